@@ -1,0 +1,37 @@
+# gifdesk: make run | make test | make bench
+BUILD ?= build
+JOBS ?= $(shell nproc)
+WERROR ?= 0
+SANITIZE ?= 0
+CMAKE_FLAGS = -DGIFDESK_WERROR=$(if $(filter 1,$(WERROR)),ON,OFF) \
+              -DGIFDESK_SANITIZE=$(if $(filter 1,$(SANITIZE)),ON,OFF)
+
+.PHONY: run test bench setup build fuzz-ci clean
+
+setup:
+	@scripts/setup
+
+build: setup
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	$(BUILD)/src/app/gifdesk samples
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench: setup
+	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DGIFDESK_TESTS=OFF >/dev/null
+	@cmake --build build-bench -j $(JOBS)
+	@for b in build-bench/bench/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+
+# The fuzz targets, built with clang, each run for a bounded time from its seeds.
+fuzz-ci: setup
+	@if [ -d fuzz ] && ls fuzz/*.cpp >/dev/null 2>&1; then \
+	  CXX=clang++ cmake -S . -B build-fuzz -DGIFDESK_FUZZ=ON -DGIFDESK_TESTS=OFF -DGIFDESK_BENCH=OFF $(CMAKE_FLAGS) >/dev/null && \
+	  cmake --build build-fuzz -j $(JOBS) && fuzz/run build-fuzz; \
+	fi
+
+clean:
+	rm -rf build build-asan build-bench build-fuzz

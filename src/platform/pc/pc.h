@@ -1,0 +1,133 @@
+// The emulated PC: one object owns the display adapter, memory map, port bus,
+// video BIOS, keyboard buffer, speaker and clock. The platform interfaces
+// (ports.h, farmem.h, bios.h, cpu.h, keyboard.h, sound.h, timer.h) act on the
+// current Pc.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pc {
+
+class Pc;
+class Adapter;
+
+// What the program is doing when it gives the host a turn.
+enum class WaitKind { Poll, Block, Delay };
+
+// The screen that shows the PC to the user (terminal, window, headless).
+class Host {
+ public:
+  virtual ~Host() = default;
+  // Called at every keyboard poll, blocking wait and delay. The host delivers
+  // input with Pc::PushKey and presents the screen. For Block it returns only
+  // once a key is waiting (or the program is told to leave by an Esc).
+  // For Delay, milliseconds is the length of the delay still to run.
+  virtual void Pump(Pc& pc, WaitKind kind, uint32_t milliseconds) = 0;
+  virtual void ToneOn(Pc&, uint16_t /*hertz*/) {}
+  virtual void ToneOff(Pc&) {}
+};
+
+struct PortAccess {
+  uint16_t port;
+  uint8_t width;  // 8 or 16
+  uint16_t value;
+  bool write;
+  bool interruptsEnabled;
+  bool operator==(const PortAccess&) const = default;
+};
+
+struct ToneRecord {
+  uint64_t startMs;
+  uint16_t hertz;
+  uint32_t lengthMs;
+};
+
+// The current mode as RGB pixels, 0xRRGGBB, at the mode's own resolution.
+struct Frame {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;
+};
+
+struct TextCell {
+  uint8_t character;
+  uint8_t attribute;
+};
+
+struct TextScreen {
+  int columns = 0;
+  int rows = 0;
+  std::vector<TextCell> cells;  // row by row
+  int cursorRow = 0;
+  int cursorColumn = 0;
+  bool cursorVisible = false;
+  bool blinkEnabled = true;
+};
+
+class Pc {
+ public:
+  // adapterName as on the command line: "vga", "ega", "tseng4000+vbe", ...
+  // Throws std::invalid_argument for an unknown name.
+  explicit Pc(const std::string& adapterName);
+  ~Pc();
+  Pc(const Pc&) = delete;
+  Pc& operator=(const Pc&) = delete;
+
+  // Every accepted adapter name with a one-line description.
+  static std::vector<std::pair<std::string, std::string>> AdapterNames();
+
+  void SetHost(Host* host);
+  Host* GetHost() const;
+
+  // Keyboard buffer (BIOS key words).
+  void PushKey(uint16_t keyWord);
+  bool HasKey() const;
+
+  // Clock: virtual (advanced only by delays and waits) or real.
+  void UseVirtualClock(bool isVirtual);
+  bool VirtualClock() const;
+  uint64_t NowMs() const;
+  void AdvanceVirtualClock(uint32_t milliseconds);
+
+  // Speaker.
+  const std::vector<ToneRecord>& Tones() const;
+
+  // Interrupt flag.
+  bool InterruptsEnabled() const;
+
+  // Port traces.
+  void StartTrace();
+  std::vector<PortAccess> StopTrace();
+
+  // Scan-out.
+  bool InTextMode() const;
+  uint8_t BiosMode() const;  // BIOS data area byte 0049h
+  Frame ScanOut() const;
+  TextScreen Text() const;   // meaningful in text modes
+  // Counts changes to video memory, registers and palettes, and mode sets, so
+  // that a host presents only when something changed.
+  uint64_t VideoChanges() const;
+  uint64_t ModeChanges() const;
+
+  // Direct access for tests and hosts.
+  Adapter& GetAdapter();
+  uint8_t* VideoMemory();
+  uint32_t VideoMemorySize() const;
+
+  // The internals (bus, memory map, BIOS, ...) live behind this.
+  struct State;
+  State& Internals();
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
+// The Pc that the platform interfaces act on.
+void SetCurrent(Pc* pc);
+Pc& Current();
+
+}  // namespace pc

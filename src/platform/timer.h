@@ -1,0 +1,9 @@
+// Waiting.
+#pragma once
+#include <cstdint>
+
+namespace platform {
+
+void Delay(uint32_t milliseconds);
+
+}  // namespace platform
