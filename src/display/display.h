@@ -9,6 +9,8 @@
 
 namespace display {
 
+// ---- Chipset detection ----------------------------------------------------
+
 enum Chipset : uint16_t {
   StandardVga = 0, Cirrus = 1, Everex = 2, AcuMos = 3, Paradise = 4,
   Trident8800 = 5, Trident8900 = 6, Tseng3000 = 7, Tseng4000 = 8,
@@ -21,11 +23,41 @@ extern uint16_t ChipsetId;
 extern const std::array<std::string_view, ChipsetCount> ChipsetNames;
 extern bool VesaPresent;
 extern std::array<uint8_t, 256> VesaInfo;
+// Video memory that the identified chipset reports, in KB (informative only).
+extern uint16_t VideoMemoryKB;
+
+// Whether the chipset is settled for the run, and what it was settled to.
+struct DetectionRecord {
+  bool Done = false;
+  uint16_t Result = StandardVga;
+};
+extern DetectionRecord Detection;
 
 // Settles ChipsetId (probing once per run on a VGA) and re-enters the text mode.
 void DetectChipset();
 // Makes ChipsetId the detection result for the whole run: no probe will run.
 void ForceChipset(uint16_t chipset);
+// The probe sequence; run by DetectChipset at most once.
+void ProbeChipset();
+// Whether the mask bits of an indexed register (data port = port + 1) can be
+// set and cleared; the register is restored.
+bool IndexedBitsWritable(uint16_t port, uint8_t index, uint8_t mask);
+// The same for a register read and written at one port.
+bool PortBitsWritable(uint16_t port, uint8_t mask);
+// Whether two banks, selected through SetBank, reach different memory (tested
+// on B800:0000, which is left as it was). Ends with bank 0 selected.
+bool BanksDistinct(uint8_t first, uint8_t second);
+
+// ---- Bank switching -------------------------------------------------------
+
+// The step of each chipset's bank register, in KB.
+extern const std::array<uint8_t, ChipsetCount> BankGranularity;
+// The VESA window position per 64 KB bank: 64 / the window granularity that
+// the BIOS reported for the mode set last (1 until then).
+extern uint16_t VesaWindowStep;
+void SetBank(uint16_t bank);
+
+// ---- Display state and mode selection --------------------------------------
 
 using RowWriter = void (*)(uint16_t row);
 
@@ -43,19 +75,59 @@ extern DisplayStateRecord DisplayState;
 // Returns a VideoModeId (0: no usable mode) and fills DisplayState.
 uint8_t SelectDisplayMode(uint16_t width, uint16_t height);
 
+// ---- SVGA mode tables -----------------------------------------------------
+
+struct SvgaModeEntry {
+  uint8_t ModeId = 0;         // F1h..F6h when present, 0 when absent
+  uint16_t SetModeValue = 0;  // AX of the mode set; the VESA mode for 4F02h
+  uint8_t SetModeBL = 0;
+  uint16_t Colors = 0;
+  bool operator==(const SvgaModeEntry&) const = default;
+};
+constexpr uint16_t SvgaModeCount = 6;  // F1h..F6h
+constexpr uint8_t FirstSvgaMode = 0xF1;
+using SvgaModeTable = std::array<SvgaModeEntry, SvgaModeCount>;
+
+extern SvgaModeTable ActiveModeTable;
+// The constant table of a chipset; nullptr for those without one.
+const SvgaModeTable* ModeTableOf(uint16_t chipset);
+// Copies the table of ChipsetId into ActiveModeTable (all absent if none).
+void SelectModeTable();
+
+// ---- Palette and colour reduction -----------------------------------------
+
 extern std::array<uint8_t, 256> PaletteMap;
 extern std::array<std::array<uint8_t, 3>, 256> DacPalette;
 extern std::array<uint8_t, 17> EgaPalette;
+extern const std::array<uint8_t, 17> DefaultEgaPalette;
+// The video BIOS's default 256-colour DAC table.
+extern const std::array<std::array<uint8_t, 3>, 256> DefaultDacPalette;
 void BuildPalette();
 void IdentityPaletteMap();
+// The 6-bit EGA colour of an entry of the active colour map.
+uint8_t EgaColorOf(uint16_t entry);
+// Sets PaletteMap[entry] to the palette register holding its colour (or a
+// near variant of it).
+void MatchEgaRegister(uint16_t entry);
+
+// ---- Entering and leaving graphics mode -------------------------------------
 
 extern bool GraphicsActive;
 extern uint16_t SavedTextMode;
 void EnterGraphicsMode(uint8_t mode);
 void LoadPalette(uint8_t mode);
 void LeaveGraphicsMode();
+void SetBiosMode(uint8_t mode);
+void SetSvgaMode(uint8_t mode);
 
-void SetBank(uint16_t bank);
+// ---- Row writers ----------------------------------------------------------
+
+void WriteRowBiosPixel(uint16_t row);
+void WriteRowCga4(uint16_t row);
+void WriteRowCga2(uint16_t row);
+void WriteRowPlanar(uint16_t row);
+void WriteRowLinear(uint16_t row);
+void WriteRowBanked(uint16_t row);
 
 // Puts every process-wide variable of the display back to its initial value.
 void ResetDisplayState();

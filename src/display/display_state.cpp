@@ -1,0 +1,42 @@
+// The display's process-wide variables with their initial values, and the
+// reset that puts them all back.
+#include <numeric>
+
+#include "display/display.h"
+
+namespace display {
+
+uint16_t ChipsetId = StandardVga;
+const std::array<std::string_view, ChipsetCount> ChipsetNames = {
+    "Standard VGA", "Cirrus",       "Everex",     "AcuMOS",     "Paradise",
+    "Trident 8800", "Trident 8900", "Tseng 3000", "Tseng 4000", "VGA Wonder",
+    "Ahead \"A\"",  "Ahead \"B\"",  "Oak Tech.",  "Video 7",    "C & T",
+    "Genoa",        "NCR",          "Compaq",     "S3 SVGA",    "VESA driver",
+};
+bool VesaPresent = false;
+std::array<uint8_t, 256> VesaInfo{};
+uint16_t VideoMemoryKB = 256;
+DetectionRecord Detection{};
+uint16_t VesaWindowStep = 1;
+DisplayStateRecord DisplayState{};
+SvgaModeTable ActiveModeTable{};
+bool GraphicsActive = false;
+uint16_t SavedTextMode = 3;
+
+void ResetDisplayState() {
+  ChipsetId = StandardVga;
+  VesaPresent = false;
+  VesaInfo.fill(0);
+  VideoMemoryKB = 256;
+  Detection = {};
+  VesaWindowStep = 1;
+  DisplayState = {};
+  ActiveModeTable = {};
+  std::iota(PaletteMap.begin(), PaletteMap.end(), uint8_t(0));
+  DacPalette = DefaultDacPalette;
+  EgaPalette = DefaultEgaPalette;
+  GraphicsActive = false;
+  SavedTextMode = 3;
+}
+
+}  // namespace display

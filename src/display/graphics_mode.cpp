@@ -1,0 +1,101 @@
+// Switches the screen into a picture's graphics mode, loads its palette, and
+// returns to the browser's text mode.
+#include <algorithm>
+
+#include "display/display.h"
+#include "platform/bios.h"
+#include "platform/ports.h"
+#include "platform/toolkit/screen.h"
+
+namespace display {
+
+namespace {
+
+bool IsPlanarMode(uint8_t mode) { return mode >= 0x0D && mode <= 0x12; }
+// The SVGA modes of 16 colours, whose reduced picture is shown through the
+// palette registers.
+bool Is16ColorSvgaMode(uint8_t mode) { return mode == 0xF3 || mode == 0xF5; }
+bool Is256ColorMode(uint8_t mode) {
+  return mode == 0x13 || mode == 0xF1 || mode == 0xF2 || mode == 0xF4 || mode == 0xF6;
+}
+
+// The window granularity of a VESA mode, asked of the BIOS (4F01h), as the
+// window steps per 64 KB bank. A BIOS that does not answer, or answers a
+// granularity that does not divide 64 KB, is taken as 64 KB.
+uint16_t QueryVesaWindowStep(uint16_t vesaMode) {
+  std::array<uint8_t, 256> modeInfo{};
+  platform::Regs regs;
+  regs.ax = 0x4F01;
+  regs.cx = vesaMode;
+  regs.esBuffer = modeInfo.data();
+  platform::Int10(regs);
+  const uint16_t granularity = uint16_t(modeInfo[4] | (modeInfo[5] << 8));
+  if (regs.ax != 0x004F || granularity == 0 || granularity > 64 || 64 % granularity != 0) return 1;
+  return uint16_t(64 / granularity);
+}
+
+}  // namespace
+
+void SetBiosMode(uint8_t mode) {
+  platform::Regs regs;
+  regs.ax = mode;  // AH = 00h
+  platform::Int10(regs);
+}
+
+void SetSvgaMode(uint8_t mode) {
+  const unsigned k = unsigned(mode - FirstSvgaMode);
+  if (k >= SvgaModeCount) return;
+  const SvgaModeEntry& entry = ActiveModeTable[k];
+  DisplayState.ColorCount = entry.Colors;
+  platform::Regs regs;
+  if (ChipsetId == Vesa) {
+    regs.ax = 0x4F02;
+    regs.bx = entry.SetModeValue;
+    platform::Int10(regs);
+    VesaWindowStep = QueryVesaWindowStep(entry.SetModeValue);
+  } else {
+    regs.ax = entry.SetModeValue;
+    regs.set_bl(entry.SetModeBL);
+    platform::Int10(regs);
+  }
+}
+
+void EnterGraphicsMode(uint8_t mode) {
+  if (!GraphicsActive) SavedTextMode = uint8_t(toolkit::Screen.CurrentMode);
+  if (mode > 0x13 && ChipsetId > 0) {
+    SetSvgaMode(mode);
+  } else {
+    SetBiosMode(mode);
+  }
+  if (IsPlanarMode(mode)) {
+    platform::Out16(0x3CE, 0x1803);
+    platform::Out16(0x3CE, 0x0205);
+  }
+  GraphicsActive = true;
+}
+
+void LoadPalette(uint8_t mode) {
+  RowBuffer.fill(0);
+  platform::Regs regs;
+  if (IsPlanarMode(mode) || Is16ColorSvgaMode(mode)) {
+    regs.ax = 0x1002;
+    regs.esBuffer = EgaPalette.data();
+  } else if (Is256ColorMode(mode)) {
+    regs.ax = 0x1012;
+    regs.bx = 0;
+    regs.cx = uint16_t(std::min<uint16_t>(ActiveColorMap().MaxIndex, 255) + 1);
+    regs.esBuffer = DacPalette.data();
+  } else {
+    return;  // the CGA modes show the colours that the mode set gave them
+  }
+  platform::Int10(regs);
+}
+
+void LeaveGraphicsMode() {
+  SetBiosMode(uint8_t(SavedTextMode));
+  toolkit::ReReadScreenState();
+  toolkit::ClearWindow();
+  GraphicsActive = false;
+}
+
+}  // namespace display
