@@ -1,7 +1,12 @@
 // DOS file services. Paths are DOS paths ("C:\PICS\A.GIF", "..\B.GIF",
 // "A.GIF"); results are DOS error codes, 0 for success (2 file not found,
-// 3 path not found, 5 access denied, 6 invalid handle, 15 invalid drive,
-// 18 no more files).
+// 3 path not found, 4 too many open files, 5 access denied, 6 invalid handle,
+// 15 invalid drive, 18 no more files, 29 write fault, 30 read fault).
+//
+// Each drive letter stands for a host folder. Host names that are valid 8.3
+// names show as themselves upper-cased; every other name gets an alias such
+// as HOLIDA~1.GIF, derived from the sorted host names of its folder, and DOS
+// paths resolve through the aliases back to the host names.
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -22,7 +27,8 @@ struct SearchRec {
   std::string Name;   // 8.3, upper case
   // The search's own state.
   uint32_t position = 0;
-  std::string directory;
+  uint32_t search = 0;    // which FindFirst this record belongs to
+  std::string directory;  // full DOS path of the folder searched
   std::string mask;
   uint8_t attributes = 0;
 };
@@ -42,17 +48,45 @@ uint16_t ChangeDirectory(std::string_view path);
 std::filesystem::path HostPath(std::string_view path);
 
 // Directory search: mask with wildcards, attribute set as DOS takes it.
+// Normal files always match; hidden, system and directory entries only when
+// their bits are in the set. A host folder has no volume label.
 uint16_t FindFirst(std::string_view pathMask, uint8_t attributes, SearchRec& rec);
 uint16_t FindNext(SearchRec& rec);
 
 uint16_t GetAttributes(std::string_view path, uint8_t& attr);
+// Only ReadOnly has a host meaning (the write permission); other bits are kept
+// by the host's own rules.
+uint16_t SetAttributes(std::string_view path, uint8_t attr);
+// Deletes a file; a directory or a read-only file is refused with 5.
 uint16_t DeleteFile(std::string_view path);
+// Renames from over to, replacing to in one step when it exists.
+uint16_t ReplaceFile(std::string_view from, std::string_view to);
+
+// The host file behind a path: two paths name the same file when their
+// identities are equal (two drives over one folder, links).
+struct HostIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator==(const HostIdentity&) const = default;
+};
+uint16_t GetIdentity(std::string_view path, HostIdentity& identity);
 
 uint16_t OpenRead(std::string_view path, Handle& handle);
+// Creates a new file with a unique name in directory, open for writing;
+// path receives its full DOS path.
+uint16_t CreateTempFile(std::string_view directory, Handle& handle, std::string& path);
 uint16_t Read(Handle handle, uint8_t* buffer, uint16_t count, uint16_t& got);
+uint16_t Write(Handle handle, const uint8_t* buffer, uint16_t count, uint16_t& written);
+// Commits the file's data to the disk.
+uint16_t Flush(Handle handle);
+uint16_t GetFileTime(Handle handle, uint32_t& packed);
+uint16_t SetFileTime(Handle handle, uint32_t packed);
 uint16_t Close(Handle handle);
 
 // The environment.
 std::string GetEnv(std::string_view name);
+
+// Closes every handle, unmaps every drive and makes C: current again.
+void ResetDosState();
 
 }  // namespace dos

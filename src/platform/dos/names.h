@@ -1,0 +1,42 @@
+// DOS names: the 8.3 rule, aliases for host names that break it, wildcard
+// masks, and the packed date and time.
+#pragma once
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dos {
+
+std::string UpperCase(std::string_view text);
+
+// A name DOS accepts as it stands, in either case: 1 to 8 characters, then
+// optionally a '.' and 1 to 3 more, all of them letters, digits or one of
+// DOS's punctuation characters.
+bool IsShortName(std::string_view name);
+
+struct NamePair {
+  std::string host;  // the host's bytes, never altered
+  std::string dos;   // 8.3, upper case
+};
+
+// Gives every host name of one folder its DOS name. The names are taken in
+// ascending byte order: short names keep themselves upper-cased unless an
+// earlier name already took that form (it differs only in case); all others
+// get BASE~N.EXT with the lowest N still free. The result is sorted by host
+// name and depends on nothing but the set of names, so it is the same on
+// every run.
+std::vector<NamePair> AssignDosNames(std::vector<std::string> hostNames);
+
+// DOS's own wildcard rule: name and extension are compared field by field,
+// '?' matches any character (or none at the end of a field) and '*' fills the
+// rest of its field with '?'.
+bool MatchesMask(std::string_view name, std::string_view mask);
+
+// Date in the high word, time in the low word, local time, two-second steps,
+// clamped to the years 1980 to 2107.
+uint32_t PackDosTime(std::time_t time);
+std::time_t UnpackDosTime(uint32_t packed);
+
+}  // namespace dos

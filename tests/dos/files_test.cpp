@@ -1,0 +1,166 @@
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include "dos_fixture.h"
+
+namespace {
+
+using Files = DosTest;
+
+TEST_F(Files, ReadGivesTheBytesInPiecesThenZero) {
+  std::string bytes;
+  for (int i = 0; i < 10000; ++i) bytes += static_cast<char>(i * 7);
+  WriteHostFile("DATA.GIF", bytes);
+  dos::Handle handle = 0;
+  ASSERT_EQ(dos::OpenRead("C:\\DATA.GIF", handle), 0);
+  std::string back;
+  uint8_t buffer[4096];
+  uint16_t got = 0;
+  do {
+    ASSERT_EQ(dos::Read(handle, buffer, sizeof buffer, got), 0);
+    back.append(buffer, buffer + got);
+  } while (got == sizeof buffer);
+  EXPECT_EQ(back, bytes);
+  EXPECT_EQ(dos::Read(handle, buffer, sizeof buffer, got), 0);
+  EXPECT_EQ(got, 0);
+  EXPECT_EQ(dos::Close(handle), 0);
+  EXPECT_EQ(dos::Close(handle), 6);
+  EXPECT_EQ(dos::Read(handle, buffer, sizeof buffer, got), 6);
+  EXPECT_EQ(dos::Read(0, buffer, sizeof buffer, got), 6);
+}
+
+TEST_F(Files, OpenRefusesWhatIsNoReadableFile) {
+  MakeHostFolder("DIR");
+  dos::Handle handle;
+  EXPECT_EQ(dos::OpenRead("C:\\DIR", handle), 5);
+  EXPECT_EQ(dos::OpenRead("C:\\MISSING.GIF", handle), 2);
+  EXPECT_EQ(dos::OpenRead("C:\\NODIR\\A.GIF", handle), 3);
+  EXPECT_EQ(dos::OpenRead("Z:\\A.GIF", handle), 15);
+}
+
+TEST_F(Files, HandlesAreReusedAndLimited) {
+  WriteHostFile("A.GIF", "a");
+  std::vector<dos::Handle> handles;
+  dos::Handle handle;
+  while (dos::OpenRead("A.GIF", handle) == 0) handles.push_back(handle);
+  EXPECT_EQ(dos::OpenRead("A.GIF", handle), 4);
+  EXPECT_GE(handles.size(), 15u);
+  EXPECT_EQ(dos::Close(handles[3]), 0);
+  EXPECT_EQ(dos::OpenRead("A.GIF", handle), 0);
+  EXPECT_EQ(handle, handles[3]);
+}
+
+TEST_F(Files, DeleteTakesFilesOnly) {
+  MakeHostFolder("DIR");
+  WriteHostFile("A.GIF", "a");
+  WriteHostFile("LOCKED.GIF", "l");
+  chmod((root / "LOCKED.GIF").c_str(), 0444);
+  MakeHostFolder("SHUT");
+  WriteHostFile("SHUT/B.GIF", "b");
+  chmod((root / "SHUT").c_str(), 0555);
+  struct Case {
+    const char* path;
+    uint16_t error;
+    const char* host;
+  } cases[] = {
+      {"C:\\DIR", 5, "DIR"},  {"C:\\LOCKED.GIF", 5, "LOCKED.GIF"}, {"C:\\SHUT\\B.GIF", 5, "SHUT/B.GIF"},
+      {"C:\\A.GIF", 0, nullptr}, {"C:\\A.GIF", 2, nullptr}, {"C:\\NODIR\\A.GIF", 3, nullptr},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(dos::DeleteFile(c.path), c.error) << c.path;
+    if (c.host) {
+      EXPECT_TRUE(std::filesystem::exists(root / c.host)) << c.path;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(root / "A.GIF"));
+}
+
+TEST_F(Files, AttributesFollowTheHostPermissions) {
+  WriteHostFile("A.GIF", "a");
+  WriteHostFile(".hidden", "h");
+  uint8_t attr = 0;
+  EXPECT_EQ(dos::GetAttributes("A.GIF", attr), 0);
+  EXPECT_EQ(attr, dos::Archive);
+  EXPECT_EQ(dos::GetAttributes("HIDDEN~1", attr), 0);
+  EXPECT_EQ(attr, dos::Archive | dos::Hidden);
+  EXPECT_EQ(dos::SetAttributes("A.GIF", dos::Archive | dos::ReadOnly), 0);
+  EXPECT_EQ(dos::GetAttributes("A.GIF", attr), 0);
+  EXPECT_EQ(attr, dos::Archive | dos::ReadOnly);
+  struct stat status;
+  ASSERT_EQ(stat((root / "A.GIF").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0222, 0u);  // no write bit left for anyone
+  EXPECT_EQ(dos::SetAttributes("A.GIF", dos::Archive), 0);
+  EXPECT_EQ(dos::GetAttributes("A.GIF", attr), 0);
+  EXPECT_EQ(attr, dos::Archive);
+  EXPECT_EQ(dos::GetAttributes("NONE.GIF", attr), 2);
+}
+
+TEST_F(Files, ATempFileIsWrittenTimedFlushedAndPutInPlace) {
+  MakeHostFolder("DEST");
+  WriteHostFile("DEST/OLD.GIF", "old contents");
+  dos::Handle handle;
+  std::string path;
+  ASSERT_EQ(dos::CreateTempFile("C:\\DEST", handle, path), 0);
+  EXPECT_EQ(path.rfind("C:\\DEST\\", 0), 0u) << path;
+  const uint8_t bytes[] = {'n', 'e', 'w'};
+  uint16_t written = 0;
+  EXPECT_EQ(dos::Write(handle, bytes, sizeof bytes, written), 0);
+  EXPECT_EQ(written, 3);
+  uint32_t packed = (14u << 25) | (7u << 21) | (15u << 16) | (13u << 11) | (45u << 5) | 15u;  // 1994-07-15 13:45:30
+  EXPECT_EQ(dos::SetFileTime(handle, packed), 0);
+  EXPECT_EQ(dos::Flush(handle), 0);
+  uint32_t back = 0;
+  EXPECT_EQ(dos::GetFileTime(handle, back), 0);
+  EXPECT_EQ(back, packed);
+  EXPECT_EQ(dos::Close(handle), 0);
+  EXPECT_EQ(dos::ReplaceFile(path, "C:\\DEST\\OLD.GIF"), 0);
+  EXPECT_EQ(ReadHostFile("DEST/OLD.GIF"), "new");
+  EXPECT_EQ(SearchNames("C:\\DEST\\*.*", 0x3F), (std::vector<std::string>{".", "..", "OLD.GIF"}));
+  EXPECT_EQ(Search("C:\\DEST\\OLD.GIF", 0)[0].Time, packed);
+}
+
+TEST_F(Files, ATempFileNeedsAWritableFolder) {
+  MakeHostFolder("SHUT");
+  chmod((root / "SHUT").c_str(), 0555);
+  dos::Handle handle;
+  std::string path;
+  EXPECT_EQ(dos::CreateTempFile("C:\\SHUT", handle, path), 5);
+  EXPECT_EQ(dos::CreateTempFile("C:\\NONE", handle, path), 3);
+  EXPECT_TRUE(std::filesystem::is_empty(root / "SHUT"));
+}
+
+TEST_F(Files, ReplaceRefusesAReadOnlyOrFolderTarget) {
+  WriteHostFile("NEW.GIF", "new");
+  WriteHostFile("LOCKED.GIF", "locked");
+  MakeHostFolder("DIR.GIF");
+  chmod((root / "LOCKED.GIF").c_str(), 0444);
+  EXPECT_EQ(dos::ReplaceFile("NEW.GIF", "LOCKED.GIF"), 5);
+  EXPECT_EQ(dos::ReplaceFile("NEW.GIF", "DIR.GIF"), 5);
+  EXPECT_EQ(ReadHostFile("LOCKED.GIF"), "locked");
+  EXPECT_EQ(ReadHostFile("NEW.GIF"), "new");
+}
+
+TEST_F(Files, TwoDrivesOverOneFolderShowTheSameIdentity) {
+  WriteHostFile("PICS/A.GIF", "a");
+  WriteHostFile("PICS/B.GIF", "b");
+  std::filesystem::create_hard_link(root / "PICS/A.GIF", root / "LINKED.GIF");
+  dos::MapDrive('D', root / "PICS");
+  dos::HostIdentity a, d, linked, b;
+  ASSERT_EQ(dos::GetIdentity("C:\\PICS\\A.GIF", a), 0);
+  ASSERT_EQ(dos::GetIdentity("D:\\A.GIF", d), 0);
+  ASSERT_EQ(dos::GetIdentity("C:\\LINKED.GIF", linked), 0);
+  ASSERT_EQ(dos::GetIdentity("D:\\B.GIF", b), 0);
+  EXPECT_EQ(a, d);
+  EXPECT_EQ(a, linked);
+  EXPECT_FALSE(a == b);
+  EXPECT_EQ(dos::GetIdentity("D:\\C.GIF", b), 2);
+}
+
+TEST_F(Files, EnvironmentComesFromTheProcess) {
+  setenv("GIFDESK_TEST_VALUE", "tseng", 1);
+  EXPECT_EQ(dos::GetEnv("GIFDESK_TEST_VALUE"), "tseng");
+  unsetenv("GIFDESK_TEST_VALUE");
+  EXPECT_EQ(dos::GetEnv("GIFDESK_TEST_VALUE"), "");
+}
+
+}  // namespace

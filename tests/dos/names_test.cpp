@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "platform/dos/names.h"
+
+namespace {
+
+TEST(ShortName, FollowsTheEightThreeRule) {
+  struct Case {
+    const char* name;
+    bool valid;
+  } cases[] = {
+      {"A.GIF", true},      {"pic.gif", true},     {"LONGNAME.GIF", true}, {"README", true},
+      {"{~}!#$%&.'()", true}, {"LONGNAMES.GIF", false}, {"A.GIFS", false},  {"A.B.GIF", false},
+      {".GIF", false},      {"A.", false},         {"", false},            {"A B.GIF", false},
+      {"A+B.GIF", false},   {"A\\B.GIF", false},   {"\xC3\xA9T\xC3\xA9.GIF", false}, {".hidden", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dos::IsShortName(c.name), c.valid) << c.name;
+}
+
+std::map<std::string, std::string> Assign(std::vector<std::string> hostNames) {
+  std::map<std::string, std::string> byHost;
+  for (const dos::NamePair& pair : dos::AssignDosNames(std::move(hostNames))) byHost[pair.host] = pair.dos;
+  return byHost;
+}
+
+TEST(Aliases, ShortNamesKeepThemselvesAndOthersGetNumberedAliases) {
+  std::map<std::string, std::string> names = Assign({
+      "holiday photo.gif", "holiday snaps.gif", "A.GIF", "a.gif", "pic.gif", "Pics",
+      "\xC3\xA9t\xC3\xA9.gif", "bad\xFF" "name.gif", "back\\slash.gif", ".hidden.gif", "version.1.2.gif",
+      "a-very-long-name-indeed.jpeg", "\xE6\x97\xA5.gif",
+  });
+  std::map<std::string, std::string> expected = {
+      {"A.GIF", "A.GIF"},
+      {"a.gif", "A~1.GIF"},                 // differs from A.GIF only in case, and sorts after it
+      {"pic.gif", "PIC.GIF"},
+      {"Pics", "PICS"},
+      {"holiday photo.gif", "HOLIDA~1.GIF"},
+      {"holiday snaps.gif", "HOLIDA~2.GIF"},
+      {"\xC3\xA9t\xC3\xA9.gif", "T~1.GIF"},
+      {"bad\xFF" "name.gif", "BADNAM~1.GIF"},
+      {"back\\slash.gif", "BACK_S~1.GIF"},
+      {".hidden.gif", "HIDDEN~1.GIF"},
+      {"version.1.2.gif", "VERSIO~1.GIF"},
+      {"a-very-long-name-indeed.jpeg", "A-VERY~1.JPE"},
+      {"\xE6\x97\xA5.gif", "_~1.GIF"},
+  };
+  EXPECT_EQ(names, expected);
+}
+
+TEST(Aliases, AreTheSameWhateverOrderTheHostGivesTheNames) {
+  std::vector<std::string> hostNames = {"b c.gif", "b d.gif", "B.GIF", "b.gif", "b e.gif", "x"};
+  std::map<std::string, std::string> first = Assign(hostNames);
+  std::reverse(hostNames.begin(), hostNames.end());
+  EXPECT_EQ(Assign(hostNames), first);
+  std::rotate(hostNames.begin(), hostNames.begin() + 2, hostNames.end());
+  EXPECT_EQ(Assign(hostNames), first);
+}
+
+TEST(Aliases, NeverCollideEvenWithShortNamesThatLookLikeAliases) {
+  // Real files named like aliases, a dozen long names sharing one stem, and
+  // many spellings of one name in different cases.
+  std::vector<std::string> hostNames = {"LONGNA~1.GIF", "longna~2.gif", "ab.gif", "AB.GIF", "Ab.gif", "aB.gif"};
+  for (int i = 0; i < 12; ++i) hostNames.push_back("long name " + std::to_string(i) + ".gif");
+  std::vector<dos::NamePair> pairs = dos::AssignDosNames(hostNames);
+  std::set<std::string> seen;
+  for (const dos::NamePair& pair : pairs) {
+    EXPECT_TRUE(dos::IsShortName(pair.dos)) << pair.dos;
+    EXPECT_EQ(pair.dos, dos::UpperCase(pair.dos));
+    EXPECT_TRUE(seen.insert(pair.dos).second) << "twice: " << pair.dos;
+  }
+  std::map<std::string, std::string> names = Assign(hostNames);
+  EXPECT_EQ(names["LONGNA~1.GIF"], "LONGNA~1.GIF");
+  EXPECT_EQ(names["longna~2.gif"], "LONGNA~2.GIF");
+  EXPECT_EQ(names["long name 0.gif"], "LONGNA~3.GIF");
+  EXPECT_EQ(names["long name 9.gif"], "LONGN~14.GIF");  // ~10 and up shorten the base
+}
+
+TEST(Mask, MatchesFieldByFieldAsDosDoes) {
+  struct Case {
+    const char* name;
+    const char* mask;
+    bool matches;
+  } cases[] = {
+      {"PIC.GIF", "*.GIF", true},    {"PIC.GIFX", "*.GIF", true},  // the mask's extension is three wide
+      {"PIC.JPG", "*.GIF", false},   {"PIC", "*.GIF", false},      {"PIC", "*.*", true},
+      {"PIC.GIF", "*.*", true},      {"..", "*.*", true},          {".", "*.*", true},
+      {"..", "*.GIF", false},        {"PIC.GIF", "P?C.GIF", true}, {"PC.GIF", "P??.GIF", true},
+      {"PIC.GIF", "P?.GIF", false},  {"PIC.GIF", "PIC.GIF", true}, {"PIC.GIF", "PIX.GIF", false},
+      {"PIC.GIF", "*", false},       {"PIC", "*", true},           {"PICTURES.GIF", "PIC*.G*", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dos::MatchesMask(c.name, c.mask), c.matches) << c.name << " " << c.mask;
+}
+
+TEST(PackedTime, RoundTripsInTwoSecondStepsAndClampsToItsYears) {
+  std::tm local{};
+  local.tm_year = 1994 - 1900;
+  local.tm_mon = 6;
+  local.tm_mday = 15;
+  local.tm_hour = 13;
+  local.tm_min = 45;
+  local.tm_sec = 31;
+  local.tm_isdst = -1;
+  std::time_t time = std::mktime(&local);
+  uint32_t packed = dos::PackDosTime(time);
+  EXPECT_EQ(packed >> 16, ((1994u - 1980) << 9) | (7u << 5) | 15u);
+  EXPECT_EQ(packed & 0xFFFF, (13u << 11) | (45u << 5) | 15u);
+  EXPECT_EQ(dos::UnpackDosTime(packed), time - 1);
+  EXPECT_EQ(dos::PackDosTime(0), 0x00210000u);  // 1970 is before DOS's first day
+  EXPECT_EQ(dos::PackDosTime(std::time_t{1} << 33), 0xFF9FBF7Du);
+}
+
+}  // namespace
