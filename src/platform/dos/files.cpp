@@ -55,6 +55,21 @@ std::string TempName(unsigned number) {
   return name;
 }
 
+// A new entry named like an existing one (its DOS name) takes that entry's
+// host name, so that a copy of "holiday photo.gif" keeps its name, unless
+// the folder already has a different entry of that host name.
+std::filesystem::path NewHostName(const std::filesystem::path& planned, std::string_view dosName,
+                                  std::string_view nameOf) {
+  DosPath original;
+  std::filesystem::path host;
+  if (ParsePath(nameOf, original) != 0 || original.names.empty() || original.names.back() != dosName ||
+      ResolveEntry(original, host) != 0)
+    return planned;
+  std::filesystem::path renamed = planned.parent_path() / host.filename();
+  struct stat status;
+  return lstat(renamed.c_str(), &status) == 0 ? planned : renamed;
+}
+
 }  // namespace
 
 uint16_t OpenRead(std::string_view path, Handle& handle) {
@@ -171,7 +186,7 @@ uint16_t DeleteFile(std::string_view path) {
   return unlink(host.c_str()) == 0 ? 0 : ErrorFromErrno(errno, 5);
 }
 
-uint16_t ReplaceFile(std::string_view from, std::string_view to) {
+uint16_t ReplaceFile(std::string_view from, std::string_view to, std::string_view nameOf) {
   std::filesystem::path source;
   struct stat status;
   if (uint16_t error = Existing(from, source, status)) return error;
@@ -182,6 +197,7 @@ uint16_t ReplaceFile(std::string_view from, std::string_view to) {
   struct stat old;
   bool exists = stat(destination.c_str(), &old) == 0;
   if (exists && (S_ISDIR(old.st_mode) || (AttributesOf(destination, old) & ReadOnly))) return 5;
+  if (!exists && !nameOf.empty()) destination = NewHostName(destination, target.names.back(), nameOf);
   if (!FolderWritable(source.parent_path()) || !FolderWritable(destination.parent_path())) return 5;
   return rename(source.c_str(), destination.c_str()) == 0 ? 0 : ErrorFromErrno(errno, 5);
 }

@@ -1,0 +1,28 @@
+// The file copy service: copies one file through the caller's buffer.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+namespace toolkit {
+
+// The results of CopyFile.
+enum CopyResults : uint16_t {
+  CopyDone = 0,
+  CopySourceFailed = 1,       // reading the source's attributes or opening it failed
+  CopyCreateFailed = 2,       // the destination cannot be made: read-only, a folder, the source itself
+  CopyReadFailed = 3,
+  CopyWriteFailed = 4,        // a write error, fewer bytes written than read, or the flush failed
+  CopyGetTimeFailed = 5,
+  CopySetTimeFailed = 6,      // setting the date, time or attributes failed
+  CopyCloseFailed = 7,        // closing the destination, or putting it in place, failed
+};
+
+// Copies source into destination (both DOS paths) in pieces of at most
+// size bytes through buffer; the destination gets the source's date, time
+// and attributes. The data goes into a temporary file beside the
+// destination, flushed to the disk and renamed over the destination only
+// once complete: any failure leaves an existing destination as it was and
+// no partial file. Source and destination naming one host file is refused.
+uint16_t CopyFile(std::string_view source, std::string_view destination, uint8_t* buffer, uint16_t size);
+
+}  // namespace toolkit

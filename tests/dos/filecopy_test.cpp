@@ -1,0 +1,133 @@
+#include "platform/toolkit/filecopy.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <functional>
+
+#include "dos_fixture.h"
+
+namespace {
+
+class FileCopy : public DosTest {
+ protected:
+  void SetUp() override {
+    DosTest::SetUp();
+    for (int i = 0; i < 10000; ++i) source += static_cast<char>((i * 31) ^ (i >> 8));
+    WriteHostFile("SRC/PIC.GIF", source);
+    WriteHostFile("DEST/PIC.GIF", "the old destination");
+  }
+
+  uint16_t Copy(const std::string& from, const std::string& to) {
+    return toolkit::CopyFile(from, to, buffer, sizeof buffer);
+  }
+
+  std::vector<std::string> HostNames(const std::filesystem::path& relative) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(root / relative))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::string source;
+  uint8_t buffer[4096] = {};
+};
+
+TEST_F(FileCopy, CopiesBytesDateTimeAndAttributesThroughTheBuffer) {
+  struct timespec times[2] = {{0, UTIME_OMIT}, {774272730, 0}};  // 1994-07-15, an even second
+  ASSERT_EQ(utimensat(AT_FDCWD, (root / "SRC/PIC.GIF").c_str(), times, 0), 0);
+  chmod((root / "SRC/PIC.GIF").c_str(), 0444);
+  ASSERT_EQ(Copy("C:\\SRC\\PIC.GIF", "C:\\DEST\\NEW.GIF"), toolkit::CopyDone);
+  EXPECT_EQ(ReadHostFile("DEST/NEW.GIF"), source);
+  EXPECT_EQ(ReadHostFile("SRC/PIC.GIF"), source);
+  std::vector<dos::SearchRec> from = Search("C:\\SRC\\PIC.GIF", 0);
+  std::vector<dos::SearchRec> to = Search("C:\\DEST\\NEW.GIF", 0);
+  ASSERT_EQ(to.size(), 1u);
+  EXPECT_EQ(to[0].Time, from[0].Time);
+  EXPECT_EQ(to[0].Attr, dos::Archive | dos::ReadOnly);
+  // The last piece went through the caller's buffer: bytes 8192 on.
+  EXPECT_EQ(std::string(buffer, buffer + 10000 - 8192), source.substr(8192));
+  EXPECT_EQ(HostNames("DEST"), (std::vector<std::string>{"NEW.GIF", "PIC.GIF"}));
+}
+
+TEST_F(FileCopy, OverwritesAnExistingDestinationAndKeepsALongHostName) {
+  WriteHostFile("SRC/holiday photo.gif", "long name");
+  ASSERT_EQ(Copy("C:\\SRC\\PIC.GIF", "C:\\DEST\\PIC.GIF"), toolkit::CopyDone);
+  EXPECT_EQ(ReadHostFile("DEST/PIC.GIF"), source);
+  ASSERT_EQ(Copy("C:\\SRC\\HOLIDA~1.GIF", "C:\\DEST\\HOLIDA~1.GIF"), toolkit::CopyDone);
+  EXPECT_EQ(ReadHostFile("DEST/holiday photo.gif"), "long name");
+  EXPECT_EQ(HostNames("DEST"), (std::vector<std::string>{"PIC.GIF", "holiday photo.gif"}));
+  // A second copy finds the first through its alias and replaces it.
+  WriteHostFile("SRC/holiday photo.gif", "long name, again");
+  ASSERT_EQ(Copy("C:\\SRC\\HOLIDA~1.GIF", "C:\\DEST\\HOLIDA~1.GIF"), toolkit::CopyDone);
+  EXPECT_EQ(ReadHostFile("DEST/holiday photo.gif"), "long name, again");
+  EXPECT_EQ(HostNames("DEST"), (std::vector<std::string>{"PIC.GIF", "holiday photo.gif"}));
+}
+
+// Every failure leaves the source and the old destination byte for byte as
+// they were, and no other file in the destination folder.
+TEST_F(FileCopy, AFailedCopyLosesNothingAndLeavesNothing) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path& root)> prepare;
+    const char* from;
+    const char* to;
+    uint16_t result;
+  } cases[] = {
+      {"missing source", [](const std::filesystem::path&) {}, "C:\\SRC\\NONE.GIF", "C:\\DEST\\PIC.GIF", toolkit::CopySourceFailed},
+      {"source is a folder", [](const std::filesystem::path& root) { std::filesystem::create_directory(root / "SRC/SUB"); }, "C:\\SRC\\SUB", "C:\\DEST\\PIC.GIF",
+       toolkit::CopySourceFailed},
+      {"read-only destination", [](const std::filesystem::path& root) { chmod((root / "DEST/PIC.GIF").c_str(), 0444); },
+       "C:\\SRC\\PIC.GIF", "C:\\DEST\\PIC.GIF", toolkit::CopyCreateFailed},
+      {"unwritable destination folder", [](const std::filesystem::path& root) { chmod((root / "DEST").c_str(), 0555); },
+       "C:\\SRC\\PIC.GIF", "C:\\DEST\\PIC.GIF", toolkit::CopyCreateFailed},
+      {"destination is a folder", [](const std::filesystem::path& root) { std::filesystem::create_directory(root / "DEST/PIC2.GIF"); }, "C:\\SRC\\PIC.GIF",
+       "C:\\DEST\\PIC2.GIF", toolkit::CopyCreateFailed},
+      {"missing destination folder", [](const std::filesystem::path&) {}, "C:\\SRC\\PIC.GIF", "C:\\NONE\\PIC.GIF",
+       toolkit::CopyCreateFailed},
+      {"same file through two drives", [](const std::filesystem::path& root) { dos::MapDrive('D', root / "DEST"); }, "C:\\DEST\\PIC.GIF",
+       "D:\\PIC.GIF", toolkit::CopyCreateFailed},
+      {"same file through a link",
+       [](const std::filesystem::path& root) { std::filesystem::create_hard_link(root / "DEST/PIC.GIF", root / "SRC/LINK.GIF"); },
+       "C:\\SRC\\LINK.GIF", "C:\\DEST\\PIC.GIF", toolkit::CopyCreateFailed},
+      {"read error",
+       [](const std::filesystem::path& root) { std::filesystem::create_symlink("/proc/self/mem", root / "SRC/BROKEN.GIF"); },
+       "C:\\SRC\\BROKEN.GIF", "C:\\DEST\\PIC.GIF", toolkit::CopyReadFailed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    std::vector<std::string> before = HostNames("DEST");
+    c.prepare(root);
+    EXPECT_EQ(Copy(c.from, c.to), c.result);
+    EXPECT_EQ(ReadHostFile("SRC/PIC.GIF"), source);
+    EXPECT_EQ(ReadHostFile("DEST/PIC.GIF"), "the old destination");
+    std::vector<std::string> after = HostNames("DEST");
+    std::erase(after, "PIC2.GIF");
+    EXPECT_EQ(after, before);
+  }
+}
+
+// A full disk: the file size limit stops the temporary file half-way.
+TEST_F(FileCopy, AFullDiskKeepsTheOldDestination) {
+  struct sigaction ignore {}, previous {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &previous);
+  struct rlimit limit, saved;
+  getrlimit(RLIMIT_FSIZE, &saved);
+  limit = saved;
+  limit.rlim_cur = 6000;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  uint16_t result = Copy("C:\\SRC\\PIC.GIF", "C:\\DEST\\PIC.GIF");
+  setrlimit(RLIMIT_FSIZE, &saved);
+  sigaction(SIGXFSZ, &previous, nullptr);
+  EXPECT_EQ(result, toolkit::CopyWriteFailed);
+  EXPECT_EQ(ReadHostFile("DEST/PIC.GIF"), "the old destination");
+  EXPECT_EQ(HostNames("DEST"), (std::vector<std::string>{"PIC.GIF"}));
+}
+
+}  // namespace
