@@ -24,7 +24,9 @@ class Host {
   virtual ~Host() = default;
   // Called at every keyboard poll, blocking wait and delay. The host delivers
   // input with Pc::PushKey and presents the screen. For Block it returns only
-  // once a key is waiting (or the program is told to leave by an Esc).
+  // once a key is waiting (or the program is told to leave by an Esc); it is
+  // called for every blocking wait or read, also when a key is already
+  // waiting. Should it return with the buffer empty, the wait receives Esc.
   // For Delay, milliseconds is the length of the delay still to run.
   virtual void Pump(Pc& pc, WaitKind kind, uint32_t milliseconds) = 0;
   virtual void ToneOn(Pc&, uint16_t /*hertz*/) {}
@@ -113,7 +115,10 @@ class Pc {
   uint64_t VideoChanges() const;
   uint64_t ModeChanges() const;
 
-  // Direct access for tests and hosts.
+  // Direct access for tests and hosts. Video memory is one array: byte
+  // o * 4 + p is plane p at plane offset o, so packed (chain-4) address a is
+  // byte a; text mode keeps character and attribute of CPU offset 2i in
+  // planes 0 and 1 at plane offset 2i (MDA, CGA, MCGA: plain bytes).
   Adapter& GetAdapter();
   uint8_t* VideoMemory();
   uint32_t VideoMemorySize() const;

@@ -1,0 +1,226 @@
+// The display adapter base: register file, video memory and its CPU windows,
+// the mode being shown, and the hooks through which an SVGA chip extends it.
+//
+// Design
+// - One class serves every family. A family (MDA, CGA, MCGA, EGA, VGA) is a
+//   set of capabilities chosen in its constructor: which register groups
+//   decode, whether they read back, which BIOS modes exist, how much memory.
+// - The common path is not virtual: In/Out on the standard ports and
+//   ReadVideo/WriteVideo run in this class. Only what the standard VGA does not
+//   decode reaches a virtual hook (ExtensionIn/ExtensionOut), and only
+//   registers flagged in their RegisterSpec call RegisterWritten, RegisterRead
+//   or Locked.
+// - Indexed registers (SR, GR, CR) hold 256 indexes each. Every index has a
+//   RegisterSpec: present (else data reads FFh and writes are ignored),
+//   readable, the bits a write may change (the others keep their reset value:
+//   read-only bits), and the hook flags. An SVGA chip adds its extension
+//   registers by filling specs (Define) in its constructor; a lock condition is
+//   the Locked hook of the registers flagged Lockable.
+// - Video memory is one byte array. Plane p at plane offset o is byte o*4 + p,
+//   so a chain-4 (packed 256-colour) address a is byte a. The CPU windows come
+//   from GR06 (memory map) on EGA/VGA or are fixed on MDA/CGA/MCGA. An address
+//   in the A000h maps adds the read or the write bank offset (bytes of CPU
+//   address space, so in packed modes bank n at 64 KB is n*65536); the B000h
+//   and B800h maps add the text window offset (zero unless a chip sets it).
+// - A chip's BIOS answers INT 10h first (Int10 hook: identification calls,
+//   extended mode sets); the standard BIOS then serves what it leaves.
+// - Extended modes are data: a ModeInfo row added with AddExtendedMode. The
+//   standard mode set programs such a row like the standard mode of its
+//   layout, and scan-out and the BIOS pixel service read its geometry; the
+//   chip's AfterModeSet hook then sets its own extension registers.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+struct Regs;
+}
+
+namespace pc {
+
+class Pc;
+
+enum class AdapterClass : uint8_t { Mda, Cga, Mcga, Ega, Vga };
+
+// How a mode lays out its picture in video memory.
+enum class Layout : uint8_t {
+  Text,       // character + attribute pairs, odd/even on EGA/VGA
+  Cga4,       // 2 bits per pixel, even/odd rows at 0000h/2000h
+  Cga2,       // 1 bit per pixel, interleaved as Cga4
+  Planar16,   // 4 planes, bytesPerRow per row and plane
+  Packed256,  // one byte per pixel, bytesPerRow per row
+};
+
+// A BIOS mode. Text modes give width and height in character cells.
+struct ModeInfo {
+  uint16_t number = 0;
+  Layout layout = Layout::Text;
+  uint16_t width = 0;
+  uint16_t height = 0;
+  uint16_t colors = 0;
+  uint16_t bytesPerRow = 0;       // graphics: bytes per row (per plane when planar)
+  bool pixelService = true;       // INT 10h AH=0Ch serves it
+};
+
+enum class RegisterFile : uint8_t { Sequencer, Graphics, Crtc, Misc };
+
+enum RegisterFlag : uint8_t {
+  kPresent = 1,     // the index decodes; otherwise it reads FFh and ignores writes
+  kReadable = 2,    // data reads return the value (EGA: most registers are write-only)
+  kWriteHook = 4,   // RegisterWritten after each write
+  kReadHook = 8,    // RegisterRead gives the value read
+  kLockable = 16,   // Locked decides before each access
+};
+
+struct RegisterSpec {
+  uint8_t flags = 0;
+  uint8_t writable = 0;  // bits that a write changes
+  uint8_t reset = 0;     // value at power-on; read-only bits keep it
+};
+
+struct IndexedRegisters {
+  uint8_t index = 0;
+  std::array<uint8_t, 256> value{};
+  std::array<RegisterSpec, 256> spec{};
+};
+
+class Adapter {
+ public:
+  Adapter(AdapterClass adapterClass, uint32_t memoryBytes);
+  virtual ~Adapter() = default;
+  Adapter(const Adapter&) = delete;
+  Adapter& operator=(const Adapter&) = delete;
+
+  AdapterClass Class() const { return class_; }
+  bool HasGraphicsController() const { return class_ == AdapterClass::Ega || class_ == AdapterClass::Vga; }
+  bool HasDac() const { return class_ == AdapterClass::Vga || class_ == AdapterClass::Mcga; }
+
+  // Port bus, standard registers first, the rest through ExtensionIn/Out.
+  uint8_t In(uint16_t port);
+  void Out(uint16_t port, uint8_t value);
+
+  // CPU access to the video windows (linear addresses A0000h-BFFFFh). Reads of
+  // a place no window decodes give FFh.
+  uint8_t ReadVideo(uint32_t linear);
+  void WriteVideo(uint32_t linear, uint8_t value);
+  // A block write that lands as plain bytes (no latch logic); false when the
+  // current register state needs the byte-by-byte path.
+  bool WriteVideoBlock(uint32_t linear, const uint8_t* source, uint32_t count);
+
+  // The plane path at a plane offset, for the BIOS and for the windows.
+  uint8_t ReadPlanes(uint32_t planeOffset, int plane);
+  void WritePlanes(uint32_t planeOffset, uint8_t planes, uint8_t value);
+
+  // Register access without the bus (BIOS, tests, scan-out). Set* go through
+  // the same write rules as the ports.
+  uint8_t Sr(uint8_t i) const { return sr_.value[i]; }
+  uint8_t Gr(uint8_t i) const { return gr_.value[i]; }
+  uint8_t Cr(uint8_t i) const { return cr_.value[i]; }
+  uint8_t Ar(uint8_t i) const { return ar_[i & 0x1F]; }
+  uint8_t Misc() const { return misc_; }
+  uint8_t PelMask() const { return pelMask_; }
+  uint8_t CgaMode() const { return cgaMode_; }
+  uint8_t CgaColor() const { return cgaColor_; }
+  const uint8_t* Dac(uint8_t i) const { return &dac_[i * 3]; }
+  std::array<uint8_t, 4> Latches() const { return latch_; }
+  void SetSr(uint8_t i, uint8_t v) { WriteIndexed(sr_, RegisterFile::Sequencer, i, v); }
+  void SetGr(uint8_t i, uint8_t v) { WriteIndexed(gr_, RegisterFile::Graphics, i, v); }
+  void SetCr(uint8_t i, uint8_t v) { WriteIndexed(cr_, RegisterFile::Crtc, i, v); }
+  void SetAr(uint8_t i, uint8_t v);
+  void SetMisc(uint8_t v);
+  void SetDac(uint8_t i, uint8_t r, uint8_t g, uint8_t b);
+  void SetPelMask(uint8_t v) { pelMask_ = v; ++changes_; }
+  void SetCgaMode(uint8_t v) { cgaMode_ = v; ++changes_; }
+  void SetCgaColor(uint8_t v) { cgaColor_ = v; ++changes_; }
+
+  // Video memory and ROM.
+  uint8_t* Memory() { return memory_.data(); }
+  const uint8_t* Memory() const { return memory_.data(); }
+  uint32_t MemorySize() const { return uint32_t(memory_.size()); }
+  const std::vector<uint8_t>& Rom() const { return rom_; }
+  // The byte at a CPU address as the current sequencer decode places it
+  // (chain-4, odd/even or the first plane that the map mask enables).
+  uint8_t CpuByte(uint32_t address) const;
+
+  // Bank offsets for the A000h maps, and the text-window offset for B000h/B800h.
+  void SetBankOffsets(uint32_t readOffset, uint32_t writeOffset);
+  void SetTextWindowOffset(uint32_t offset);
+  uint32_t ReadBankOffset() const { return readBank_; }
+  uint32_t WriteBankOffset() const { return writeBank_; }
+
+  // The mode being shown.
+  const ModeInfo& Mode() const { return mode_; }
+  void SetMode(const ModeInfo& mode) { mode_ = mode; ++changes_; }
+  const std::vector<ModeInfo>& ExtendedModes() const { return extendedModes_; }
+  bool HasStandardMode(uint16_t number) const;
+
+  uint64_t Changes() const { return changes_; }
+  void NoteChange() { ++changes_; }
+
+  // Chip hooks.
+  // INT 10h before the standard BIOS; true when the chip served the call.
+  virtual bool Int10(Pc& /*pc*/, platform::Regs& /*regs*/) { return false; }
+  // After the standard BIOS has set a mode (standard or extended).
+  virtual void AfterModeSet(Pc& /*pc*/, const ModeInfo& /*mode*/) {}
+  // Ports the standard registers do not decode.
+  virtual uint8_t ExtensionIn(uint16_t /*port*/) { return 0xFF; }
+  virtual void ExtensionOut(uint16_t /*port*/, uint8_t /*value*/) {}
+  // Flagged registers (and every Misc Output write).
+  virtual void RegisterWritten(RegisterFile /*file*/, uint8_t /*index*/, uint8_t /*value*/) {}
+  virtual uint8_t RegisterRead(RegisterFile /*file*/, uint8_t /*index*/, uint8_t stored) { return stored; }
+  virtual bool Locked(RegisterFile /*file*/, uint8_t /*index*/) { return false; }
+
+ protected:
+  // Declares an indexed register (SVGA extension registers use this too).
+  void Define(RegisterFile file, uint8_t index, RegisterSpec spec);
+  void DefineRange(RegisterFile file, uint8_t first, uint8_t last, uint8_t flags);
+  void SetStandardModes(std::vector<uint16_t> numbers) { standardModes_ = std::move(numbers); }
+  void AddExtendedMode(const ModeInfo& mode) { extendedModes_.push_back(mode); }
+  std::vector<uint8_t>& RomBytes() { return rom_; }
+  IndexedRegisters& File(RegisterFile file);
+  // Whether the EGA/VGA status, CRTC and such decode at 3Dxh (else 3Bxh).
+  bool ColorPorts() const;
+
+ private:
+  struct Window {
+    uint32_t base = 0, end = 0, mask = 0;
+    bool banked = false;  // A000h maps take the bank offsets
+  };
+
+  uint8_t ReadIndexed(IndexedRegisters& regs, RegisterFile file);
+  void WriteIndexed(IndexedRegisters& regs, RegisterFile file, uint8_t index, uint8_t value);
+  void WriteAttribute(uint8_t value);
+  uint8_t ReadDacData();
+  void WriteDacData(uint8_t value);
+  uint8_t InputStatus();
+  bool DecodeWindow(uint32_t linear, uint32_t bank, uint32_t& address) const;
+  void UpdateWindows();
+  void UpdateWritePath();
+
+  AdapterClass class_;
+  std::vector<uint8_t> memory_;
+  uint32_t planeMask_;  // plane offsets wrap at a quarter of the memory
+  std::vector<uint8_t> rom_;
+  IndexedRegisters sr_, gr_, cr_;
+  std::array<uint8_t, 32> ar_{};
+  uint8_t arIndex_ = 0;
+  bool arData_ = false;  // the attribute flip-flop: next 3C0h write is data
+  uint8_t misc_ = 0;
+  uint8_t cgaMode_ = 0, cgaColor_ = 0;
+  std::array<uint8_t, 256 * 3> dac_{};
+  uint8_t pelMask_ = 0xFF;
+  uint8_t dacWrite_ = 0, dacRead_ = 0, dacComponent_ = 0, dacState_ = 0;
+  uint8_t status_ = 0;
+  std::array<uint8_t, 4> latch_{};
+  std::array<Window, 2> windows_{};
+  int windowCount_ = 0;
+  uint32_t readBank_ = 0, writeBank_ = 0, textOffset_ = 0;
+  bool directWrite_ = true;  // write mode 0 with nothing but the map mask in play
+  ModeInfo mode_;
+  std::vector<uint16_t> standardModes_;
+  std::vector<ModeInfo> extendedModes_;
+  uint64_t changes_ = 0;
+};
+
+}  // namespace pc

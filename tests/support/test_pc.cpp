@@ -1,0 +1,22 @@
+#include "support/test_pc.h"
+
+namespace testsupport {
+
+TestPc::TestPc(const std::string& adapter) : pc_(adapter) {
+  pc_.UseVirtualClock(true);
+  pc::SetCurrent(&pc_);
+}
+
+TestPc::~TestPc() { pc::SetCurrent(nullptr); }
+
+platform::Regs TestPc::Bios(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {
+  platform::Regs r;
+  r.ax = ax;
+  r.bx = bx;
+  r.cx = cx;
+  r.dx = dx;
+  platform::Int10(r);
+  return r;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,37 @@
+// TestPc: a fresh emulated PC for one test.
+//
+//   testsupport::TestPc machine;           // a plain VGA
+//   testsupport::TestPc ega("ega");        // any name Pc accepts
+//   platform::Out8(...); machine->ScanOut(); machine.Bios(0x0013);
+//
+// It is the current Pc for the platform interfaces while it lives, runs on
+// the virtual clock (time moves only through delays) and has no host, so a
+// blocking key wait on an empty buffer receives Esc. Destroying it leaves no
+// current Pc behind.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/bios.h"
+#include "platform/pc/pc.h"
+
+namespace testsupport {
+
+class TestPc {
+ public:
+  explicit TestPc(const std::string& adapter = "vga");
+  ~TestPc();
+  TestPc(const TestPc&) = delete;
+  TestPc& operator=(const TestPc&) = delete;
+
+  pc::Pc& operator*() { return pc_; }
+  pc::Pc* operator->() { return &pc_; }
+
+  // INT 10h with AX and BX, CX, DX; returns the registers as the call left them.
+  platform::Regs Bios(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0);
+
+ private:
+  pc::Pc pc_;
+};
+
+}  // namespace testsupport
