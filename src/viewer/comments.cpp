@@ -1,0 +1,59 @@
+// Comment extensions: their text gathered into lines while the file is read,
+// and shown on a cleared screen after the picture.
+#include "viewer/comments.h"
+
+#include <new>
+
+#include "platform/keyboard.h"
+#include "platform/toolkit/screen.h"
+#include "viewer/gif_stream.h"
+
+namespace viewer {
+
+namespace {
+
+constexpr uint8_t CarriageReturn = 13;
+constexpr uint8_t EnterKey = 13;
+constexpr uint8_t EscKey = 27;
+
+// A failed allocation loses this line only.
+void AppendLine(const std::string& pending) {
+  try {
+    CommentLines.push_back(CommentLine{pending.substr(0, CommentLineLimit)});
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+bool EndsCommentWait(uint16_t key) {
+  const uint8_t character = uint8_t(key);
+  const uint8_t scan = uint8_t(key >> 8);
+  return character == EnterKey || character == EscKey || (scan >= 0xED && scan <= 0xEF);
+}
+
+}  // namespace
+
+void ReadComment() {
+  std::string pending;
+  pending.reserve(PendingLineLimit);
+  SubBlock block;
+  while (ReadSubBlock(block)) {
+    for (uint16_t i = 1; i <= block[0]; ++i) {
+      const uint8_t byte = block[i];
+      if (byte == CarriageReturn) {
+        AppendLine(pending);
+        pending.clear();
+      } else if (byte >= 32 && pending.size() < PendingLineLimit) {
+        pending.push_back(char(byte));
+      }
+    }
+  }
+}
+
+void ShowComments() {
+  toolkit::ClearWindow();
+  for (const CommentLine& line : CommentLines) toolkit::WriteLine(line.Text);
+  while (!EndsCommentWait(platform::ReadKey())) {
+  }
+}
+
+}  // namespace viewer

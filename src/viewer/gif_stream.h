@@ -1,0 +1,41 @@
+// The GIF block stream and the records the viewer keeps of what it read.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace viewer {
+
+struct ScreenDescriptorRecord {
+  uint16_t LogicalWidth = 0;
+  uint16_t LogicalHeight = 0;
+};
+struct ImageDescriptorRecord {
+  uint16_t ImageLeft = 0;
+  uint16_t ImageTop = 0;
+  uint16_t ImageWidth = 0;
+  uint16_t ImageHeight = 0;
+};
+
+extern ScreenDescriptorRecord ScreenDescriptor;
+extern ImageDescriptorRecord ImageDescriptor;
+extern std::string GifSignature;
+// The VideoModeId chosen for the file being viewed.
+extern uint8_t CurrentMode;
+
+// A length byte and up to 255 data bytes.
+using SubBlock = std::array<uint8_t, 256>;
+
+uint16_t ReadWord();
+void ReadSignature();
+bool SignatureValid();
+void ReadScreenDescriptor();
+void ReadImageDescriptor();
+// Reads one sub-block into buffer (length in buffer[0]); false at the terminator.
+bool ReadSubBlock(SubBlock& buffer);
+
+// Reads the file from signature to trailer; returns 0 at the trailer. Every
+// other ending leaves through AbortView.
+int16_t ReadGifStream();
+
+}  // namespace viewer

@@ -1,0 +1,200 @@
+// The LZW decoder. One 16 KB table per image holds the string table and, in
+// its Pending bytes, the output stack; codes are cut from a 64-byte window
+// that is refilled from the data sub-blocks only when three bytes or fewer are
+// left; every pixel is translated through PaletteMap as it is stored.
+#include "viewer/lzw_decoder.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "display/display.h"
+#include "display/picture.h"
+#include "viewer/gif_stream.h"
+#include "viewer/view.h"
+
+namespace viewer {
+
+bool FailNextTableAllocation = false;
+
+namespace {
+
+constexpr uint16_t WindowSize = 64;
+constexpr uint16_t RefillIndex = WindowSize - 3;
+// What ReadCode gives when the data ended before the end code.
+constexpr uint16_t NoMoreCodes = 0xFFFF;
+constexpr uint16_t MaxCodeWidth = 12;
+
+constexpr std::array<uint16_t, MaxCodeWidth + 1> CodeMask = [] {
+  std::array<uint16_t, MaxCodeWidth + 1> masks{};
+  for (uint16_t n = 1; n <= MaxCodeWidth; ++n) masks[n] = uint16_t((1u << n) - 1);
+  return masks;
+}();
+
+class LzwDecoder {
+ public:
+  explicit LzwDecoder(LzwEntry* table) : table_(table), width_(ImageDescriptor.ImageWidth) {}
+  int16_t Run();
+
+ private:
+  void ResetCodes();
+  uint16_t ReadCode();
+  void RefillWindow();
+  void StorePixel(uint8_t pixel);
+  // Pops the output stack empty into RowBuffer, in string order.
+  void StoreString(uint16_t depth);
+  // Pushes the string of code (behind whatever is on the stack); false when
+  // the chain is longer than the stack, which only damaged data can make.
+  bool PushString(uint16_t code, uint16_t& depth);
+
+  LzwEntry* table_;
+  const uint16_t width_;
+  uint16_t CodeSize = 0;
+  uint16_t CodeWidth = 0;
+  uint16_t ClearCode = 0;
+  uint16_t EndCode = 0;
+  uint16_t FirstFree = 0;
+  uint16_t NextFree = 0;
+  uint16_t WidthLimit = 0;
+  uint16_t OldCode = 0;
+  uint16_t FirstChar = 0;
+  uint16_t column_ = 0;
+  uint16_t bitPosition_ = 8 * WindowSize;
+  uint16_t filledBits_ = 0;  // bits of BitWindow that hold data of this image
+  uint16_t SubBlockLeft = 0;
+  bool DataEnded = false;
+  std::array<uint8_t, WindowSize> BitWindow{};
+};
+
+void LzwDecoder::ResetCodes() {
+  CodeWidth = uint16_t(CodeSize + 1);
+  ClearCode = uint16_t(1u << CodeSize);
+  EndCode = uint16_t(ClearCode + 1);
+  FirstFree = NextFree = uint16_t(ClearCode + 2);
+  WidthLimit = uint16_t(1u << CodeWidth);
+}
+
+void LzwDecoder::RefillWindow() {
+  const uint16_t index = bitPosition_ >> 3;
+  const uint16_t filledBytes = filledBits_ >> 3;
+  uint16_t filled = 0;
+  if (index < WindowSize) {
+    std::memmove(BitWindow.data(), BitWindow.data() + index, WindowSize - index);
+    filled = filledBytes > index ? uint16_t(filledBytes - index) : 0;
+  }
+  while (!DataEnded && filled < WindowSize) {
+    if (SubBlockLeft == 0) {
+      SubBlockLeft = ByteSource();
+      if (SubBlockLeft == 0) {
+        DataEnded = true;
+        break;
+      }
+    }
+    const uint16_t take = std::min<uint16_t>(SubBlockLeft, uint16_t(WindowSize - filled));
+    for (uint8_t *to = BitWindow.data() + filled, *end = to + take; to != end; ++to) *to = ByteSource();
+    filled = uint16_t(filled + take);
+    SubBlockLeft = uint16_t(SubBlockLeft - take);
+  }
+  filledBits_ = uint16_t(filled * 8);
+  bitPosition_ &= 7;
+}
+
+inline uint16_t LzwDecoder::ReadCode() {
+  if ((bitPosition_ >> 3) >= RefillIndex) RefillWindow();
+  if (bitPosition_ + CodeWidth > filledBits_) return NoMoreCodes;
+  const uint8_t* bytes = BitWindow.data() + (bitPosition_ >> 3);
+  const uint32_t value = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16;
+  const uint16_t code = uint16_t((value >> (bitPosition_ & 7)) & CodeMask[CodeWidth]);
+  bitPosition_ = uint16_t(bitPosition_ + CodeWidth);
+  return code;
+}
+
+inline void LzwDecoder::StorePixel(uint8_t pixel) {
+  // Columns past the buffer (images wider than it) are decoded, not stored.
+  if (column_ < display::RowBufferSize) display::RowBuffer[column_] = pixel;
+  if (++column_ >= width_) {
+    RowStepper();
+    column_ = 0;
+  }
+}
+
+inline bool LzwDecoder::PushString(uint16_t code, uint16_t& depth) {
+  LzwEntry* const table = table_;
+  uint16_t d = depth;
+  while (code >= FirstFree) {
+    if (d == LzwTableSize) return false;
+    table[d++].Pending = table[code].Suffix;
+    code = table[code].Prefix;
+  }
+  if (d == LzwTableSize) return false;
+  FirstChar = code;
+  table[d++].Pending = uint8_t(code);
+  depth = d;
+  return true;
+}
+
+inline void LzwDecoder::StoreString(uint16_t depth) {
+  const LzwEntry* const table = table_;
+  const uint8_t* const map = display::PaletteMap.data();
+  // The common case: the string ends inside the row and inside the buffer.
+  if (uint32_t(column_) + depth < width_ && uint32_t(column_) + depth <= display::RowBufferSize) {
+    uint8_t* out = display::RowBuffer.data() + column_;
+    column_ = uint16_t(column_ + depth);
+    while (depth != 0) *out++ = map[table[--depth].Pending];
+    return;
+  }
+  while (depth != 0) StorePixel(map[table[--depth].Pending]);
+}
+
+int16_t LzwDecoder::Run() {
+  CodeSize = ByteSource();
+  if (CodeSize < 2 || CodeSize > 8) return BadCodeSize;
+  ResetCodes();
+  for (;;) {
+    uint16_t code = ReadCode();
+    if (code == EndCode || code == NoMoreCodes) return DecodeDone;
+    if (code == ClearCode) {
+      ResetCodes();
+      code = ReadCode();
+      if (code == NoMoreCodes) return DecodeDone;
+      // Taken as a root code without a test; codes above 255 (code size 8)
+      // are stored by their low 8 bits.
+      OldCode = FirstChar = code;
+      StorePixel(display::PaletteMap[code & 0xFF]);
+      continue;
+    }
+    const uint16_t inCode = code;
+    uint16_t depth = 0;
+    if (code >= NextFree) {
+      table_[depth++].Pending = uint8_t(FirstChar);
+      code = OldCode;
+    }
+    if (!PushString(code, depth)) return DecodeDone;
+    StoreString(depth);
+    if (NextFree < LzwTableSize) {
+      table_[NextFree].Prefix = OldCode;
+      table_[NextFree].Suffix = uint8_t(FirstChar);
+      if (++NextFree == WidthLimit && CodeWidth < MaxCodeWidth) {
+        ++CodeWidth;
+        WidthLimit = uint16_t(WidthLimit << 1);
+      }
+    }
+    OldCode = inCode;
+  }
+}
+
+}  // namespace
+
+int16_t DecodeImage() {
+  std::unique_ptr<LzwEntry[]> table;
+  if (FailNextTableAllocation) {
+    FailNextTableAllocation = false;
+  } else {
+    table.reset(new (std::nothrow) LzwEntry[LzwTableSize]());
+  }
+  if (!table) return NoTableMemory;
+  return LzwDecoder(table.get()).Run();
+}
+
+}  // namespace viewer

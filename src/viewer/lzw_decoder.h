@@ -1,0 +1,23 @@
+// The LZW decoder of GIF image data.
+#pragma once
+#include <cstdint>
+
+namespace viewer {
+
+struct LzwEntry {
+  uint16_t Prefix;
+  uint8_t Suffix;
+  uint8_t Pending;  // one slot of the output stack
+};
+constexpr uint16_t LzwTableSize = 4096;
+
+enum DecodeResult : int16_t { DecodeDone = 0, BadCodeSize = -1, NoTableMemory = -2 };
+
+// Decodes one image's data from ByteSource into RowBuffer, translating every
+// pixel through PaletteMap and calling RowStepper for every full row.
+int16_t DecodeImage();
+
+// Test hook: when set, the next table allocation fails (then it is cleared).
+extern bool FailNextTableAllocation;
+
+}  // namespace viewer

@@ -1,0 +1,33 @@
+// What every part of the viewer shares during one view: the byte source, the
+// row stepper slot, the abort and the two small sound and keyboard routines.
+#pragma once
+#include <cstdint>
+
+namespace viewer {
+
+using ByteSourceProc = uint8_t (*)();
+using RowStepperProc = void (*)();
+
+// The next byte of the open GIF file; set by ViewGifFile to BufferedByteReader
+// at the start of every view.
+extern ByteSourceProc ByteSource;
+// Called by the decoder for every full RowBuffer; set by ViewGifFile to StepRow.
+extern RowStepperProc RowStepper;
+
+constexpr uint16_t ReadBufferSize = 8192;
+
+// The next byte of the file, read in blocks of ReadBufferSize. At the end of
+// the file the view ends: as an abort with two beeps while no graphics mode is
+// on, else at once with what was drawn kept on the screen.
+uint8_t BufferedByteReader();
+
+// Leaves graphics mode, beeps twice when asked, and unwinds to ViewGifFile.
+[[noreturn]] void AbortView(bool withBeep);
+
+// 440 Hz for 100 ms.
+void Beep();
+
+// True when a key is waiting and it is Esc; any other waiting key is dropped.
+bool EscPressed();
+
+}  // namespace viewer

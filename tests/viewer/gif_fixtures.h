@@ -1,0 +1,55 @@
+// Fixtures of the viewer tests: a byte source over memory, a row stepper that
+// records what the decoder hands over, and giflib's decoding of a file.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gif_encoder.h"
+
+namespace viewer::testing {
+
+// Makes ByteSource deliver bytes from memory; past the end it delivers 0 and
+// counts the over-read.
+struct MemorySource {
+  static void Use(std::vector<uint8_t> bytes);
+  static size_t Position();
+  static size_t OverReads();
+  static const std::vector<uint8_t>& Bytes();
+};
+
+struct RecordedRow {
+  uint16_t screenRow;
+  std::vector<uint8_t> pixels;  // the first min(width, RowBuffer size) entries
+  bool operator==(const RecordedRow&) const = default;
+};
+
+// Makes RowStepper record every row with the cursor's screen row, then move
+// the cursor as the real stepper does.
+struct RowRecorder {
+  static void Use();
+  static std::vector<RecordedRow>& Rows();
+};
+
+// A PaletteMap that is not the identity, so that a missing translation shows.
+void UseShuffledPaletteMap();
+uint8_t Shuffled(uint8_t pixel);
+
+struct GiflibImage {
+  uint16_t left, top, width, height;
+  bool interlaced;
+  std::vector<std::vector<uint8_t>> lines;  // in file order
+};
+// giflib's reading of a whole file; fails the test when giflib cannot.
+std::vector<GiflibImage> GiflibDecode(const std::vector<uint8_t>& file);
+
+// Runs our records readers, PlaceImage and DecodeImage over every image of
+// a file in memory (extensions skipped), on a screen of the given size; the
+// decoder results in file order.
+std::vector<int16_t> DecodeFile(const std::vector<uint8_t>& file, uint16_t screenWidth = 1024,
+                                uint16_t screenHeight = 768);
+
+// Pixels with runs and repeats, as pictures have them: values below colours.
+std::vector<uint8_t> TestPixels(uint16_t width, uint16_t height, int colours, uint32_t seed);
+
+}  // namespace viewer::testing

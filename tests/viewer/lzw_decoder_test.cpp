@@ -1,0 +1,317 @@
+// The decoder against giflib over generated files, and the decoder's own
+// rules for hand-made code streams.
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "display/display.h"
+#include "display/picture.h"
+#include "gif_fixtures.h"
+#include "viewer/gif_stream.h"
+#include "viewer/lzw_decoder.h"
+#include "viewer/placement.h"
+#include "viewer/view.h"
+#include "viewer/viewer.h"
+
+namespace viewer {
+namespace {
+
+using testing::DecodeFile;
+using testing::MemorySource;
+using testing::RowRecorder;
+using tools::Image;
+using tools::LzwOptions;
+using tools::WhenFull;
+
+class DecoderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetViewerState();
+    display::ResetDisplayState();
+    testing::UseShuffledPaletteMap();
+  }
+  void TearDown() override {
+    ResetViewerState();
+    display::ResetDisplayState();
+  }
+};
+
+// ---- Against giflib -----------------------------------------------------------
+
+struct GiflibCase {
+  const char* name;
+  tools::File file;
+};
+
+tools::File OneImageFile(uint16_t width, uint16_t height, int colours, LzwOptions lzw, bool interlaced = false,
+                         uint32_t seed = 1) {
+  tools::File file;
+  file.width = width;
+  file.height = height;
+  file.globalTable.assign(256, tools::Rgb{1, 2, 3});
+  Image image;
+  image.width = width;
+  image.height = height;
+  image.interlaced = interlaced;
+  image.pixels = testing::TestPixels(width, height, colours, seed);
+  image.lzw = std::move(lzw);
+  file.blocks.push_back(std::move(image));
+  return file;
+}
+
+LzwOptions Lzw(uint8_t codeSize, std::vector<uint8_t> lengths = {255}, WhenFull whenFull = WhenFull::Clear) {
+  LzwOptions lzw;
+  lzw.codeSize = codeSize;
+  lzw.subBlockLengths = std::move(lengths);
+  lzw.whenFull = whenFull;
+  return lzw;
+}
+
+tools::File SeveralImagesFile() {
+  tools::File file;
+  file.width = 320;
+  file.height = 200;
+  file.globalTable.assign(16, tools::Rgb{9, 9, 9});
+  const std::vector<std::pair<size_t, bool>> tables = {{0, false}, {4, true}, {256, false}, {0, true}};
+  uint16_t left = 0;
+  for (const auto& [tableSize, interlaced] : tables) {
+    Image image;
+    image.left = left;
+    image.top = uint16_t(left / 2);
+    image.width = 61;
+    image.height = 29;
+    image.interlaced = interlaced;
+    image.localTable.assign(tableSize, tools::Rgb{5, 6, 7});
+    const int colours = tableSize ? int(tableSize) : 16;
+    image.pixels = testing::TestPixels(image.width, image.height, colours, left + 3u);
+    image.lzw.codeSize = uint8_t(std::max(2, std::countr_zero(unsigned(colours))));
+    file.blocks.push_back(std::move(image));
+    left = uint16_t(left + 70);
+  }
+  file.blocks.insert(file.blocks.begin() + 2, tools::Comment{"between\r"});
+  return file;
+}
+
+std::vector<GiflibCase> GiflibCases() {
+  std::vector<GiflibCase> cases;
+  static const std::array<const char*, 9> codeSizeNames = {"", "", "CodeSize2", "CodeSize3", "CodeSize4",
+                                                           "CodeSize5", "CodeSize6", "CodeSize7", "CodeSize8"};
+  for (uint8_t size = 2; size <= 8; ++size) {
+    cases.push_back({codeSizeNames[size], OneImageFile(97, 41, 1 << size, Lzw(size))});
+  }
+  static const std::array<std::pair<const char*, uint16_t>, 6> interlaced = {
+      {{"Interlaced1", 1}, {"Interlaced3", 3}, {"Interlaced5", 5}, {"Interlaced8", 8}, {"Interlaced20", 20},
+       {"Interlaced77", 77}}};
+  for (const auto& [name, height] : interlaced) cases.push_back({name, OneImageFile(53, height, 16, Lzw(4), true)});
+  static const std::array<std::pair<const char*, std::vector<uint8_t>>, 5> blocks = {
+      {{"SubBlocks1", {1}}, {"SubBlocks2", {2}}, {"SubBlocks63", {63}}, {"SubBlocks254", {254}},
+       {"SubBlocksMixed", {1, 255, 3, 64, 200, 61, 62}}}};
+  for (const auto& [name, lengths] : blocks) cases.push_back({name, OneImageFile(131, 57, 64, Lzw(6, lengths))});
+  // Noise fills all 4096 entries many times over.
+  cases.push_back({"FullTableWithClear", OneImageFile(400, 300, 256, Lzw(8, {255}, WhenFull::Clear))});
+  cases.push_back({"FullTableWithoutClear", OneImageFile(400, 300, 256, Lzw(8, {255}, WhenFull::Keep))});
+  cases.push_back({"FullTableWithoutClearSmallCodes", OneImageFile(300, 300, 4, Lzw(2, {17}, WhenFull::Keep))});
+  cases.push_back({"InterlacedFullTable", OneImageFile(256, 203, 256, Lzw(8, {255}, WhenFull::Keep), true)});
+  cases.push_back({"WiderThanRowBuffer", OneImageFile(2100, 4, 8, Lzw(3))});
+  cases.push_back({"SeveralImagesLocalTables", SeveralImagesFile()});
+  return cases;
+}
+
+class GiflibComparison : public DecoderTest, public ::testing::WithParamInterface<GiflibCase> {};
+
+TEST_P(GiflibComparison, RowsEqualGiflibLinesInCursorOrder) {
+  const std::vector<uint8_t> bytes = tools::Encode(GetParam().file);
+  const std::vector<testing::GiflibImage> expected = testing::GiflibDecode(bytes);
+  ASSERT_FALSE(expected.empty());
+  const std::vector<int16_t> results = DecodeFile(bytes);
+  EXPECT_EQ(results, std::vector<int16_t>(expected.size(), DecodeDone));
+  EXPECT_EQ(MemorySource::OverReads(), 0u);
+
+  size_t next = 0;
+  const std::vector<testing::RecordedRow>& rows = RowRecorder::Rows();
+  for (const testing::GiflibImage& image : expected) {
+    // The cursor's rows for this image, as PlaceImage centres it (all images
+    // here are smaller than the 1024 x 768 screen).
+    const uint16_t top = uint16_t(image.top + (image.height < 768 ? 384 - image.height / 2 : 0));
+    const std::vector<uint16_t> order = tools::StoredRowOrder(image.height, image.interlaced);
+    for (size_t k = 0; k < image.lines.size(); ++k, ++next) {
+      ASSERT_LT(next, rows.size()) << "image rows missing";
+      std::vector<uint8_t> line = image.lines[k];
+      line.resize(std::min<size_t>(line.size(), display::RowBufferSize));
+      for (uint8_t& p : line) p = testing::Shuffled(p);
+      EXPECT_EQ(rows[next].pixels, line) << "row " << k << " of an image at " << image.left;
+      EXPECT_EQ(rows[next].screenRow, uint16_t(top + order[k])) << "row " << k;
+    }
+  }
+  EXPECT_EQ(next, rows.size()) << "more rows than giflib has lines";
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, GiflibComparison, ::testing::ValuesIn(GiflibCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Hand-made code streams ----------------------------------------------------
+
+using Codes = std::vector<std::pair<uint16_t, uint8_t>>;
+
+// Image data of one code size from explicit codes, then a trailer byte.
+std::vector<uint8_t> DataOf(uint8_t codeSize, const Codes& codes, std::vector<uint8_t> lengths = {255},
+                            bool terminator = true) {
+  std::vector<uint8_t> data{codeSize};
+  const std::vector<uint8_t> blocks = tools::SubBlocks(tools::PackCodes(codes), lengths, terminator);
+  data.insert(data.end(), blocks.begin(), blocks.end());
+  data.push_back(0x3B);
+  return data;
+}
+
+// Decodes one image of the given width from data; the pixels of every row
+// handed over, concatenated, untranslated (identity PaletteMap).
+std::vector<uint8_t> DecodePixels(const std::vector<uint8_t>& data, uint16_t width, int16_t* result = nullptr) {
+  std::iota(display::PaletteMap.begin(), display::PaletteMap.end(), uint8_t(0));
+  ImageDescriptor = {0, 0, width, 1000};
+  display::ImageWindow = {0, width, 0, 1000};
+  RowCursor = {5, 0};
+  MemorySource::Use(data);
+  RowRecorder::Use();
+  const int16_t r = DecodeImage();
+  if (result != nullptr) *result = r;
+  std::vector<uint8_t> pixels;
+  for (const auto& row : RowRecorder::Rows()) pixels.insert(pixels.end(), row.pixels.begin(), row.pixels.end());
+  if (width == 0) {
+    // Rows of width 0 carry no stored pixels; count them instead.
+    pixels.assign(RowRecorder::Rows().size(), 0);
+  }
+  return pixels;
+}
+
+TEST_F(DecoderTest, CodeSizeOutsideTwoToEightFailsAfterReadingIt) {
+  for (uint8_t size : {0, 1, 9, 12, 255}) {
+    MemorySource::Use({size, 1, 0x44, 0});
+    RowRecorder::Use();
+    EXPECT_EQ(DecodeImage(), BadCodeSize) << int(size);
+    EXPECT_EQ(MemorySource::Position(), 1u);
+  }
+}
+
+TEST_F(DecoderTest, NoTableMemoryFailsBeforeReadingAnything) {
+  FailNextTableAllocation = true;
+  MemorySource::Use(DataOf(2, {{4, 3}, {5, 3}}));
+  EXPECT_EQ(DecodeImage(), NoTableMemory);
+  EXPECT_EQ(MemorySource::Position(), 0u);
+}
+
+struct CodeCase {
+  const char* name;
+  uint8_t codeSize;
+  Codes codes;
+  std::vector<uint8_t> pixels;
+};
+
+class CodeStream : public DecoderTest, public ::testing::WithParamInterface<CodeCase> {};
+
+TEST_P(CodeStream, DecodesToPixels) {
+  int16_t result = -9;
+  const std::vector<uint8_t> data = DataOf(GetParam().codeSize, GetParam().codes);
+  // One pixel per row, so that every stored pixel shows.
+  EXPECT_EQ(DecodePixels(data, 1, &result), GetParam().pixels);
+  EXPECT_EQ(result, DecodeDone);
+  EXPECT_EQ(MemorySource::OverReads(), 0u);
+  EXPECT_LT(MemorySource::Position(), data.size()) << "the trailer was read";
+}
+
+// Code size 2: clear 4, end 5, first free 6.
+INSTANTIATE_TEST_SUITE_P(
+    Rules, CodeStream,
+    ::testing::Values(
+        // Code 6 = NextFree: the string of OldCode (1) and its first character.
+        CodeCase{"CodeEqualToNextFree", 2, {{4, 3}, {1, 3}, {6, 3}, {5, 3}}, {1, 1, 1}},
+        // Code 7 above NextFree 6 decodes like 6.
+        CodeCase{"CodeAboveNextFree", 2, {{4, 3}, {2, 3}, {7, 3}, {5, 3}}, {2, 2, 2}},
+        // Without a leading clear code the first code adds entry 6 = (0, 1);
+        // the width grows to 4 bits once entry 7 is added.
+        CodeCase{"FirstCodeNotAClear", 2, {{1, 3}, {6, 3}, {5, 4}}, {1, 0, 1}},
+        // A clear code right after a clear code is stored as PaletteMap[4].
+        CodeCase{"ClearAfterClear", 2, {{4, 3}, {4, 3}, {5, 3}}, {4}},
+        // The end code right after a clear code is a pixel too.
+        CodeCase{"EndAfterClear", 2, {{4, 3}, {5, 3}, {5, 3}}, {5}},
+        // Code size 8: a code above 255 after a clear is stored by its low 8 bits.
+        CodeCase{"CodeAbove255AfterClear", 8, {{256, 9}, {300, 9}, {257, 9}}, {44}},
+        // Width grows after entry 7 (2 << 2 minus 1) has been added: codes
+        // 6 and 7 are added by the 2nd and 3rd codes, so the 4th is 4 bits.
+        CodeCase{"WidthGrowsAfterEntryWidthLimitMinusOne", 2,
+                 {{4, 3}, {0, 3}, {1, 3}, {2, 3}, {7, 4}, {5, 4}}, {0, 1, 2, 1, 2}},
+        // A later clear code starts over at code size + 1 bits.
+        CodeCase{"ClearRestartsWidth", 2,
+                 {{4, 3}, {0, 3}, {1, 3}, {2, 3}, {4, 4}, {3, 3}, {6, 3}, {5, 3}}, {0, 1, 2, 3, 3, 3}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DecoderTest, SelfReferringEntryEndsTheImage) {
+  // 7 after a clear is a root; the next 7s make entry 7 its own prefix, and
+  // the last 7 then walks a chain that never reaches a root.
+  int16_t result = -9;
+  const std::vector<uint8_t> data = DataOf(2, {{4, 3}, {7, 3}, {7, 3}, {7, 3}, {7, 4}, {0, 4}, {5, 4}});
+  const std::vector<uint8_t> pixels = DecodePixels(data, 1, &result);
+  EXPECT_EQ(result, DecodeDone);
+  EXPECT_EQ(pixels, (std::vector<uint8_t>{7, 0, 0, 7, 0, 0, 0})) << "the image ends at the endless chain";
+  EXPECT_EQ(MemorySource::OverReads(), 0u);
+}
+
+TEST_F(DecoderTest, ImageWidthZeroHandsEveryPixelOverAsARow) {
+  EXPECT_EQ(DecodePixels(DataOf(2, {{4, 3}, {1, 3}, {6, 3}, {5, 3}}), 0).size(), 3u);
+}
+
+TEST_F(DecoderTest, IncompleteLastRowIsNotHandedOver) {
+  // Six pixels in rows of four: one row.
+  const std::vector<uint8_t> data = DataOf(2, {{4, 3}, {1, 3}, {6, 3}, {7, 3}, {5, 4}});
+  EXPECT_EQ(DecodePixels(data, 4), (std::vector<uint8_t>{1, 1, 1, 1}));
+}
+
+TEST_F(DecoderTest, DataEndingBeforeTheEndCodeStopsAtTheTerminator) {
+  LzwOptions lzw = Lzw(4, {7});
+  lzw.endCode = false;
+  const std::vector<uint8_t> pixels = testing::TestPixels(40, 10, 16, 5);
+  std::vector<uint8_t> data = tools::ImageData(pixels, lzw);
+  data.push_back(0x3B);
+  int16_t result = -9;
+  EXPECT_EQ(DecodePixels(data, 40, &result), pixels);
+  EXPECT_EQ(result, DecodeDone);
+  EXPECT_EQ(MemorySource::Position(), data.size() - 1) << "the terminator is read, the trailer is not";
+}
+
+// The window's last fill ends at the terminator with 62 or 63 bytes and the
+// end code starts in byte 61 or 62: it is found in the kept tail, and the
+// byte after the terminator stays in the stream.
+TEST_F(DecoderTest, EndCodeInTheKeptTailOfTheLastFill) {
+  int found = 0;
+  for (uint16_t n = 1; n < 400 && found < 4; ++n) {
+    const std::vector<uint8_t> pixels = testing::TestPixels(n, 1, 16, 11);
+    const auto codes = tools::LzwCodes(pixels, Lzw(4));
+    size_t endBit = 0;
+    for (size_t i = 0; i + 1 < codes.size(); ++i) endBit += codes[i].second;
+    const size_t dataBytes = tools::PackCodes(codes).size();
+    if ((dataBytes != 62 && dataBytes != 63) || endBit / 8 < 61) continue;
+    ++found;
+    std::vector<uint8_t> data = tools::ImageData(pixels, Lzw(4));
+    data.push_back(0x3B);
+    int16_t result = -9;
+    EXPECT_EQ(DecodePixels(data, n, &result), pixels) << n;
+    EXPECT_EQ(result, DecodeDone);
+    EXPECT_EQ(MemorySource::Position(), data.size() - 1) << n;
+  }
+  EXPECT_GT(found, 0) << "no image size put the end code there";
+}
+
+TEST_F(DecoderTest, ImageWiderThanRowBufferStoresItsFirstPixels) {
+  // Runs of 2100 pixels per row; only 2048 reach RowBuffer, every row counts.
+  std::vector<uint8_t> pixels(2100 * 3);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t((i % 2100) * 3 / 2100 + 1);
+  const std::vector<uint8_t> decoded = DecodePixels(tools::ImageData(pixels, Lzw(2)), 2100);
+  ASSERT_EQ(RowRecorder::Rows().size(), 3u);
+  for (size_t row = 0; row < 3; ++row) {
+    const std::vector<uint8_t> expected(pixels.begin() + ptrdiff_t(row * 2100),
+                                        pixels.begin() + ptrdiff_t(row * 2100 + 2048));
+    EXPECT_EQ(RowRecorder::Rows()[row].pixels, expected);
+  }
+}
+
+}  // namespace
+}  // namespace viewer

@@ -1,0 +1,155 @@
+// gifenc: writes the sample pictures, or one photo-like picture.
+//   gifenc samples DIR
+//   gifenc photo WIDTH HEIGHT [interlaced] OUT.gif
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "gif_encoder.h"
+
+namespace {
+
+using namespace tools;
+
+void Write(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+// A picture of few colours: bands, rings and a checker field.
+std::vector<uint8_t> PatternPixels(uint16_t width, uint16_t height, int colours) {
+  std::vector<uint8_t> pixels(size_t(width) * height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int dx = x - width / 2, dy = (y - height / 2) * width / std::max<int>(height, 1);
+      const int ring = int(std::sqrt(double(dx * dx + dy * dy))) / 24;
+      const bool checker = ((x / 32) + (y / 16)) % 2 == 0;
+      const int value = y < height / 4 ? x * colours / std::max<int>(width, 1)
+                                       : (ring + (checker ? 1 : 0)) * std::max(1, colours / 12);
+      pixels[size_t(y) * width + x] = uint8_t(value % colours);
+    }
+  }
+  return pixels;
+}
+
+std::vector<Rgb> EgaColours() {
+  std::vector<Rgb> table;
+  for (int i = 0; i < 16; ++i) {
+    const uint8_t low = (i & 8) ? 0x55 : 0;
+    const uint8_t high = uint8_t(low + 0xAA);
+    table.push_back({(i & 4) ? high : low, (i & 2) ? high : low, (i & 1) ? high : low});
+  }
+  table[6] = {0xAA, 0x55, 0x00};
+  return table;
+}
+
+std::vector<Rgb> Greys(int count) {
+  std::vector<Rgb> table;
+  for (int i = 0; i < count; ++i) {
+    const uint8_t v = uint8_t(i * 255 / (count - 1));
+    table.push_back({v, v, v});
+  }
+  return table;
+}
+
+std::vector<Rgb> FullPhotoPalette() {
+  std::vector<Rgb> palette = PhotoPalette();
+  palette.resize(256, Rgb{0, 0, 0});
+  return palette;
+}
+
+File OneImage(uint16_t width, uint16_t height, std::vector<Rgb> table, std::vector<uint8_t> pixels,
+              bool interlaced = false) {
+  File file;
+  file.width = width;
+  file.height = height;
+  file.globalTable = std::move(table);
+  Image image;
+  image.width = width;
+  image.height = height;
+  image.interlaced = interlaced;
+  image.pixels = std::move(pixels);
+  file.blocks.push_back(std::move(image));
+  return file;
+}
+
+File Commented() {
+  File file = OneImage(320, 200, FullPhotoPalette(), PhotoPixels(320, 200, 7));
+  Block image = std::move(file.blocks.front());
+  file.blocks.clear();
+  Comment before, after;
+  before.text = "gifdesk sample picture\r\nMade by the project's own encoder.\r\n";
+  after.text = "Press Enter or Esc to go back to the list.\r\n";
+  file.blocks.emplace_back(std::move(before));
+  file.blocks.push_back(std::move(image));
+  file.blocks.emplace_back(std::move(after));
+  return file;
+}
+
+File SeveralImages() {
+  File file;
+  file.width = 640;
+  file.height = 480;
+  file.globalTable = Greys(256);
+  const std::vector<std::vector<Rgb>> locals = {{}, EgaColours(), {}};
+  for (int i = 0; i < 3; ++i) {
+    Image image;
+    image.left = uint16_t(40 + i * 200);
+    image.top = uint16_t(60 + i * 120);
+    image.width = 180;
+    image.height = 140;
+    image.localTable = locals[size_t(i)];
+    image.interlaced = i == 2;
+    image.pixels = PatternPixels(image.width, image.height, image.localTable.empty() ? 256 : 16);
+    file.blocks.push_back(std::move(image));
+  }
+  return file;
+}
+
+void WriteSamples(const std::filesystem::path& dir) {
+  std::filesystem::create_directories(dir / "more");
+  Write(dir / "vga320.gif", Encode(OneImage(320, 200, FullPhotoPalette(), PhotoPixels(320, 200, 1))));
+  Write(dir / "inter640.gif", Encode(OneImage(640, 480, FullPhotoPalette(), PhotoPixels(640, 480, 2), true)));
+  Write(dir / "photo800.gif", PhotoFile(800, 600, false, 3));
+  Write(dir / "photo1k.gif", PhotoFile(1024, 768, false, 4));
+  Write(dir / "ega640.gif", Encode(OneImage(640, 350, EgaColours(), PatternPixels(640, 350, 16))));
+  Write(dir / "cga640.gif", Encode(OneImage(640, 200, Greys(2), PatternPixels(640, 200, 2))));
+  Write(dir / "comment.gif", Encode(Commented()));
+  Write(dir / "several.gif", Encode(SeveralImages()));
+  File old = OneImage(300, 200, Greys(16), PatternPixels(300, 200, 16));
+  old.version = "87a";
+  Write(dir / "more" / "old300.gif", Encode(old));
+  Write(dir / "more" / "wide378.gif", Encode(OneImage(378, 240, EgaColours(), PatternPixels(378, 240, 16))));
+  Write(dir / "more" / "small.gif", Encode(OneImage(100, 50, FullPhotoPalette(), PhotoPixels(100, 50, 5))));
+}
+
+int Usage() {
+  std::cerr << "usage: gifenc samples DIR\n       gifenc photo WIDTH HEIGHT [interlaced] OUT.gif\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "samples" && argc == 3) {
+      WriteSamples(argv[2]);
+      return 0;
+    }
+    if (command == "photo" && (argc == 5 || (argc == 6 && std::string(argv[4]) == "interlaced"))) {
+      const auto width = uint16_t(std::stoi(argv[2]));
+      const auto height = uint16_t(std::stoi(argv[3]));
+      Write(argv[argc - 1], PhotoFile(width, height, argc == 6, 1));
+      return 0;
+    }
+    return Usage();
+  } catch (const std::exception& e) {
+    std::cerr << "gifenc: " << e.what() << "\n";
+    return 1;
+  }
+}
