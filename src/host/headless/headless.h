@@ -1,0 +1,47 @@
+// The headless screen: a key script for input, the virtual clock, screenshots
+// and the tone log.
+//
+// A scripted key goes to the next blocking wait; a "!KEY" goes to the next
+// poll (or to a blocking wait that comes first). "wait:" and "shot:" steps
+// run when the key behind them is delivered, or at the next blocking wait
+// when no key follows. With the script used up, every blocking wait receives
+// Esc.
+#pragma once
+#include <cstddef>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "host/headless/script.h"
+#include "platform/pc/pc.h"
+
+namespace host {
+
+class HeadlessHost : public pc::Host {
+ public:
+  // Throws ScriptError for a malformed script. Shots and the tone log go to
+  // shotFolder.
+  explicit HeadlessHost(std::string_view script = {}, std::filesystem::path shotFolder = ".");
+
+  // Makes this the PC's host and puts the PC on the virtual clock; the tone
+  // log counts time from here.
+  void Attach(pc::Pc& pc);
+
+  void Pump(pc::Pc& pc, pc::WaitKind kind, uint32_t milliseconds) override;
+
+  // Every step has run.
+  bool ScriptDone() const;
+  // Writes tones.txt: one line per tone, "start_ms hertz length_ms".
+  void WriteToneLog(const pc::Pc& pc) const;
+
+ private:
+  void RunStepsUntilKey(pc::Pc& pc);
+  bool PollKeyIsNext() const;
+
+  std::vector<ScriptStep> steps_;
+  size_t next_ = 0;
+  std::filesystem::path shotFolder_;
+  uint64_t attachedAtMs_ = 0;
+};
+
+}  // namespace host

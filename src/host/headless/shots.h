@@ -1,0 +1,23 @@
+// Screenshots: the scan-out as PNG and the text screen as characters and
+// attributes.
+#pragma once
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/pc/pc.h"
+
+namespace host {
+
+// Writes the frame as an 8-bit RGB PNG; throws std::runtime_error on failure.
+void WritePng(const pc::Frame& frame, const std::filesystem::path& file);
+
+// The rows of characters as UTF-8, one line per row with trailing blanks
+// kept, an empty line, then the same rows as attributes, two hex digits per
+// cell.
+std::string TextDump(const pc::TextScreen& text);
+
+// NAME.png in folder, and NAME.txt too when the PC is in a text mode.
+void WriteShot(const pc::Pc& pc, const std::filesystem::path& folder, std::string_view name);
+
+}  // namespace host

@@ -1,0 +1,180 @@
+// The headless screen: key delivery, the virtual clock, shot files, the tone log.
+#include "host/headless/headless.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/farmem.h"
+#include "platform/keyboard.h"
+#include "platform/sound.h"
+#include "platform/timer.h"
+#include "support/test_pc.h"
+
+namespace {
+
+constexpr uint16_t Esc = 0x011B;
+
+// A fresh PC with a headless host on a script, and a folder for its files.
+class Headless : public ::testing::Test {
+ protected:
+  void Start(std::string_view script) {
+    host_ = std::make_unique<host::HeadlessHost>(script, folder_);
+    host_->Attach(*machine_);
+  }
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("gifdesk-headless-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override {
+    machine_->SetHost(nullptr);
+    std::filesystem::remove_all(folder_);
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(folder_ / name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  testsupport::TestPc machine_;
+  std::unique_ptr<host::HeadlessHost> host_;
+  std::filesystem::path folder_;
+};
+
+TEST_F(Headless, PlainKeysWaitForBlockingReadsAndPollKeysForPolls) {
+  Start("a !Esc b");
+  EXPECT_FALSE(platform::KeyPressed());  // "a" is not typed while the program polls
+  EXPECT_EQ(platform::ReadKey(), 0x1E61);
+  EXPECT_TRUE(platform::KeyPressed());   // "!Esc" arrives at the next poll
+  EXPECT_TRUE(platform::KeyPressed());   // and stays until read
+  EXPECT_EQ(platform::ReadKey(), Esc);
+  EXPECT_FALSE(platform::KeyPressed());
+  platform::WaitForKey();                // waiting does not take the key
+  EXPECT_EQ(platform::ReadKey(), 0x3062);
+  EXPECT_TRUE(host_->ScriptDone());
+}
+
+TEST_F(Headless, ABlockingReadThatComesFirstTakesAPollKey) {
+  Start("!x y");
+  EXPECT_EQ(platform::ReadKey(), 0x2D78);
+  EXPECT_FALSE(platform::KeyPressed());
+  EXPECT_EQ(platform::ReadKey(), 0x1579);
+}
+
+TEST_F(Headless, UsedUpScriptAnswersEveryWaitWithEscAndNoPoll) {
+  Start("Enter");
+  EXPECT_EQ(platform::ReadKey(), 0x1C0D);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(platform::KeyPressed());
+    EXPECT_EQ(platform::ReadKey(), Esc);
+  }
+}
+
+TEST_F(Headless, WaitsMoveTheVirtualClockWhenTheirKeyIsDelivered) {
+  Start("wait:250 a wait:100 !b wait:40");
+  const uint64_t t0 = machine_->NowMs();
+  auto elapsed = [&] { return machine_->NowMs() - t0; };
+  EXPECT_FALSE(platform::KeyPressed());  // the wait belongs to "a"
+  EXPECT_EQ(elapsed(), 0u);
+  EXPECT_EQ(platform::ReadKey(), 0x1E61);
+  EXPECT_EQ(elapsed(), 250u);
+  platform::Delay(1000);                 // a delay moves the clock, delivers nothing
+  EXPECT_EQ(elapsed(), 1250u);
+  EXPECT_TRUE(platform::KeyPressed());
+  EXPECT_EQ(elapsed(), 1350u);
+  EXPECT_EQ(platform::ReadKey(), 0x3062);
+  EXPECT_FALSE(host_->ScriptDone());     // the trailing wait runs at the next blocking wait
+  EXPECT_EQ(platform::ReadKey(), Esc);
+  EXPECT_EQ(elapsed(), 1390u);
+  EXPECT_TRUE(host_->ScriptDone());
+}
+
+// The PNG's pixels as 0xRRGGBB, read back with libpng.
+pc::Frame ReadPng(const std::filesystem::path& file) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, file.c_str())) return {};
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr);
+  pc::Frame frame{int(image.width), int(image.height), {}};
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+    frame.pixels.push_back(uint32_t(rgb[i]) << 16 | uint32_t(rgb[i + 1]) << 8 | rgb[i + 2]);
+  }
+  return frame;
+}
+
+void ExpectSameFrame(const pc::Frame& a, const pc::Frame& b) {
+  EXPECT_EQ(a.width, b.width);
+  EXPECT_EQ(a.height, b.height);
+  EXPECT_TRUE(a.pixels == b.pixels);
+}
+
+TEST_F(Headless, TextShotHoldsCharactersThenAttributes) {
+  machine_.Bios(0x0003);
+  platform::WriteFar(0xB800, 0, 'H');
+  platform::WriteFar(0xB800, 1, 0x1F);
+  platform::WriteFar(0xB800, 79 * 2, 0xC9);
+  platform::WriteFar(0xB800, 79 * 2 + 1, 0x4E);
+  platform::WriteFar(0xB800, 24 * 160, 0x01);
+  platform::WriteFar(0xB800, 24 * 160 + 2, 0x00);
+  platform::WriteFar(0xB800, 24 * 160 + 3, 0xF0);
+  Start("shot:browser Esc");
+  EXPECT_EQ(platform::ReadKey(), Esc);
+
+  const std::string blankRow = std::string(80, ' ') + "\n";
+  std::string expected = "H" + std::string(78, ' ') + "\u2554\n";
+  for (int row = 1; row < 24; ++row) expected += blankRow;
+  expected += "\u263A " + std::string(78, ' ') + "\n\n";
+  const std::string plainRow = [] {
+    std::string s;
+    for (int i = 0; i < 80; ++i) s += "07";
+    return s;
+  }();
+  expected += "1F" + plainRow.substr(4) + "4E\n";
+  for (int row = 1; row < 24; ++row) expected += plainRow + "\n";
+  expected += "07F0" + plainRow.substr(4) + "\n";
+  EXPECT_EQ(Read("browser.txt"), expected);
+  ExpectSameFrame(ReadPng(folder_ / "browser.png"), machine_->ScanOut());
+}
+
+TEST_F(Headless, GraphicsShotIsThePictureAloneAtTheModesResolution) {
+  machine_.Bios(0x0013);
+  for (uint16_t x = 0; x < 320; ++x) platform::WriteFar(0xA000, uint16_t(100 * 320 + x), uint8_t(x));
+  Start("shot:picture");
+  platform::ReadKey();
+  const pc::Frame png = ReadPng(folder_ / "picture.png");
+  EXPECT_EQ(png.width, 320);
+  EXPECT_EQ(png.height, 200);
+  ExpectSameFrame(png, machine_->ScanOut());
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "picture.txt"));
+}
+
+TEST_F(Headless, ShotIntoAMissingFolderFails) {
+  host::HeadlessHost host("shot:x", folder_ / "missing");
+  host.Attach(*machine_);
+  EXPECT_THROW(platform::ReadKey(), std::runtime_error);
+}
+
+TEST_F(Headless, ToneLogHasStartFrequencyAndLength) {
+  Start("");
+  platform::Delay(20);
+  platform::SoundOn(440);
+  platform::Delay(100);
+  platform::SoundOff();
+  platform::Delay(50);
+  platform::SoundOn(700);
+  platform::Delay(100);
+  platform::SoundOff();
+  host_->WriteToneLog(*machine_);
+  EXPECT_EQ(Read("tones.txt"), "20 440 100\n170 700 100\n");
+}
+
+}  // namespace
