@@ -1,8 +1,14 @@
 #include "support/test_pc.h"
 
+#include "platform/pc/adapters/adapter.h"
+
 namespace testsupport {
 
-TestPc::TestPc(const std::string& adapter) : pc_(adapter) {
+TestPc::TestPc(const std::string& adapter) : pc_(adapter) { Start(); }
+
+TestPc::TestPc(std::unique_ptr<pc::Adapter> adapter) : pc_(std::move(adapter)) { Start(); }
+
+void TestPc::Start() {
   pc_.UseVirtualClock(true);
   pc::SetCurrent(&pc_);
 }

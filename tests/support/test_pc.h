@@ -2,6 +2,7 @@
 //
 //   testsupport::TestPc machine;           // a plain VGA
 //   testsupport::TestPc ega("ega");        // any name Pc accepts
+//   testsupport::TestPc own(std::make_unique<MyBoard>());
 //   platform::Out8(...); machine->ScanOut(); machine.Bios(0x0013);
 //
 // It is the current Pc for the platform interfaces while it lives, runs on
@@ -10,6 +11,7 @@
 // current Pc behind.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/bios.h"
@@ -20,6 +22,7 @@ namespace testsupport {
 class TestPc {
  public:
   explicit TestPc(const std::string& adapter = "vga");
+  explicit TestPc(std::unique_ptr<pc::Adapter> adapter);
   ~TestPc();
   TestPc(const TestPc&) = delete;
   TestPc& operator=(const TestPc&) = delete;
@@ -31,6 +34,7 @@ class TestPc {
   platform::Regs Bios(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0);
 
  private:
+  void Start();
   pc::Pc pc_;
 };
 

@@ -35,8 +35,10 @@ Pc& Current() {
   return *current;
 }
 
-Pc::Pc(const std::string& adapterName) : state_(std::make_unique<State>(*this)) {
-  state_->adapter = MakeAdapter(adapterName);
+Pc::Pc(const std::string& adapterName) : Pc(MakeAdapter(adapterName)) {}
+
+Pc::Pc(std::unique_ptr<Adapter> adapter) : state_(std::make_unique<State>(*this)) {
+  state_->adapter = std::move(adapter);
   PowerOnVideo(*state_);
 }
 
@@ -56,10 +58,9 @@ Host* Pc::GetHost() const { return state_->host; }
 void Pc::PushKey(uint16_t keyWord) { state_->keys.push_back(keyWord); }
 bool Pc::HasKey() const { return !state_->keys.empty(); }
 
-void Pc::UseVirtualClock(bool isVirtual) {
-  if (isVirtual && !state_->virtualClock) state_->virtualMs = state_->NowMs();
-  state_->virtualClock = isVirtual;
-}
+// The virtual clock starts at 0 and keeps its time across switches, so that
+// runs on it are reproducible.
+void Pc::UseVirtualClock(bool isVirtual) { state_->virtualClock = isVirtual; }
 bool Pc::VirtualClock() const { return state_->virtualClock; }
 uint64_t Pc::NowMs() const { return state_->NowMs(); }
 void Pc::AdvanceVirtualClock(uint32_t milliseconds) { state_->virtualMs += milliseconds; }

@@ -75,6 +75,8 @@ class Pc {
   // adapterName as on the command line: "vga", "ega", "tseng4000+vbe", ...
   // Throws std::invalid_argument for an unknown name.
   explicit Pc(const std::string& adapterName);
+  // A PC on a board built elsewhere (tests and benchmarks of the adapter base).
+  explicit Pc(std::unique_ptr<Adapter> adapter);
   ~Pc();
   Pc(const Pc&) = delete;
   Pc& operator=(const Pc&) = delete;
