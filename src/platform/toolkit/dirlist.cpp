@@ -1,0 +1,127 @@
+#include "platform/toolkit/dirlist.h"
+
+#include <algorithm>
+
+#include "platform/dos.h"
+#include "platform/toolkit/errors.h"
+#include "platform/toolkit/strings.h"
+
+namespace toolkit {
+
+namespace {
+
+constexpr uint16_t DosNoMoreFiles = 18;
+constexpr uint16_t DosFileNotFound = 2;
+
+bool IsDirectory(const DirEntry& entry) { return entry.Attr & dos::Directory; }
+
+// Directories first, then by name in ascending byte order.
+bool SortsBefore(const DirEntry& a, const DirEntry& b) {
+  if (IsDirectory(a) != IsDirectory(b)) return IsDirectory(a);
+  return a.Name < b.Name;
+}
+
+}  // namespace
+
+std::string ShortenedHeader(std::string_view path) {
+  if (path.size() <= 28) return std::string(path);
+  return std::string(path.substr(0, 2)) + "..." + std::string(path.substr(path.size() - 23));
+}
+
+void DirectoryList::SetFormat(FormatProc format, uint8_t width) {
+  format_ = format;
+  SetItemWidth(width);
+}
+
+void DirectoryList::SetMask(std::string_view mask, uint8_t attributes) {
+  size_t split = mask.find_last_of("\\:");
+  if (split == std::string_view::npos) {
+    directory_ = dos::CurrentDirectory(dos::CurrentDrive());
+    mask_ = std::string(mask);
+  } else {
+    directory_ = std::string(mask.substr(0, split + 1));
+    mask_ = std::string(mask.substr(split + 1));
+  }
+  directory_ = UpperCase(directory_);
+  if (directory_.empty() || directory_.back() != '\\') directory_ += '\\';
+  mask_ = UpperCase(mask_);
+  attributes_ = attributes;
+  maskPath_ = directory_ + mask_;
+  SetHeader(" " + ShortenedHeader(maskPath_) + " ");
+  ReadDirectory();
+}
+
+// Collects the entries of one search that are (or are not) directories;
+// false when the list is full.
+bool DirectoryList::Search(const std::string& pathMask, uint8_t attributes, bool directories,
+                           std::vector<DirEntry>& found) {
+  dos::SearchRec rec;
+  uint16_t result = dos::FindFirst(pathMask, attributes, rec);
+  for (; result == 0; result = dos::FindNext(rec)) {
+    DirEntry entry{rec.Attr, rec.Time, rec.Size, UpperCase(rec.Name)};
+    if (IsDirectory(entry) != directories) continue;
+    if (exclude_ && exclude_(entry, directory_)) continue;
+    if (found.size() >= EntryLimit()) {
+      GotError(TooManyFiles);
+      return false;
+    }
+    found.push_back(std::move(entry));
+  }
+  if (result != DosNoMoreFiles && result != DosFileNotFound) GotError(uint16_t(DosErrorBase + result));
+  return true;
+}
+
+void DirectoryList::ReadDirectory() {
+  std::vector<DirEntry> found;
+  bool room = Search(directory_ + "*.*", attributes_, true, found);
+  bool root = directory_.size() <= 3;
+  bool hasParent = std::any_of(found.begin(), found.end(), [](const DirEntry& e) { return e.Name == ".."; });
+  if (!root && !hasParent) {
+    DirEntry parent{dos::Directory, 0, 0, ".."};
+    if (!(exclude_ && exclude_(parent, directory_))) found.push_back(parent);
+  }
+  if (room) Search(directory_ + mask_, attributes_, false, found);
+  if (found.empty()) GotError(uint16_t(DosErrorBase + DosNoMoreFiles));
+  std::stable_sort(found.begin(), found.end(), SortsBefore);
+
+  std::vector<PickItem> items(found.size());
+  for (size_t i = 0; i < found.size(); ++i) {
+    items[i].Text = format_ ? format_(found[i], items[i].ColorRow) : found[i].Name;
+    items[i].Taggable = !IsDirectory(found[i]);
+  }
+  entries_ = std::move(found);
+  SetItems(std::move(items));
+  auto file = std::find_if(entries_.begin(), entries_.end(),
+                           [](const DirEntry& e) { return !(e.Attr & (dos::Directory | dos::VolumeLabel)); });
+  if (file != entries_.end()) SetCurrent(uint16_t(file - entries_.begin() + 1));
+}
+
+std::string DirectoryList::EntryName(uint16_t n) const {
+  return n >= 1 && n <= entries_.size() ? entries_[n - 1].Name : std::string();
+}
+
+std::string DirectoryList::EntryPath(uint16_t n) const { return directory_ + EntryName(n); }
+
+void DirectoryList::RemoveEntry(uint16_t n) {
+  if (n < 1 || n > entries_.size()) return;
+  entries_.erase(entries_.begin() + (n - 1));
+  RemoveItem(n);
+}
+
+void DirectoryList::RemoveTagged() {
+  for (uint16_t n = 1; n <= Count();) {
+    if (IsTagged(n)) RemoveEntry(n);
+    else ++n;
+  }
+}
+
+bool DirectoryList::ChangeDirectory(std::string_view path) {
+  uint16_t result = 0;
+  if (path.size() >= 2 && path[1] == ':') result = dos::SetCurrentDrive(UpperCase(path.substr(0, 1))[0]);
+  if (result == 0) result = dos::ChangeDirectory(path);
+  if (result == 0) return true;
+  GotError(PathNotFound);
+  return false;
+}
+
+}  // namespace toolkit

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include "platform/toolkit/dirlist.h"
+#include "platform/toolkit/errors.h"
+#include "toolkit_fixture.h"
+
+namespace toolkit_test {
+namespace {
+
+using namespace toolkit;
+
+std::string NameOnly(const DirEntry& entry, uint8_t& colorRow) {
+  colorRow = entry.Attr & dos::Directory ? 1 : 0;
+  return entry.Name;
+}
+
+bool LeaveOutDot(const DirEntry& entry, std::string_view) { return entry.Name == "."; }
+
+class DirListTest : public ToolkitTest {
+ protected:
+  DirListTest() {
+    list_.SetWindow(2, 6, 77, 21);
+    list_.SetFormat(NameOnly, 12);
+    list_.SetExclude(LeaveOutDot);
+    list_.SetMultipleChoice(0x04, ' ');
+  }
+  std::string Names() const {
+    std::string s;
+    for (uint16_t n = 1; n <= list_.Count(); ++n) s += (n > 1 ? " " : "") + list_.EntryName(n);
+    return s;
+  }
+
+  TempDrive drive_;
+  DirectoryList list_;
+};
+
+TEST_F(DirListTest, ListsDirectoriesFirstThenMatchingFilesEachByName) {
+  for (const char* name : {"b.gif", "A.GIF", "_X.GIF", "c.txt"}) drive_.File(name, 10);
+  for (const char* name : {"zeta", "Alpha", "pics.old"}) drive_.Folder(name);
+  drive_.Folder("data.gif");  // a directory matching the mask is still a directory
+  list_.SetMask("*.GIF", 0x3F);
+  EXPECT_EQ(Names(), "ALPHA DATA.GIF PICS.OLD ZETA A.GIF B.GIF _X.GIF");
+  EXPECT_EQ(list_.Directory(), "C:\\");
+  EXPECT_EQ(list_.MaskPath(), "C:\\*.GIF");
+  // The highlight starts on the first file, not on a directory.
+  EXPECT_EQ(list_.Current(), 5);
+  EXPECT_EQ(list_.EntryPath(5), "C:\\A.GIF");
+  EXPECT_EQ(list_.Entry(5).Size, 10);
+  EXPECT_EQ(list_.EntryName(0), "");
+  EXPECT_EQ(list_.EntryName(8), "");
+  EXPECT_EQ(list_.GetLastError(), NoError);
+}
+
+TEST_F(DirListTest, ASubDirectoryAlwaysHasItsParentEntry) {
+  drive_.File("pics/one.gif", 5);
+  ASSERT_EQ(dos::ChangeDirectory("C:\\PICS"), 0);
+  list_.SetMask("*.GIF", 0x3F);
+  EXPECT_EQ(Names(), ".. ONE.GIF");
+  EXPECT_EQ(list_.Directory(), "C:\\PICS\\");
+  EXPECT_EQ(list_.Current(), 2);
+  EXPECT_EQ(list_.Item(1).ColorRow, 1);
+  EXPECT_FALSE(list_.Item(1).Taggable);
+}
+
+TEST_F(DirListTest, WithoutFilesTheHighlightTakesTheFirstEntry) {
+  drive_.Folder("b");
+  drive_.Folder("a");
+  list_.SetMask("*.GIF", 0x3F);
+  EXPECT_EQ(Names(), "A B");
+  EXPECT_EQ(list_.Current(), 1);
+}
+
+TEST_F(DirListTest, AnEmptyRootSoundsTheToneAndItsRunEndsWithAnError) {
+  drive_.File("readme.txt", 3);
+  list_.SetMask("*.GIF", 0x3F);
+  EXPECT_EQ(list_.Count(), 0);
+  EXPECT_EQ(ErrorTones(), 1);
+  list_.Process();
+  EXPECT_EQ(list_.GetLastCommand(), CmdError);
+  EXPECT_EQ(list_.GetLastError(), NoItemsToPick);
+}
+
+TEST_F(DirListTest, BeyondItsLimitTheListSoundsTooManyFilesOnceAndKeepsTheFirst) {
+  for (const char* name : {"a.gif", "b.gif", "c.gif", "d.gif"}) drive_.File(name, 1);
+  drive_.Folder("sub");
+  list_.SetEntryLimit(3);
+  list_.SetMask("*.GIF", 0x3F);
+  EXPECT_EQ(Names(), "SUB A.GIF B.GIF");
+  EXPECT_EQ(list_.GetLastError(), TooManyFiles);
+  EXPECT_EQ(ErrorTones(), 1);
+}
+
+TEST_F(DirListTest, RemovingEntriesMovesTheRestUpWithTheirTags) {
+  for (const char* name : {"a.gif", "b.gif", "c.gif", "d.gif", "e.gif"}) drive_.File(name, 1);
+  list_.SetMask("*.GIF", 0x3F);
+  for (uint16_t n : {2, 3, 5}) list_.Tag(n);
+  list_.RemoveEntry(1);
+  EXPECT_EQ(Names(), "B.GIF C.GIF D.GIF E.GIF");
+  EXPECT_TRUE(list_.IsTagged(1) && list_.IsTagged(2) && !list_.IsTagged(3) && list_.IsTagged(4));
+  list_.RemoveTagged();
+  EXPECT_EQ(Names(), "D.GIF");
+  EXPECT_EQ(list_.Current(), 1);
+  EXPECT_FALSE(list_.IsTagged(1));
+}
+
+TEST_F(DirListTest, DirectoriesAreNeverTagged) {
+  drive_.Folder("sub");
+  drive_.File("a.gif", 1);
+  list_.SetMask("*.GIF", 0x3F);
+  list_.Tag(1);
+  list_.Tag(2);
+  EXPECT_FALSE(list_.IsTagged(1));
+  EXPECT_TRUE(list_.IsTagged(2));
+  // Reading again clears the tags.
+  list_.ReadDirectory();
+  EXPECT_EQ(list_.FirstTagged(), 3);
+}
+
+TEST_F(DirListTest, ARefusedChangeOfDirectoryReportsPathNotFound) {
+  drive_.Folder("sub");
+  EXPECT_TRUE(list_.ChangeDirectory("C:\\SUB"));
+  EXPECT_EQ(dos::CurrentDirectory('C'), "C:\\SUB");
+  EXPECT_FALSE(list_.ChangeDirectory("C:\\NONE"));
+  EXPECT_EQ(list_.GetLastError(), PathNotFound);
+  EXPECT_EQ(ErrorTones(), 1);
+  EXPECT_EQ(dos::CurrentDirectory('C'), "C:\\SUB");
+}
+
+TEST(HeaderText, PathsLongerThan28CharactersAreShortened) {
+  const std::string path40 = "C:\\PICTURES\\HOLIDAYS\\2024\\SUMMER\\X\\*.GIF";
+  ASSERT_EQ(path40.size(), 40u);
+  EXPECT_EQ(ShortenedHeader(path40), "C:..." + path40.substr(17));
+  EXPECT_EQ(ShortenedHeader(path40).size(), 28u);
+  const std::string path28 = "C:\\PICTURES\\HOLIDAYS\\A\\*.GIF";
+  ASSERT_EQ(path28.size(), 28u);
+  EXPECT_EQ(ShortenedHeader(path28), path28);
+  EXPECT_EQ(ShortenedHeader(path28 + "X").size(), 28u);
+}
+
+}  // namespace
+}  // namespace toolkit_test

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "platform/toolkit/errors.h"
+#include "platform/toolkit/pathlist.h"
+#include "toolkit_fixture.h"
+
+namespace toolkit_test {
+namespace {
+
+using namespace toolkit;
+
+class PathListTest : public ToolkitTest {
+ protected:
+  PathListTest() { tree_.SetWindow(58, 6, 77, 21); }
+  std::string Paths() const {
+    std::string s;
+    for (uint16_t n = 1; n <= tree_.Count(); ++n) s += (n > 1 ? " " : "") + tree_.Path(n);
+    return s;
+  }
+
+  TempDrive drive_;
+  DirectoryTree tree_;
+};
+
+TEST_F(PathListTest, ListsTheDriveInTreeOrderAndEnterPicksTheHighlight) {
+  for (const char* folder : {"pics/old", "pics/new", "art", ".cache/x"}) drive_.Folder(folder);
+  drive_.File("pics/a.gif", 1);
+  Keys({Down, Down, Enter});
+  EXPECT_EQ(tree_.PickDestination('c'), "C:\\PICS");
+  EXPECT_EQ(Paths(), "C:\\ C:\\ART C:\\PICS C:\\PICS\\NEW C:\\PICS\\OLD");
+  EXPECT_EQ(tree_.Item(4).Text, "    NEW");
+  Keys({Enter});
+  EXPECT_EQ(tree_.PickDestination('C'), "C:\\");
+}
+
+TEST_F(PathListTest, OpensOnTheMarkedCurrentDirectory) {
+  drive_.Folder("a/b");
+  ASSERT_EQ(dos::ChangeDirectory("C:\\A\\B"), 0);
+  WriteString(8, 58, 0x07, std::string(20, '*'));
+  Keys({Enter});
+  EXPECT_EQ(tree_.PickDestination('C'), "C:\\A\\B");
+  EXPECT_EQ(tree_.Item(3).ColorRow, 1);
+  // The browser under the window is back.
+  EXPECT_EQ(RowText(8, 58, 20), std::string(20, '*'));
+}
+
+TEST_F(PathListTest, EveryOtherWayOutGivesAnEmptyPath) {
+  drive_.Folder("a");
+  for (uint16_t key : {uint16_t(Esc), uint16_t('T'), uint16_t(AltV)}) {
+    pc_.PushKey(Down);
+    pc_.PushKey(key);
+    pc_.PushKey(Esc);
+    EXPECT_EQ(tree_.PickDestination('C'), "") << key;
+    while (pc_.HasKey()) platform::ReadKey();
+  }
+}
+
+TEST_F(PathListTest, AnUnreadableDriveSoundsInvalidDrive) {
+  EXPECT_EQ(tree_.PickDestination('Q'), "");
+  EXPECT_EQ(tree_.GetLastError(), InvalidDrive);
+  EXPECT_EQ(ErrorTones(), 1);
+}
+
+TEST_F(PathListTest, FollowsNoLinkIntoALoop) {
+  drive_.Folder("a/b");
+  std::filesystem::create_directory_symlink(drive_.Root(), drive_.Root() / "a" / "b" / "up");
+  std::filesystem::create_directory_symlink(drive_.Root() / "a", drive_.Root() / "again");
+  Keys({Esc});
+  tree_.PickDestination('C');
+  EXPECT_EQ(Paths(), "C:\\ C:\\A C:\\A\\B");
+}
+
+}  // namespace
+}  // namespace toolkit_test

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include "platform/toolkit/command.h"
+#include "platform/toolkit/errors.h"
+#include "platform/toolkit/picklist.h"
+#include "toolkit_fixture.h"
+
+namespace toolkit_test {
+namespace {
+
+using namespace toolkit;
+
+// The list keys of a browser: moves, tags, blocks, select and leave, and a
+// program command on 'T'.
+constexpr uint8_t ListKeys[] = {
+    3, 0, 0x48, CmdUp, 3, 0, 0x50, CmdDown, 3, 0, 0x4B, CmdLeft, 3, 0, 0x4D, CmdRight,
+    3, 0, 0x49, CmdPageUp, 3, 0, 0x51, CmdPageDown, 3, 0, 0x47, CmdFirstItem, 3, 0, 0x4F, CmdLastItem,
+    2, 27, CmdExit, 2, 13, CmdSelect, 3, 0, 0x52, CmdTagItem, 3, 0, 0x53, CmdUntagItem,
+    2, '+', CmdToggleItem, 2, 10, CmdTagOrUntagAll, 3, 11, 2, CmdBlockBegin, 3, 11, 11, CmdBlockEnd,
+    3, 0, 0x41, CmdBlockBegin, 3, 0, 0x42, CmdBlockEnd, 3, 11, 8, CmdUntagAll, 2, 'T', 200, 0,
+};
+
+constexpr ColorSet Colors = {
+    {0x1B, 0x07}, {0x1E, 0x0F}, {0x1B, 0x07}, {0x1F, 0x0F}, {{{0x1B, 0x07}, {0x1F, 0x0F}}}, {{{0x2F, 0x70}, {0x2F, 0x70}}},
+};
+
+class TestList : public PickList {
+ public:
+  using PickList::MarkItem;
+  using PickList::PickList;
+  // Items "I1".."In"; those listed in untaggable cannot be tagged.
+  void Fill(int count, std::initializer_list<int> untaggable = {}) {
+    std::vector<PickItem> items(count);
+    for (int i = 0; i < count; ++i) items[i].Text = "I" + std::to_string(i + 1);
+    for (int n : untaggable) items[n - 1].Taggable = false;
+    SetItems(std::move(items));
+  }
+};
+
+class PickListTest : public ToolkitTest {
+ protected:
+  PickListTest() : commands_(ListKeys), list_(commands_) {
+    // 3 rows of 3 columns of 7-column cells: blank, marker, 4 text, blank.
+    list_.SetWindow(11, 6, 31, 8);
+    list_.SetColors(Colors);
+    list_.SetItemWidth(4);
+    list_.SetMultipleChoice(0x04, ' ');
+    list_.SetScrollBar(true);
+  }
+  // Runs the list on keys; the program command 'T' ends the run.
+  uint8_t Run(std::initializer_list<uint16_t> keys) {
+    Keys(keys);
+    Keys({'T'});
+    list_.Process();
+    return list_.GetLastCommand();
+  }
+  std::string Tags() const {
+    std::string s;
+    for (uint16_t n = 1; n <= list_.Count(); ++n) s += list_.IsTagged(n) ? 'x' : '.';
+    return s;
+  }
+
+  CommandProcessor commands_;
+  TestList list_;
+};
+
+struct MoveCase {
+  const char* what;
+  int count;
+  uint16_t start;
+  std::vector<uint16_t> keys;
+  uint16_t end;
+};
+
+class PickListMoveTest : public PickListTest, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(PickListMoveTest, MovesTheHighlight) {
+  list_.Fill(GetParam().count);
+  list_.SetCurrent(GetParam().start);
+  for (uint16_t key : GetParam().keys) pc_.PushKey(key);
+  EXPECT_EQ(Run({}), 200);
+  EXPECT_EQ(list_.Current(), GetParam().end) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SnakingColumns, PickListMoveTest,
+    ::testing::Values(MoveCase{"down goes on into the next column", 20, 3, {Down}, 4},
+                      MoveCase{"up goes back into the previous column", 20, 4, {Up}, 3},
+                      MoveCase{"up stops at the first", 20, 1, {Up, Up}, 1},
+                      MoveCase{"down stops at the last", 5, 4, {Down, Down, Down}, 5},
+                      MoveCase{"right moves one column", 20, 2, {Right}, 5},
+                      MoveCase{"right into a shorter column takes the last", 8, 6, {Right}, 8},
+                      MoveCase{"right in the last column stays", 8, 8, {Right}, 8},
+                      MoveCase{"left moves one column", 20, 8, {Left}, 5},
+                      MoveCase{"left in the first column stays", 20, 2, {Left}, 2},
+                      MoveCase{"page down moves a page", 40, 2, {PgDn}, 11},
+                      MoveCase{"page down stops at the last", 9, 2, {PgDn}, 9},
+                      MoveCase{"page up moves a page", 40, 20, {PgUp}, 11},
+                      MoveCase{"home and end", 40, 20, {End, Home}, 1},
+                      MoveCase{"end", 40, 20, {End}, 40}));
+
+TEST_F(PickListTest, ShowsItemsInSnakingColumnsAndScrollsByColumns) {
+  list_.Fill(14);
+  list_.SetCurrent(5);
+  EXPECT_EQ(Run({}), 200);
+  EXPECT_EQ(RowText(6, 11, 21), "  I1     I4     I7   ");
+  EXPECT_EQ(RowText(8, 11, 21), "  I3     I6     I9   ");
+  EXPECT_EQ(RowAttrs(7, 18, 7), std::string(7, '\x2F'));  // I5 highlighted
+  EXPECT_EQ(RowAttrs(7, 11, 7), std::string(7, '\x1B'));
+  // The frame around the window, the scroll bar on its right side.
+  EXPECT_EQ(RowText(5, 10, 1), "\xC9");
+  EXPECT_EQ(RowText(9, 32, 1), "\xBC");
+  EXPECT_EQ(RowText(6, 32, 1) + RowText(8, 32, 1), "\x1E\x1F");
+  // Moving to item 13 brings columns 3 to 5 into the window.
+  list_.SetCurrent(13);
+  EXPECT_EQ(Run({}), 200);
+  EXPECT_EQ(RowText(6, 11, 21), "  I7     I10    I13  ");
+  EXPECT_EQ(RowText(8, 11, 21), "  I9     I12         ");
+}
+
+TEST_F(PickListTest, TagKeysWorkOnTheCurrentItemAndLeaveTheHighlight) {
+  list_.Fill(6, {2});
+  list_.SetCurrent(1);
+  EXPECT_EQ(Run({Ins, Down, Ins, Down, Plus, Plus, Plus, Down, Ins, Del, Down, Ins}), 200);
+  EXPECT_EQ(Tags(), "x.x.x.");
+  EXPECT_EQ(list_.Current(), 5);
+  EXPECT_EQ(RowText(6, 11, 3), " \x04I");
+  EXPECT_EQ(RowText(7, 11, 3), "  I");
+  EXPECT_EQ(Run({CtrlJ}), 200);
+  EXPECT_EQ(Tags(), "......");
+  EXPECT_EQ(Run({CtrlJ}), 200);
+  EXPECT_EQ(Tags(), "x.xxxx");
+  EXPECT_EQ(Run({CtrlK, CtrlH}), 200);
+  EXPECT_EQ(Tags(), "......");
+}
+
+TEST_F(PickListTest, BlockTagsFromItsStartToTheCurrentItemInEitherDirection) {
+  list_.Fill(9, {4});
+  list_.SetCurrent(6);
+  EXPECT_EQ(Run({CtrlK, LetterSmallB, Up, Up, Up, CtrlK, LetterK}), 200);
+  EXPECT_EQ(Tags(), "..x.xx...");
+}
+
+TEST_F(PickListTest, BlockEndWithoutStartTagsNothingAndTheStartIsForgotten) {
+  list_.Fill(9);
+  list_.SetCurrent(2);
+  EXPECT_EQ(Run({F7, Down, Down, F8, Down, F8}), 200);
+  EXPECT_EQ(Tags(), ".xxx.....");
+}
+
+TEST_F(PickListTest, AnEmptyListEndsWithAnErrorAndEachRunClearsTheOldOne) {
+  list_.Process();
+  EXPECT_EQ(list_.GetLastCommand(), CmdError);
+  EXPECT_EQ(list_.GetLastError(), NoItemsToPick);
+  EXPECT_EQ(ErrorTones(), 1);
+  list_.Fill(2);
+  pc_.PushKey(Esc);
+  list_.Process();
+  EXPECT_EQ(list_.GetLastCommand(), CmdExit);
+  EXPECT_EQ(list_.GetLastError(), NoError);
+}
+
+TEST_F(PickListTest, AFedCommandIsTakenBeforeTheKeys) {
+  list_.Fill(5);
+  list_.SetCurrent(1);
+  list_.FeedCommand(CmdDown);
+  list_.FeedCommand(CmdDown);
+  EXPECT_EQ(Run({}), 200);
+  EXPECT_EQ(list_.Current(), 3);
+  list_.FeedCommand(CmdSelect);
+  list_.Process();
+  EXPECT_EQ(list_.GetLastCommand(), CmdSelect);
+}
+
+TEST_F(PickListTest, TagWalkAndMarkedItems) {
+  list_.Fill(6);
+  for (uint16_t n : {2, 5}) list_.Tag(n);
+  EXPECT_EQ(list_.FirstTagged(), 2);
+  EXPECT_EQ(list_.NextTagged(2), 5);
+  EXPECT_EQ(list_.NextTagged(5), 7);
+  list_.UntagAll();
+  EXPECT_EQ(list_.FirstTagged(), 7);
+  list_.MarkItem(2);
+  list_.SetCurrent(1);
+  EXPECT_EQ(Run({}), 200);
+  EXPECT_EQ(RowAttrs(7, 11, 1), "\x1F");
+  EXPECT_EQ(RowAttrs(8, 11, 1), "\x1B");
+}
+
+TEST_F(PickListTest, APopupPutsTheScreenBack) {
+  list_.SetPopup(true);
+  WriteString(7, 1, 0x4E, std::string(80, '='));
+  list_.Fill(3);
+  EXPECT_EQ(Run({}), 200);
+  EXPECT_EQ(RowText(7), std::string(80, '='));
+  EXPECT_EQ(RowAttrs(7, 20, 1), "\x4E");
+}
+
+}  // namespace
+}  // namespace toolkit_test

@@ -1,0 +1,95 @@
+// A fresh VGA PC in text mode 03h for each test, read back through the PC's
+// own view of the text screen.
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/dos.h"
+#include "platform/keyboard.h"
+#include "platform/pc/pc.h"
+#include "platform/toolkit/screen.h"
+#include "support/test_pc.h"
+
+namespace toolkit_test {
+
+// BIOS key words.
+enum Key : uint16_t {
+  Up = 0x4800, Down = 0x5000, Left = 0x4B00, Right = 0x4D00, PgUp = 0x4900, PgDn = 0x5100,
+  Home = 0x4700, End = 0x4F00, Ins = 0x5200, Del = 0x5300, F7 = 0x4100, F8 = 0x4200,
+  Esc = 0x011B, Enter = 0x1C0D, Space = 0x3920, Plus = 0x0D2B, Minus = 0x0C2D,
+  CtrlJ = 0x240A, CtrlK = 0x250B, CtrlB = 0x3002, CtrlH = 0x2308, CtrlQ = 0x1011, CtrlR = 0x1312,
+  CtrlC = 0x2E03, LetterB = 0x3042, LetterSmallB = 0x3062, LetterK = 0x254B,
+  AltV = 0x2F00, AltS = 0x1F00,
+};
+
+class ToolkitTest : public ::testing::Test {
+ protected:
+  ToolkitTest() {
+    toolkit::ResetScreenState();
+    toolkit::ReReadScreenState();
+    toolkit::SetTextMode(toolkit::Screen.CurrentMode);
+  }
+
+  void Keys(std::initializer_list<uint16_t> keys) {
+    for (uint16_t key : keys) pc_.PushKey(key);
+  }
+
+  // Row (1-based) of the screen as characters, and as attributes.
+  std::string RowText(int row, int column = 1, int count = 80) const {
+    pc::TextScreen text = pc_.Text();
+    std::string s;
+    for (int c = column; c < column + count; ++c) s += char(text.cells[(row - 1) * text.columns + c - 1].character);
+    return s;
+  }
+  std::string RowAttrs(int row, int column = 1, int count = 80) const {
+    pc::TextScreen text = pc_.Text();
+    std::string s;
+    for (int c = column; c < column + count; ++c) s += char(text.cells[(row - 1) * text.columns + c - 1].attribute);
+    return s;
+  }
+  int ErrorTones() const {
+    int n = 0;
+    for (const pc::ToneRecord& tone : pc_.Tones()) n += tone.hertz == 700 && tone.lengthMs == 100;
+    return n;
+  }
+
+  testsupport::TestPc machine_;
+  pc::Pc& pc_ = *machine_;
+};
+
+// A fresh host folder mapped as drive C:, which is current.
+class TempDrive {
+ public:
+  TempDrive() {
+    static int serial = 0;
+    root_ = std::filesystem::temp_directory_path() /
+            ("gifdesk-toolkit-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
+    std::filesystem::remove_all(root_);
+    std::filesystem::create_directories(root_);
+    dos::ResetDosState();
+    dos::MapDrive('C', root_);
+    dos::SetCurrentDrive('C');
+  }
+  ~TempDrive() {
+    dos::ResetDosState();
+    std::error_code ignored;
+    std::filesystem::permissions(root_, std::filesystem::perms::owner_all, ignored);
+    std::filesystem::remove_all(root_, ignored);
+  }
+  // A host file of size bytes (folders made as needed).
+  void File(const std::filesystem::path& relative, size_t size) const {
+    std::filesystem::create_directories((root_ / relative).parent_path());
+    std::ofstream(root_ / relative, std::ios::binary) << std::string(size, 'g');
+  }
+  void Folder(const std::filesystem::path& relative) const { std::filesystem::create_directories(root_ / relative); }
+  const std::filesystem::path& Root() const { return root_; }
+
+ private:
+  std::filesystem::path root_;
+};
+
+}  // namespace toolkit_test
