@@ -1,22 +1,100 @@
 #include "shell/shell.h"
 
-#include "platform/keyboard.h"
+#include <string>
+
+#include "display/display.h"
 #include "platform/toolkit/screen.h"
+#include "shell/browser.h"
+#include "shell/commands.h"
+#include "shell/dispatch.h"
 #include "shell/startup.h"
+#include "shell/view.h"
 
 namespace shell {
 
-int RunProgram() {
+bool QuitRequested = false;
+uint16_t StartTextMode = 3;
+std::string SvgaSetting;
+
+namespace {
+
+void Quit(uint8_t) { QuitRequested = true; }
+
+void ShowListError(uint8_t) {
+  toolkit::WriteString(toolkit::Screen.Rows, 1, toolkit::Screen.TextAttr,
+                       "Error " + std::to_string(DirList->GetLastError()));
+  QuitRequested = true;
+}
+
+constexpr CommandAction BrowserCommandTable[] = {
+    {CmdTag, TagCurrentEntry}, {CmdToggleTag, TagCurrentEntry}, {CmdView, ViewOrEnter},
+    {CmdEnter, ViewOrEnter},   {toolkit::CmdError, ShowListError}, {toolkit::CmdExit, Quit},
+};
+
+// Stops start-up with the toolkit's status on the console; false then.
+bool Created(uint16_t status, std::string_view list) {
+  if (status == 0) return true;
+  toolkit::WriteLine("Failed to Init " + std::string(list) + ",  Status = " + std::to_string(status));
+  return false;
+}
+
+int RunSteps() {
   toolkit::ReReadScreenState();
-  toolkit::SetTextMode(toolkit::Screen.CurrentMode);
+  BuildCommandMap();
+  if (!Created(CreateDirList(), "DirList")) return 0;
+  ConfigureDirList();
+  QuitRequested = false;
+  toolkit::ClearWindow();
+  if (!Created(CreatePathList(), "PathList")) return 0;
+  ConfigurePathList();
+  ChooseChipset();
+  StartTextMode = toolkit::Screen.CurrentMode;
+  toolkit::SetTextMode(StartTextMode);
   WriteBanner();
+  toolkit::WriteText("Video found: " + std::string(display::ChipsetNames[display::ChipsetId]));
   WriteMenuLines();
-  while ((platform::ReadKey() & 0xFF) != 27) {
+  if (display::ChipsetId == display::Vesa) toolkit::WriteText(VesaDescription());
+  toolkit::WriteLine("");
+  ReadCurrentDirectory();
+  while (!QuitRequested) {
+    DirList->Process();
+    Dispatch(DirList->GetLastCommand());
   }
+  DirList.reset();
   toolkit::ClearWindow();
   return 0;
 }
 
-void ResetShellState() { toolkit::ResetScreenState(); }
+}  // namespace
+
+const std::span<const CommandAction> BrowserCommands = BrowserCommandTable;
+
+void Dispatch(uint8_t command) {
+  for (auto table : {BrowserCommands, FileCommands})
+    for (const CommandAction& action : table)
+      if (action.Command == command) {
+        action.Action(command);
+        return;
+      }
+}
+
+int RunProgram() {
+  try {
+    return RunSteps();
+  } catch (const StopProgram&) {
+    return 0;
+  }
+}
+
+void ResetShellState() {
+  QuitRequested = false;
+  StartTextMode = 3;
+  SvgaSetting.clear();
+  DirList.reset();
+  PathList.reset();
+  SavedScreen.reset();
+  BuildCommandMap();
+  toolkit::ResetScreenState();
+}
 
 }  // namespace shell

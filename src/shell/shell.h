@@ -1,7 +1,16 @@
 // The program: start-up, command loop, shut-down.
 #pragma once
+#include <cstdint>
+#include <string>
 
 namespace shell {
+
+// Set by CmdExit and CmdError; ends the command loop.
+extern bool QuitRequested;
+// The BIOS video mode in force when the program started.
+extern uint16_t StartTextMode;
+// The upper-cased value of the SVGA variable.
+extern std::string SvgaSetting;
 
 // Runs the program on the current PC and DOS drives; returns its exit code.
 int RunProgram();

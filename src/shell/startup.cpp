@@ -1,6 +1,11 @@
 #include "shell/startup.h"
 
+#include "display/display.h"
+#include "platform/dos.h"
+#include "platform/farmem.h"
 #include "platform/toolkit/screen.h"
+#include "platform/toolkit/strings.h"
+#include "shell/shell.h"
 
 namespace shell {
 
@@ -15,11 +20,50 @@ constexpr std::string_view CommandsLine =
 constexpr std::string_view AltCommandsLine =
     " ALT-COMMANDS  \1V\1iew  \1C\1opy  \1M\1ove  \1D\1elete  \1S\1lideShow (all tagged files)         ";
 
+// The longest maker's text taken from the VESA information block.
+constexpr size_t MaxMakerText = 255;
+
 }  // namespace
+
+const std::array<SvgaKeyword, 19> SvgaKeywords = {{
+    {"EGA", display::StandardVga},   {"TSENG3000", display::Tseng3000}, {"TSENG4000", display::Tseng4000},
+    {"TRIDENT8800", display::Trident8800}, {"TRIDENT8900", display::Trident8900}, {"PARADISE", display::Paradise},
+    {"VIDEO7", display::Video7},     {"CIRRUS", display::Cirrus},       {"EVEREX", display::Everex},
+    {"ACUMOS", display::AcuMos},     {"VGAWONDER", display::VgaWonder}, {"AHEADA", display::AheadA},
+    {"AHEADB", display::AheadB},     {"OAK", display::OakTech},         {"C&T", display::CAndT},
+    {"GENOA", display::Genoa},       {"NCR", display::Ncr},             {"COMPAQ", display::Compaq},
+    {"S3", display::S3},
+}};
+
+std::string VesaDescription() {
+  const auto& info = display::VesaInfo;
+  std::string text = " (" + std::string(info.begin(), info.begin() + 4) + " " + std::to_string(info[5]) + "." +
+                     std::to_string(info[4]) + " ";
+  uint16_t offset = uint16_t(info[6] | info[7] << 8);
+  uint16_t segment = uint16_t(info[8] | info[9] << 8);
+  for (size_t i = 0; i < MaxMakerText; ++i) {
+    uint8_t c = platform::ReadFar(segment, uint16_t(offset + i));
+    if (c == 0) break;
+    text += char(c);
+  }
+  return text + ")";
+}
+
+void ChooseChipset() {
+  SvgaSetting = toolkit::UpperCase(dos::GetEnv("SVGA").substr(0, 255));
+  if (SvgaSetting.empty()) {
+    display::DetectChipset();
+    return;
+  }
+  uint16_t chipset = display::StandardVga;
+  for (const SvgaKeyword& keyword : SvgaKeywords)
+    if (SvgaSetting == keyword.Name) chipset = keyword.Chipset;
+  display::ForceChipset(chipset);
+}
 
 void WriteBanner() {
   toolkit::WriteLine("gifdesk " + std::string(Version) + "  GIF viewer and picture-file manager");
-  toolkit::WriteLine("Arrows move, T or Space tags, Enter views or opens, Alt-keys act on all tagged files");
+  toolkit::WriteLine("Arrows move, T or Space tags, Enter views or opens, Esc leaves; see README.md");
 }
 
 void WriteMenuLines() {

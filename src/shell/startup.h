@@ -1,4 +1,4 @@
-// The start-up screen: banner, notice and the two menu lines.
+// Start-up: the chipset choice and the start-up screen.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -9,9 +9,23 @@ namespace shell {
 
 constexpr std::string_view Version = "0.1.0";
 
+struct SvgaKeyword {
+  std::string_view Name;
+  uint16_t Chipset;
+};
+// The values of the SVGA variable that name a chipset.
+extern const std::array<SvgaKeyword, 19> SvgaKeywords;
+
+// Settles ChipsetId from the SVGA variable (upper-cased into SvgaSetting),
+// or by detection when it is empty.
+void ChooseChipset();
+
 // Rows 1 and 2 on the console: product name and version, and a notice.
 void WriteBanner();
 // Rows 23 and 24, column 1, through the attribute-switch writer.
 void WriteMenuLines();
+// The continuation of the "Video found" line for the VESA driver:
+// " (" signature, version, the adapter maker's text ")".
+std::string VesaDescription();
 
 }  // namespace shell

@@ -1,0 +1,107 @@
+#include "shell/browser.h"
+
+#include <new>
+
+#include "platform/dos.h"
+#include "platform/toolkit/errors.h"
+#include "platform/toolkit/screen.h"
+#include "shell/commands.h"
+
+namespace shell {
+
+std::unique_ptr<toolkit::DirectoryList> DirList;
+std::unique_ptr<toolkit::DirectoryTree> PathList;
+
+namespace {
+
+using toolkit::ColorPair;
+
+// The program's colour set: frame, header, scroll bar, slider, entries by
+// colour row, highlighted entries by colour row.
+constexpr toolkit::ColorSet BrowserColors = {
+    ColorPair{0x1B, 0x07}, ColorPair{0x1E, 0x0F}, ColorPair{0x1B, 0x07}, ColorPair{0x1F, 0x0F},
+    {ColorPair{0x1B, 0x07}, ColorPair{0x1F, 0x0F}},
+    {ColorPair{0x2F, 0x70}, ColorPair{0x2F, 0x70}},
+};
+
+constexpr uint8_t SearchAttributes = 0x3F;
+constexpr std::string_view GifMask = "*.GIF";
+constexpr uint8_t EntryWidth = 15;
+constexpr uint8_t TagMarker = 0x04;
+
+// Entry budgets far beyond any real picture folder or drive.
+constexpr uint16_t DirListEntries = 65000;
+constexpr uint16_t PathListEntries = 65000;
+
+std::string SizeText(int32_t size) {
+  int64_t kilobytes = (int64_t(size) + 1023) / 1024;
+  if (kilobytes > 9999) return "****";
+  std::string digits = std::to_string(kilobytes);
+  return std::string(4 - digits.size(), ' ') + digits;
+}
+
+}  // namespace
+
+std::string FormatEntry(const toolkit::DirEntry& entry, uint8_t& colorRow) {
+  if (entry.Attr & dos::Directory) {
+    colorRow = 1;
+    return "<" + entry.Name + ">";
+  }
+  colorRow = 0;
+  std::string base = entry.Name.substr(0, entry.Name.find('.'));
+  base.resize(std::max<size_t>(base.size(), 8), ' ');
+  return base + "  " + SizeText(entry.Size) + "k";
+}
+
+bool ExcludeEntry(const toolkit::DirEntry& entry, std::string_view directory) {
+  bool root = directory.size() >= 2 && directory[directory.size() - 2] == ':';
+  return entry.Name == "." || (entry.Attr & dos::VolumeLabel) || (entry.Name == ".." && root) ||
+         (!(entry.Attr & dos::Directory) && entry.Size == 0);
+}
+
+uint16_t CreateDirList() {
+  DirList.reset(new (std::nothrow) toolkit::DirectoryList(CommandMap));
+  return DirList ? 0 : toolkit::InsufficientMemory;
+}
+
+uint16_t CreatePathList() {
+  PathList.reset(new (std::nothrow) toolkit::DirectoryTree);
+  return PathList ? 0 : toolkit::InsufficientMemory;
+}
+
+void ConfigureDirList() {
+  DirList->SetWindow(2, 6, 77, 21);
+  DirList->SetColors(BrowserColors);
+  DirList->SetEntryLimit(DirListEntries);
+  DirList->SetCommandProcessor(CommandMap);
+  DirList->SetScrollBar(true);
+  DirList->SetFormat(FormatEntry, EntryWidth);
+  DirList->SetExclude(ExcludeEntry);
+  DirList->SetMultipleChoice(TagMarker, ' ');
+}
+
+void ConfigurePathList() {
+  PathList->SetWindow(58, 6, 77, 21);
+  PathList->SetColors(BrowserColors);
+  PathList->SetEntryLimit(PathListEntries);
+}
+
+void ReadCurrentDirectory() {
+  toolkit::WriteString(25, 28, 0x8E, "<< Reading Directory >>");
+  DirList->SetMask(GifMask, SearchAttributes);
+  toolkit::WriteRepeated(25, 28, 0x0F, ' ', 23);
+}
+
+void TagCurrentEntry(uint8_t command) {
+  uint16_t n = DirList->Current();
+  if (!DirList->IsTagged(n)) DirList->Tag(n);
+  else if (command == CmdToggleTag) DirList->Untag(n);
+  if (n < DirList->Count()) DirList->FeedCommand(toolkit::CmdDown);
+}
+
+void EnterDirectory(const std::string& path) {
+  DirList->ChangeDirectory(path);
+  ReadCurrentDirectory();
+}
+
+}  // namespace shell

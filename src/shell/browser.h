@@ -1,0 +1,37 @@
+// The file browser: the two lists, how entries show, which are left out,
+// the tagging step and changing directory.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/toolkit/dirlist.h"
+#include "platform/toolkit/pathlist.h"
+
+namespace shell {
+
+extern std::unique_ptr<toolkit::DirectoryList> DirList;
+extern std::unique_ptr<toolkit::DirectoryTree> PathList;
+
+// The display text of an entry (15 columns) and its colour row: 1 for a
+// directory, 0 for a file.
+std::string FormatEntry(const toolkit::DirEntry& entry, uint8_t& colorRow);
+// True for entries the browser does not list.
+bool ExcludeEntry(const toolkit::DirEntry& entry, std::string_view directory);
+
+// Create the lists: 0, or the toolkit's status number when it cannot.
+uint16_t CreateDirList();
+uint16_t CreatePathList();
+void ConfigureDirList();
+void ConfigurePathList();
+
+// Reads the current directory into DirList with the reading message on
+// the status row.
+void ReadCurrentDirectory();
+// The tagging step of CmdTag and CmdToggleTag.
+void TagCurrentEntry(uint8_t command);
+// Makes path the current directory and reads it.
+void EnterDirectory(const std::string& path);
+
+}  // namespace shell

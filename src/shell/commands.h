@@ -1,0 +1,32 @@
+// The program's command codes and its key map.
+#pragma once
+#include <cstdint>
+
+#include "platform/toolkit/command.h"
+
+namespace shell {
+
+enum Commands : uint8_t {
+  CmdTag = 200,
+  CmdView = 201,
+  CmdDelete = 202,
+  CmdCopy = 203,
+  CmdMove = 204,
+  CmdNoAction = 205,  // bound to keys, does nothing
+  CmdViewTagged = 206,
+  CmdDeleteTagged = 207,
+  CmdCopyTagged = 208,
+  CmdMoveTagged = 209,
+  CmdSlideShow = 210,
+  CmdEnter = 211,
+  CmdToggleTag = 212,
+};
+
+// The key map: the directory list's key sequences to command codes.
+extern toolkit::CommandProcessor CommandMap;
+
+// Creates CommandMap on the shipped key table and adds the program's own
+// bindings (letters in both cases, Enter and Space re-bound).
+void BuildCommandMap();
+
+}  // namespace shell

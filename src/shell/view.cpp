@@ -1,0 +1,56 @@
+#include "shell/view.h"
+
+#include <string>
+
+#include "display/display.h"
+#include "platform/dos.h"
+#include "platform/keyboard.h"
+#include "shell/browser.h"
+#include "shell/commands.h"
+#include "viewer/viewer.h"
+
+namespace shell {
+
+std::unique_ptr<toolkit::ScreenCopy> SavedScreen;
+
+void SaveBrowserScreen() {
+  SavedScreen = toolkit::SaveRectangle(1, 1, toolkit::Screen.Columns, toolkit::Screen.Rows);
+  if (!SavedScreen) throw StopProgram{};
+}
+
+void RestoreBrowserScreen() {
+  toolkit::RestoreRectangle(*SavedScreen);
+  SavedScreen.reset();
+}
+
+namespace {
+
+void ViewEntry(const std::string& path) {
+  SaveBrowserScreen();
+  viewer::ViewGifFile(path);
+  platform::WaitForKey();
+  platform::ReadKey();
+  display::LeaveGraphicsMode();
+  RestoreBrowserScreen();
+}
+
+}  // namespace
+
+void ViewOrEnter(uint8_t command) {
+  uint16_t n = DirList->Current();
+  std::string path = DirList->EntryPath(n);
+  bool parent = DirList->EntryName(n) == "..";
+  uint8_t attr = 0;
+  bool known = dos::GetAttributes(path, attr) == 0;
+  if (!known && !parent) {
+    toolkit::WriteText("\a");
+    return;
+  }
+  if (command == CmdEnter && ((known && (attr & dos::Directory)) || parent)) {
+    EnterDirectory(path);
+    return;
+  }
+  ViewEntry(path);
+}
+
+}  // namespace shell

@@ -1,0 +1,26 @@
+// Viewing from the browser: the browser screen saved while pictures are
+// shown, and the view-or-enter step.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "platform/toolkit/screen.h"
+
+namespace shell {
+
+// The browser screen and cursor while a picture is shown.
+extern std::unique_ptr<toolkit::ScreenCopy> SavedScreen;
+
+// Thrown when there is no memory to save the screen: the program stops at
+// once with exit code 0.
+struct StopProgram {};
+
+// Saves the whole text screen and the cursor.
+void SaveBrowserScreen();
+// Puts the saved screen and cursor back and releases the copy.
+void RestoreBrowserScreen();
+
+// CmdView and CmdEnter on the current entry.
+void ViewOrEnter(uint8_t command);
+
+}  // namespace shell

@@ -1,0 +1,82 @@
+// The whole program on a fresh VGA PC over a temporary drive C:, driven by a
+// key script that hands one key to each blocking wait and keeps the text
+// screen as it stood at that wait.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <map>
+
+#include "../toolkit/toolkit_fixture.h"
+#include "display/display.h"
+#include "platform/pc/pc.h"
+#include "shell/shell.h"
+#include "support/test_pc.h"
+#include "viewer/viewer.h"
+
+namespace shell_test {
+
+using toolkit_test::Key;
+
+class ScriptHost : public pc::Host {
+ public:
+  void Pump(pc::Pc& pc, pc::WaitKind kind, uint32_t) override {
+    if (kind != pc::WaitKind::Block || pc.HasKey()) return;
+    screens.push_back(pc.Text());
+    if (auto action = actions.find(screens.size() - 1); action != actions.end()) action->second();
+    uint16_t key = keys.empty() ? uint16_t(toolkit_test::Esc) : keys.front();
+    if (!keys.empty()) keys.pop_front();
+    pc.PushKey(key);
+  }
+
+  std::deque<uint16_t> keys;
+  // Run before the key of the wait with that number (from 0).
+  std::map<size_t, std::function<void()>> actions;
+  std::vector<pc::TextScreen> screens;
+};
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  ProgramTest() {
+    pc_.SetHost(&host_);
+    unsetenv("SVGA");
+    shell::ResetShellState();
+    display::ResetDisplayState();
+    viewer::ResetViewerState();
+  }
+  ~ProgramTest() override { pc_.SetHost(nullptr); }
+
+  int Run(std::initializer_list<uint16_t> keys) {
+    host_.keys.assign(keys.begin(), keys.end());
+    return shell::RunProgram();
+  }
+
+  // Row (1-based) of a screen kept at a wait, as characters and as attributes.
+  static std::string RowText(const pc::TextScreen& screen, int row, int column = 1, int count = 80) {
+    std::string s;
+    for (int c = column; c < column + count; ++c) s += char(screen.cells[(row - 1) * screen.columns + c - 1].character);
+    return s;
+  }
+  static std::string RowAttrs(const pc::TextScreen& screen, int row, int column = 1, int count = 80) {
+    std::string s;
+    for (int c = column; c < column + count; ++c) s += char(screen.cells[(row - 1) * screen.columns + c - 1].attribute);
+    return s;
+  }
+  // The browser's entry n: its cell of 18 columns in the list window.
+  static std::string EntryCell(const pc::TextScreen& screen, int n) {
+    return RowText(screen, 6 + (n - 1) % 16, 2 + 18 * ((n - 1) / 16), 18);
+  }
+  static uint8_t EntryAttr(const pc::TextScreen& screen, int n) {
+    return uint8_t(RowAttrs(screen, 6 + (n - 1) % 16, 2 + 18 * ((n - 1) / 16), 1)[0]);
+  }
+  static bool Tagged(const pc::TextScreen& screen, int n) { return EntryCell(screen, n)[1] == '\x04'; }
+
+  testsupport::TestPc machine_;
+  pc::Pc& pc_ = *machine_;
+  ScriptHost host_;
+  toolkit_test::TempDrive drive_;
+};
+
+}  // namespace shell_test

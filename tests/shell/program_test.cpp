@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include "platform/dos.h"
+#include "platform/toolkit/errors.h"
+#include "program_fixture.h"
+#include "shell/browser.h"
+#include "shell/commands.h"
+#include "shell/dispatch.h"
+
+namespace shell_test {
+namespace {
+
+using namespace toolkit_test;
+
+constexpr const char* Menu23 =
+    " COMMANDS      View  Copy  Move  Delete  Tag             \x11\xC4\xD9 view  ESC cancel ";
+constexpr const char* Menu24 = " ALT-COMMANDS  View  Copy  Move  Delete  SlideShow (all tagged files)         ";
+// H marks the highlighted columns of the menu lines.
+constexpr const char* Menu23Highlights =
+    "               H     H     H     H       H               HHH       HHH        ";
+constexpr const char* Menu24Highlights =
+    "               H     H     H     H       H                                    ";
+
+std::string MenuAttrs(const char* highlights) {
+  std::string attrs;
+  for (const char* c = highlights; *c; ++c) attrs += *c == 'H' ? '\x1F' : '\x1B';
+  return attrs;
+}
+
+TEST_F(ProgramTest, StartUpScreenShowsBannerVideoLineMenusAndTheList) {
+  drive_.File("pic.gif", 2500);
+  drive_.Folder("sub");
+  EXPECT_EQ(Run({}), 0);
+  ASSERT_FALSE(host_.screens.empty());
+  const pc::TextScreen& screen = host_.screens[0];
+  EXPECT_EQ(RowText(screen, 1, 1, 8), "gifdesk ");
+  std::string video = "Video found: " + std::string(display::ChipsetNames[display::ChipsetId]);
+  EXPECT_EQ(RowText(screen, 3), video + std::string(80 - video.size(), ' '));
+  EXPECT_EQ(RowAttrs(screen, 3), std::string(80, '\x07'));
+  ASSERT_EQ(std::string(Menu23).size(), 78u);
+  ASSERT_EQ(std::string(Menu24).size(), 78u);
+  EXPECT_EQ(RowText(screen, 23), std::string(Menu23) + "  ");
+  EXPECT_EQ(RowAttrs(screen, 23, 1, 78), MenuAttrs(Menu23Highlights));
+  EXPECT_EQ(RowText(screen, 24), std::string(Menu24) + "  ");
+  EXPECT_EQ(RowAttrs(screen, 24, 1, 78), MenuAttrs(Menu24Highlights));
+  // The reading message is overwritten with 23 blanks in 0Fh.
+  EXPECT_EQ(RowText(screen, 25), std::string(80, ' '));
+  EXPECT_EQ(RowAttrs(screen, 25), std::string(27, '\x07') + std::string(23, '\x0F') + std::string(30, '\x07'));
+  // The list: the header on the frame, the directory, then the file, highlighted.
+  EXPECT_NE(RowText(screen, 5).find(" C:\\*.GIF "), std::string::npos);
+  EXPECT_EQ(EntryCell(screen, 1), "  <SUB>           ");
+  EXPECT_EQ(EntryCell(screen, 2), "  PIC          3k ");
+  EXPECT_EQ(EntryAttr(screen, 1), 0x1F);
+  EXPECT_EQ(EntryAttr(screen, 2), 0x2F);
+}
+
+TEST_F(ProgramTest, EscEndsWithAClearedScreen) {
+  drive_.File("a.gif", 10);
+  EXPECT_EQ(Run({Esc}), 0);
+  pc::TextScreen screen = pc_.Text();
+  for (const pc::TextCell& cell : screen.cells) {
+    ASSERT_EQ(cell.character, ' ');
+    ASSERT_EQ(cell.attribute, 0x07);
+  }
+}
+
+TEST_F(ProgramTest, TaggingKeysTagAndMoveDown) {
+  for (const char* name : {"a.gif", "b.gif", "c.gif"}) drive_.File(name, 10);
+  drive_.Folder("sub");
+  // Entries: SUB, A, B, C; the highlight starts on A.
+  Run({'T', Space, Space, Space, Up, 't', Home, 'T', Space});
+  const auto& s = host_.screens;
+  ASSERT_EQ(s.size(), 10u);
+  EXPECT_EQ(EntryAttr(s[0], 2), 0x2F);
+  EXPECT_TRUE(Tagged(s[1], 2));  // 'T' tagged A and moved to B
+  EXPECT_EQ(EntryAttr(s[1], 3), 0x2F);
+  EXPECT_TRUE(Tagged(s[2], 3));
+  EXPECT_TRUE(Tagged(s[3], 4));  // Space on the last entry tags it and stays
+  EXPECT_EQ(EntryAttr(s[3], 4), 0x2F);
+  EXPECT_FALSE(Tagged(s[4], 4));  // Space on a tagged entry untags it
+  EXPECT_EQ(EntryAttr(s[5], 3), 0x2F);
+  EXPECT_TRUE(Tagged(s[6], 3));  // 't' on a tagged entry keeps it tagged and moves down
+  EXPECT_EQ(EntryAttr(s[6], 4), 0x2F);
+  EXPECT_FALSE(Tagged(s[8], 1));  // a directory stays untagged; the highlight moves on
+  EXPECT_EQ(EntryAttr(s[8], 2), 0x2F);
+  EXPECT_FALSE(Tagged(s[9], 2));  // Space untagged A and moved down
+  EXPECT_EQ(EntryAttr(s[9], 3), 0x2F);
+}
+
+TEST_F(ProgramTest, BlockKeysTagFromTheBlockStartAndLeaveTheHighlight) {
+  for (const char* name : {"a.gif", "b.gif", "c.gif", "d.gif"}) drive_.File(name, 10);
+  Run({CtrlK, LetterSmallB, Down, Down, CtrlK, CtrlK, End, Ins, Minus});
+  const auto& s = host_.screens;
+  ASSERT_EQ(s.size(), 10u);
+  EXPECT_TRUE(Tagged(s[6], 1) && Tagged(s[6], 2) && Tagged(s[6], 3) && !Tagged(s[6], 4));
+  EXPECT_EQ(EntryAttr(s[6], 3), 0x2F);
+  EXPECT_TRUE(Tagged(s[8], 4));
+  EXPECT_FALSE(Tagged(s[9], 4));
+}
+
+struct FolderCase {
+  const char* host;  // a hidden name, a read-only folder, a plain one
+  bool readOnly;
+};
+
+class EnterTest : public ProgramTest, public ::testing::WithParamInterface<FolderCase> {};
+
+TEST_P(EnterTest, EnterChangesIntoADirectoryWhateverItsOtherBitsAndBackThroughTheParent) {
+  drive_.File(std::string(GetParam().host) + "/x.gif", 10);
+  if (GetParam().readOnly)
+    std::filesystem::permissions(drive_.Root() / GetParam().host, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                     std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+  Run({Enter, Up, Enter});
+  std::filesystem::permissions(drive_.Root() / GetParam().host, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add);
+  const auto& s = host_.screens;
+  ASSERT_EQ(s.size(), 4u);
+  std::string folder = EntryCell(s[0], 1);
+  EXPECT_EQ(EntryAttr(s[0], 1), 0x2F);
+  EXPECT_EQ(EntryCell(s[1], 1), "  <..>            ");
+  EXPECT_EQ(EntryCell(s[1], 2), "  X            1k ");
+  std::string name = folder.substr(3, folder.find('>') - 3);
+  EXPECT_NE(RowText(s[1], 5).find(" C:\\" + name + "\\*.GIF "), std::string::npos) << name;
+  EXPECT_EQ(EntryCell(s[3], 1), folder);
+  EXPECT_NE(RowText(s[3], 5).find(" C:\\*.GIF "), std::string::npos);
+  EXPECT_EQ(dos::CurrentDirectory('C'), "C:\\");
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, EnterTest,
+                         ::testing::Values(FolderCase{"sub", false}, FolderCase{".secret", false},
+                                           FolderCase{"locked", true}));
+
+TEST_F(ProgramTest, TheCurrentDirectoryStaysWhereTheUserLeftIt) {
+  drive_.File("sub/x.gif", 10);
+  Run({Enter, Esc});
+  EXPECT_EQ(dos::CurrentDirectory('C'), "C:\\SUB");
+}
+
+TEST_F(ProgramTest, AnEmptyRootEndsTheRunWithTheErrorNumber) {
+  EXPECT_EQ(Run({}), 0);
+  EXPECT_TRUE(shell::QuitRequested);
+  EXPECT_TRUE(host_.screens.empty());  // no key was ever read
+}
+
+TEST_F(ProgramTest, TheErrorCommandWritesTheListsNumberOnTheLastRow) {
+  ASSERT_EQ(shell::CreateDirList(), 0);
+  shell::ConfigureDirList();
+  shell::DirList->SetMask("*.GIF", 0x3F);
+  shell::DirList->Process();
+  ASSERT_EQ(shell::DirList->GetLastCommand(), toolkit::CmdError);
+  shell::Dispatch(toolkit::CmdError);
+  EXPECT_TRUE(shell::QuitRequested);
+  pc::TextScreen screen = pc_.Text();
+  EXPECT_EQ(RowText(screen, 25, 1, 12), "Error 28200 ");
+}
+
+std::string Dump(const pc::TextScreen& screen) {
+  std::string s;
+  for (const pc::TextCell& cell : screen.cells) s += {char(cell.character), char(cell.attribute)};
+  return s + std::to_string(screen.cursorRow) + "," + std::to_string(screen.cursorColumn);
+}
+
+int Bells(const pc::Pc& pc) {
+  int n = 0;
+  for (const pc::ToneRecord& tone : pc.Tones()) n += tone.hertz == 880;
+  return n;
+}
+
+TEST_F(ProgramTest, ViewOnADirectoryWaitsForAKeyAndRestoresTheScreen) {
+  drive_.Folder("sub");
+  drive_.File("a.gif", 10);
+  Run({Up, 'V', 'x'});
+  const auto& s = host_.screens;
+  ASSERT_EQ(s.size(), 4u);
+  EXPECT_EQ(EntryAttr(s[1], 1), 0x2F);
+  EXPECT_EQ(Dump(s[2]), Dump(s[1]));  // the view found no file and left the screen alone
+  EXPECT_EQ(Dump(s[3]), Dump(s[1]));
+  EXPECT_EQ(dos::CurrentDirectory('C'), "C:\\");
+}
+
+TEST_F(ProgramTest, AnEntryWhoseFileIsGoneOnlyRingsTheBell) {
+  drive_.File("a.gif", 10);
+  drive_.File("b.gif", 10);
+  host_.actions[0] = [this] { std::filesystem::remove(drive_.Root() / "a.gif"); };
+  Run({Enter, 'v'});
+  const auto& s = host_.screens;
+  ASSERT_EQ(s.size(), 3u);
+  EXPECT_EQ(Dump(s[1]), Dump(s[0]));
+  EXPECT_EQ(Dump(s[2]), Dump(s[0]));
+  EXPECT_EQ(Bells(pc_), 2);
+}
+
+struct SvgaCase {
+  const char* value;
+  uint16_t chipset;
+};
+
+class SvgaTest : public ProgramTest, public ::testing::WithParamInterface<SvgaCase> {};
+
+TEST_P(SvgaTest, TheVariableNamesTheChipsetWithoutDetection) {
+  drive_.File("a.gif", 10);
+  setenv("SVGA", GetParam().value, 1);
+  Run({});
+  unsetenv("SVGA");
+  EXPECT_EQ(display::ChipsetId, GetParam().chipset) << GetParam().value;
+  std::string video = "Video found: " + std::string(display::ChipsetNames[GetParam().chipset]);
+  EXPECT_EQ(RowText(host_.screens.at(0), 3, 1, int(video.size())), video);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keywords, SvgaTest,
+                         ::testing::Values(SvgaCase{"s3", display::S3}, SvgaCase{"Tseng4000", display::Tseng4000},
+                                           SvgaCase{"C&T", display::CAndT}, SvgaCase{"VESA", display::StandardVga},
+                                           SvgaCase{"EGA", display::StandardVga},
+                                           SvgaCase{"TRIDENT8900 ", display::StandardVga}));
+
+}  // namespace
+}  // namespace shell_test
