@@ -21,7 +21,7 @@ uint16_t VisibleWidth(uint16_t rightEdge) {
   const uint16_t left = ImageWindow.Left;
   if (left >= rightEdge) return 0;
   const uint16_t width = uint16_t(ImageWindow.Right - left);
-  return std::min<uint16_t>({width, uint16_t(rightEdge - left), RowBufferSize});
+  return std::min<uint16_t>(width, uint16_t(rightEdge - left));
 }
 
 // Packs the row into an 80-byte line buffer, bitsPerPixel bits per pixel with

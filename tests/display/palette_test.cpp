@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "display/display.h"
+#include "viewer/viewer.h"
 
 namespace display {
 namespace {
@@ -13,8 +14,7 @@ class PaletteTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetDisplayState();
-    ColorMaps = {};
-    CurrentMap = 0;
+    viewer::ResetViewerState();
   }
   // Makes the active map hold these colours (MaxIndex = count - 1).
   void UseMap(const std::vector<Rgb>& colors, uint16_t colorCount) {

@@ -1,0 +1,58 @@
+// A fresh emulated PC per test with the display and the picture records reset,
+// and helpers to read port traces and the adapter's palette registers.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "display/display.h"
+#include "platform/pc/pc.h"
+
+namespace display::testing {
+
+class DisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override { UseAdapter("vga"); }
+  void TearDown() override { pc::SetCurrent(nullptr); }
+
+  // A new PC on the adapter, its toolkit screen state read afresh.
+  void UseAdapter(const std::string& name);
+
+  pc::Pc& Machine() { return *pc_; }
+
+  // The accesses that one action makes on the port bus.
+  std::vector<pc::PortAccess> Trace(const std::function<void()>& action);
+
+  // The DAC entry as the adapter holds it (6 bits per component).
+  std::array<uint8_t, 3> DacEntry(uint8_t index);
+  // An attribute-controller register (0-15 palette, 17 overscan).
+  uint8_t AttributeRegister(uint8_t index);
+
+  // Fills ImageWindow and RowBuffer for one row of the given colours.
+  void SetRow(uint16_t left, const std::vector<uint8_t>& pixels);
+
+ private:
+  std::unique_ptr<pc::Pc> pc_;
+};
+
+// One expected port access; a write's value may be computed from the value
+// that the last read before it returned.
+struct ExpectedAccess {
+  uint16_t port;
+  uint8_t width;
+  bool write;
+  std::function<uint16_t(uint8_t lastRead)> value;  // empty for reads
+};
+ExpectedAccess Out8Of(uint16_t port, uint8_t value);
+ExpectedAccess Out16Of(uint16_t port, uint16_t value);
+ExpectedAccess In8Of(uint16_t port);
+ExpectedAccess OutFrom(uint16_t port, uint8_t width, std::function<uint16_t(uint8_t lastRead)> value);
+
+// Compares a trace with the expected accesses, in order and complete.
+::testing::AssertionResult TraceMatches(const std::vector<pc::PortAccess>& trace,
+                                        const std::vector<ExpectedAccess>& expected);
+
+}  // namespace display::testing
