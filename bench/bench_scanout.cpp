@@ -1,0 +1,45 @@
+// Scan-out of full frames: 1024x768 packed 256-colour on a 1 MB board and
+// 640x480 16-colour planar (mode 12h) on a plain VGA.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "platform/bios.h"
+#include "platform/pc/adapters/vga.h"
+#include "platform/pc/pc.h"
+
+namespace {
+
+// A VGA with 1 MB and one extended 1024x768x256 mode, as SVGA boards have.
+class MegabyteBoard : public pc::VgaAdapter {
+ public:
+  MegabyteBoard() : VgaAdapter(1024 * 1024) { AddExtendedMode({0x38, pc::Layout::Packed256, 1024, 768, 256, 1024}); }
+};
+
+void FillAndScan(benchmark::State& state, pc::Pc& machine, uint8_t mode) {
+  pc::SetCurrent(&machine);
+  platform::Regs r;
+  r.ax = mode;
+  platform::Int10(r);
+  uint8_t* memory = machine.VideoMemory();
+  for (uint32_t i = 0; i < machine.VideoMemorySize(); ++i) memory[i] = uint8_t(i * 2654435761u >> 24);
+  for (auto _ : state) {
+    pc::Frame f = machine.ScanOut();
+    benchmark::DoNotOptimize(f.pixels.data());
+  }
+  pc::SetCurrent(nullptr);
+}
+
+void BM_ScanOutPacked1024x768(benchmark::State& state) {
+  pc::Pc machine(std::make_unique<MegabyteBoard>());
+  FillAndScan(state, machine, 0x38);
+}
+BENCHMARK(BM_ScanOutPacked1024x768)->Unit(benchmark::kMicrosecond);
+
+void BM_ScanOutPlanar640x480(benchmark::State& state) {
+  pc::Pc machine("vga");
+  FillAndScan(state, machine, 0x12);
+}
+BENCHMARK(BM_ScanOutPlanar640x480)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
