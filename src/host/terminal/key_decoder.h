@@ -1,0 +1,62 @@
+// Terminal input to BIOS key words: xterm, kitty (its keyboard protocol
+// included), tmux and Linux console sequences, Alt as an Esc prefix, UTF-8
+// text through code page 437, and the terminal's answers to our queries.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+// What the terminal said about itself.
+struct TerminalReplies {
+  bool kittyGraphics = false;    // the kitty graphics query was answered OK
+  bool deviceAttributes = false; // the primary device attributes arrived
+  bool sixel = false;            // ... and they list sixel graphics
+  int kittyKeyboardFlags = -1;   // the kitty keyboard protocol's flags, -1 none
+  int cellWidth = 0;             // a cell in pixels, 0 unknown
+  int cellHeight = 0;
+};
+
+class KeyDecoder {
+ public:
+  // An Esc not followed by more within escapeMs is the Esc key.
+  explicit KeyDecoder(uint32_t escapeMs = 50) : escapeMs_(escapeMs) {}
+
+  void Feed(std::string_view bytes, uint64_t nowMs);
+  // Resolves a lone Esc (or a cut-off sequence) once its time is up.
+  void Tick(uint64_t nowMs);
+  // When Tick has something to resolve.
+  std::optional<uint64_t> Deadline() const;
+
+  std::vector<uint16_t> TakeKeys();
+  const TerminalReplies& Replies() const { return replies_; }
+
+ private:
+  void Decode(bool final);
+  size_t DecodeOne(std::string_view s, bool final);
+  size_t DecodeCsi(std::string_view s, bool final);
+  size_t DecodeApc(std::string_view s, bool final);
+  size_t DecodeText(std::string_view s, bool alt, bool final);
+  void Emit(uint16_t word);
+
+  uint32_t escapeMs_;
+  std::string pending_;
+  uint64_t pendingSince_ = 0;
+  std::vector<uint16_t> keys_;
+  TerminalReplies replies_;
+};
+
+// The PC keyboard: the key word INT 16h gives for a key with modifiers.
+enum class PcKey : uint8_t {
+  Character, Esc, Enter, Tab, Backspace, Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del,
+  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12
+};
+enum Modifier : uint8_t { Shift = 1, Alt = 2, Ctrl = 4 };
+// character is the ASCII character for PcKey::Character (as typed, shift
+// already applied); 0 when the combination gives no key word.
+uint16_t BiosKeyWord(PcKey key, uint8_t modifiers, uint8_t character = 0);
+
+}  // namespace host

@@ -1,0 +1,216 @@
+#include "host/terminal/terminal_host.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <poll.h>
+#include <sys/ioctl.h>
+
+#include "host/terminal/key_decoder.h"
+#include "host/terminal/picture_painter.h"
+#include "host/terminal/terminal_modes.h"
+#include "host/terminal/terminal_probe.h"
+#include "host/terminal/text_painter.h"
+
+namespace host {
+
+namespace {
+
+constexpr int kNeededColumns = 80, kNeededRows = 25;
+constexpr uint32_t kDefaultEscapeMs = 50;
+constexpr int kProbeWaitMs = 500;
+constexpr uint64_t kTextIntervalMs = 20, kPictureIntervalMs = 100;
+
+constexpr const char* kEnter = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[2J";
+constexpr const char* kLeave = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+
+uint64_t NowMs() {
+  return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::steady_clock::now().time_since_epoch())
+                      .count());
+}
+
+// GIFDESK_ESCDELAY: how long (ms) an Esc waits for the rest of a sequence.
+uint32_t EscapeMs() {
+  const char* value = std::getenv("GIFDESK_ESCDELAY");
+  if (!value || !*value) return kDefaultEscapeMs;
+  char* end = nullptr;
+  const long ms = std::strtol(value, &end, 10);
+  if (*end != '\0' || ms < 0) return kDefaultEscapeMs;
+  return uint32_t(std::min(ms, 10000L));
+}
+
+bool WindowSize(int fd, winsize& size) { return ::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0; }
+
+}  // namespace
+
+struct TerminalHost::Impl {
+  Impl(int in, int out, const TerminalEnvironment& environment)
+      : inFd(in),
+        outFd(out),
+        modes(in, out, kEnter, kLeave),
+        decoder(EscapeMs()),
+        text(environment.depth),
+        picture(Probe(environment)) {
+    ReadGeometry();
+  }
+
+  PictureOptions Probe(const TerminalEnvironment& environment);
+  void ReadGeometry();
+  void Drain(pc::Pc& pc, int timeoutMs);
+  int WaitMs() const;
+  void Present(pc::Pc& pc, bool atOnce);
+  bool ShowSizeNote();
+
+  int inFd, outFd;
+  TerminalModes modes;
+  KeyDecoder decoder;
+  TextPainter text;
+  PicturePainter picture;
+  TerminalGeometry geometry;
+  TerminalReplies replies;
+  bool inputClosed = false;
+  bool redraw = true;       // the terminal no longer shows what was presented
+  bool sizeNoted = false;   // the too-small note is on the terminal
+  uint64_t shownVideo = 0, shownMode = 0;
+  uint64_t lastPresentMs = 0, pictureCostMs = 0;
+};
+
+// Asks, then reads answers until the device attributes arrive or the wait is
+// over. Keys typed meanwhile stay in the decoder for the program.
+PictureOptions TerminalHost::Impl::Probe(const TerminalEnvironment& environment) {
+  modes.Write(ProbeQueries(environment));
+  const uint64_t end = NowMs() + kProbeWaitMs;
+  while (!decoder.Replies().deviceAttributes && !inputClosed) {
+    const uint64_t now = NowMs();
+    if (now >= end) break;
+    pollfd p{inFd, POLLIN, 0};
+    if (::poll(&p, 1, int(end - now)) <= 0) continue;
+    char buffer[4096];
+    const ssize_t n = ::read(inFd, buffer, sizeof buffer);
+    if (n > 0) decoder.Feed(std::string_view(buffer, size_t(n)), NowMs());
+    inputClosed = n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN);
+  }
+  replies = decoder.Replies();
+  if (replies.kittyKeyboardFlags >= 0) modes.Extend("\x1b[>1u", "\x1b[<u");
+  PictureOptions options = ChoosePicture(environment, replies);
+  if (options.graphics == Graphics::Kitty) modes.Extend("", PicturePainter(options).Clear());
+  return options;
+}
+
+void TerminalHost::Impl::ReadGeometry() {
+  winsize size{};
+  if (!WindowSize(outFd, size)) return;
+  geometry.columns = size.ws_col;
+  geometry.rows = size.ws_row;
+  if (size.ws_xpixel > 0 && size.ws_ypixel > 0) {
+    geometry.cellWidth = std::max(1, size.ws_xpixel / size.ws_col);
+    geometry.cellHeight = std::max(1, size.ws_ypixel / size.ws_row);
+  } else if (replies.cellWidth > 0 && replies.cellHeight > 0) {
+    geometry.cellWidth = replies.cellWidth;
+    geometry.cellHeight = replies.cellHeight;
+  }
+}
+
+// Reads what the terminal sent (waiting up to timeoutMs, -1 for ever),
+// notices resizes and continues, and hands finished keys to the PC.
+void TerminalHost::Impl::Drain(pc::Pc& pc, int timeoutMs) {
+  pollfd p[2] = {{inFd, POLLIN, 0}, {modes.WakeFd(), POLLIN, 0}};
+  if (::poll(p, inputClosed ? 0 : 2, inputClosed ? 0 : timeoutMs) > 0) {
+    if (p[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+      char buffer[4096];
+      const ssize_t n = ::read(inFd, buffer, sizeof buffer);
+      if (n > 0) decoder.Feed(std::string_view(buffer, size_t(n)), NowMs());
+      inputClosed = n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN);
+    }
+  }
+  const bool resized = modes.TakeResized();
+  if (modes.TakeContinued() || resized) {
+    ReadGeometry();
+    redraw = true;
+  }
+  decoder.Tick(NowMs());
+  for (const uint16_t key : decoder.TakeKeys()) pc.PushKey(key);
+}
+
+// How long a blocking wait may sleep: until a lone Esc is due, else until
+// something arrives.
+int TerminalHost::Impl::WaitMs() const {
+  const std::optional<uint64_t> due = decoder.Deadline();
+  if (!due) return -1;
+  const uint64_t now = NowMs();
+  return *due > now ? int(*due - now) : 0;
+}
+
+// While the terminal is smaller than the PC's screen, one line says so.
+bool TerminalHost::Impl::ShowSizeNote() {
+  if (geometry.columns >= kNeededColumns && geometry.rows >= kNeededRows) {
+    if (sizeNoted) redraw = true;
+    sizeNoted = false;
+    return false;
+  }
+  if (!sizeNoted || redraw) {
+    modes.Write("\x1b[?25l" + picture.Clear() + "\x1b[H" + "gifdesk needs " + std::to_string(kNeededColumns) + "x" +
+                std::to_string(kNeededRows) + "; make the terminal larger (now " + std::to_string(geometry.columns) +
+                "x" + std::to_string(geometry.rows) + ")");
+    sizeNoted = true;
+    redraw = false;
+  }
+  return true;
+}
+
+void TerminalHost::Impl::Present(pc::Pc& pc, bool atOnce) {
+  const bool modeChanged = pc.ModeChanges() != shownMode;
+  if (!redraw && !modeChanged && pc.VideoChanges() == shownVideo) return;
+  if (ShowSizeNote()) return;
+  const uint64_t now = NowMs();
+  const bool inText = pc.InTextMode();
+  const uint64_t interval = inText ? kTextIntervalMs : std::max(kPictureIntervalMs, 4 * pictureCostMs);
+  if (!atOnce && !modeChanged && !redraw && now - lastPresentMs < interval) return;
+  std::string out;
+  if (modeChanged || redraw) {
+    out = picture.Clear();
+    text.Forget();
+  }
+  shownVideo = pc.VideoChanges();
+  shownMode = pc.ModeChanges();
+  if (inText) {
+    out += text.Paint(pc.Text(), geometry.columns, geometry.rows, pc.BiosMode() == 0x07);
+  } else {
+    out += picture.Paint(pc.ScanOut(), geometry);
+    pictureCostMs = NowMs() - now;
+  }
+  modes.Write(out);
+  redraw = false;
+  lastPresentMs = NowMs();
+}
+
+TerminalHost::TerminalHost(int inFd, int outFd)
+    : impl_(std::make_unique<Impl>(inFd, outFd, TerminalEnvironment::FromProcess())) {}
+
+TerminalHost::~TerminalHost() = default;
+
+std::string TerminalHost::SizeProblem(int outFd) {
+  winsize size{};
+  if (!WindowSize(outFd, size)) return {};
+  if (size.ws_col >= kNeededColumns && size.ws_row >= kNeededRows) return {};
+  return "gifdesk needs a terminal of at least " + std::to_string(kNeededColumns) + "x" +
+         std::to_string(kNeededRows) + " characters; this one is " + std::to_string(size.ws_col) + "x" +
+         std::to_string(size.ws_row);
+}
+
+void TerminalHost::Pump(pc::Pc& pc, pc::WaitKind kind, uint32_t) {
+  Impl& t = *impl_;
+  t.Drain(pc, 0);
+  t.Present(pc, kind != pc::WaitKind::Poll);
+  if (kind != pc::WaitKind::Block) return;
+  while (!pc.HasKey() && !t.inputClosed) {
+    t.Drain(pc, t.WaitMs());
+    t.Present(pc, true);
+  }
+}
+
+void TerminalHost::ToneOn(pc::Pc&, uint16_t) { impl_->modes.Write("\a"); }
+
+}  // namespace host

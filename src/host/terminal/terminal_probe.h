@@ -1,0 +1,33 @@
+// Finding out what the terminal can show: the environment first (a forced
+// choice, tmux, SSH), then the terminal's own answers to a kitty graphics
+// query and the device attributes.
+#pragma once
+#include <string>
+
+#include "host/terminal/key_decoder.h"
+#include "host/terminal/picture_painter.h"
+
+namespace host {
+
+struct TerminalEnvironment {
+  std::string term, termProgram, lcTerminal;
+  std::string forced;            // GIFDESK_GRAPHICS
+  bool tmux = false;             // inside tmux
+  bool tmuxPassthrough = false;  // ... which hands wrapped sequences on
+  std::string tmuxClientTerm;    // the terminal tmux runs in
+  bool ssh = false;              // over SSH
+  ColourDepth depth = ColourDepth::TrueColour;
+
+  // The process environment; inside tmux, tmux's options too.
+  static TerminalEnvironment FromProcess();
+};
+
+// The queries whose answers ChoosePicture reads; the device attributes come
+// last, as every terminal answers them and answers in order.
+std::string ProbeQueries(const TerminalEnvironment& environment);
+
+// Raises std::invalid_argument for a forced name that is not one of
+// kitty, sixels, iterm2, symbols.
+PictureOptions ChoosePicture(const TerminalEnvironment& environment, const TerminalReplies& replies);
+
+}  // namespace host

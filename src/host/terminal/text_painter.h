@@ -1,0 +1,54 @@
+// The PC's text screen as terminal cells: code page 437 through Unicode, the
+// 16 text colours (true colour, 256 or 16 colours), blink, the cursor. Only
+// cells that changed since the last picture are written again.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/pc/pc.h"
+
+namespace host {
+
+enum class ColourDepth { Sixteen, Palette256, TrueColour };
+
+// The colour depth the environment (COLORTERM, TERM) promises.
+ColourDepth ColourDepthFromEnvironment();
+
+class TextPainter {
+ public:
+  explicit TextPainter(ColourDepth depth) : depth_(depth) {}
+
+  // The output that brings the terminal from what it showed to screen. The
+  // PC screen is centred in a terminal of columns x rows; whatever lies
+  // outside it is blank. After Forget, everything is drawn afresh.
+  std::string Paint(const pc::TextScreen& screen, int columns, int rows, bool monochrome);
+  void Forget() {
+    shown_.clear();
+    shownCursor_ = Cursor{};
+  }
+
+ private:
+  struct Style {
+    uint8_t fg, bg;
+    bool blink, underline;
+    bool operator==(const Style&) const = default;
+  };
+  Style StyleOf(uint8_t attribute, bool blinkEnabled, bool monochrome) const;
+  void AppendStyle(std::string& out, const Style& style) const;
+  void AppendColour(std::string& out, bool foreground, uint8_t colour) const;
+
+  struct Cursor {
+    bool visible = false;
+    int row = -1, column = -1;
+    bool operator==(const Cursor&) const = default;
+  };
+
+  ColourDepth depth_;
+  Cursor shownCursor_;
+  std::vector<pc::TextCell> shown_;
+  int shownColumns_ = 0, shownRows_ = 0, shownLeft_ = 0, shownTop_ = 0;
+  bool shownMonochrome_ = false, shownBlink_ = false;
+};
+
+}  // namespace host

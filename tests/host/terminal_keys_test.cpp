@@ -1,0 +1,195 @@
+// Terminal key sequences to BIOS key words, for the sequences xterm, kitty,
+// tmux and the Linux console send for the keys of the program's key map.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/terminal/key_decoder.h"
+
+namespace {
+
+using host::KeyDecoder;
+
+std::vector<uint16_t> Decode(const std::string& bytes) {
+  KeyDecoder d(50);
+  d.Feed(bytes, 0);
+  d.Tick(1000);
+  return d.TakeKeys();
+}
+
+struct Sequence {
+  const char* terminal;
+  const char* key;
+  std::string bytes;
+  uint16_t word;
+};
+
+class KeySequences : public testing::TestWithParam<Sequence> {};
+
+TEST_P(KeySequences, GiveTheBiosKeyWord) {
+  const Sequence& s = GetParam();
+  EXPECT_EQ(Decode(s.bytes), std::vector<uint16_t>{s.word}) << s.terminal << " " << s.key;
+}
+
+const Sequence kSequences[] = {
+    // Plain characters and control keys are the same everywhere.
+    {"any", "v", "v", 0x2F76},
+    {"any", "V", "V", 0x2F56},
+    {"any", "Space", " ", 0x3920},
+    {"any", "+", "+", 0x0D2B},
+    {"any", "-", "-", 0x0C2D},
+    {"any", "Enter", "\r", 0x1C0D},
+    {"any", "Backspace", "\x7f", 0x0E08},
+    {"any", "Tab", "\t", 0x0F09},
+    {"any", "Ctrl-J", "\n", 0x240A},
+    {"any", "Ctrl-K", "\x0b", 0x250B},
+    {"any", "Ctrl-Q", "\x11", 0x1011},
+    {"any", "Ctrl-R", "\x12", 0x1312},
+    {"any", "Ctrl-C", "\x03", 0x2E03},
+    {"any", "Ctrl-B", "\x02", 0x3002},
+    {"any", "Ctrl-H", "\x08", 0x2308},
+    {"any", "Alt-V", "\x1bv", 0x2F00},
+    {"any", "Alt-D", "\x1b" "d", 0x2000},
+    {"any", "Alt-C", "\x1b" "c", 0x2E00},
+    {"any", "Alt-M", "\x1bm", 0x3200},
+    {"any", "Alt-S", "\x1bS", 0x1F00},
+    {"any", "Alt-1", "\x1b" "1", 0x7800},
+    {"any", "Esc (timed out)", "\x1b", 0x011B},
+    {"any", "e acute as UTF-8", "\xc3\xa9", 0x0082},
+    // xterm, normal and application cursor keys.
+    {"xterm", "Up", "\x1b[A", 0x4800},
+    {"xterm", "Down", "\x1bOB", 0x5000},
+    {"xterm", "Right", "\x1b[C", 0x4D00},
+    {"xterm", "Left", "\x1bOD", 0x4B00},
+    {"xterm", "Home", "\x1b[H", 0x4700},
+    {"xterm", "End", "\x1bOF", 0x4F00},
+    {"xterm", "PgUp", "\x1b[5~", 0x4900},
+    {"xterm", "PgDn", "\x1b[6~", 0x5100},
+    {"xterm", "Ins", "\x1b[2~", 0x5200},
+    {"xterm", "Del", "\x1b[3~", 0x5300},
+    {"xterm", "F1", "\x1bOP", 0x3B00},
+    {"xterm", "F4", "\x1bOS", 0x3E00},
+    {"xterm", "F7", "\x1b[18~", 0x4100},
+    {"xterm", "F8", "\x1b[19~", 0x4200},
+    {"xterm", "F12", "\x1b[24~", 0x8600},
+    {"xterm", "Ctrl-PgUp", "\x1b[5;5~", 0x8400},
+    {"xterm", "Ctrl-PgDn", "\x1b[6;5~", 0x7600},
+    {"xterm", "Ctrl-Left", "\x1b[1;5D", 0x7300},
+    {"xterm", "Alt-Up", "\x1b[1;3A", 0x9800},
+    {"xterm", "Shift-F1", "\x1b[1;2P", 0x5400},
+    {"xterm", "Shift-Tab", "\x1b[Z", 0x0F00},
+    {"xterm", "Ctrl-K (modifyOtherKeys)", "\x1b[27;5;107~", 0x250B},
+    // kitty's keyboard protocol (disambiguated keys).
+    {"kitty", "Esc", "\x1b[27u", 0x011B},
+    {"kitty", "Alt-V", "\x1b[118;3u", 0x2F00},
+    {"kitty", "Alt-S", "\x1b[115;3u", 0x1F00},
+    {"kitty", "Ctrl-K", "\x1b[107;5u", 0x250B},
+    {"kitty", "Ctrl-J", "\x1b[106;5u", 0x240A},
+    {"kitty", "Ctrl-Shift-v", "\x1b[118;6u", 0x2F16},
+    {"kitty", "Enter", "\x1b[13u", 0x1C0D},
+    {"kitty", "Alt-Enter", "\x1b[13;3u", 0x1C00},
+    {"kitty", "F1", "\x1b[P", 0x3B00},
+    {"kitty", "F3", "\x1b[13~", 0x3D00},
+    {"kitty", "Ctrl-PgDn", "\x1b[6;5~", 0x7600},
+    {"kitty", "Ctrl-K press with event type", "\x1b[107;5:1u", 0x250B},
+    // tmux: its own Home and End, rxvt-style Ctrl-arrows without xterm-keys.
+    {"tmux", "Home", "\x1b[1~", 0x4700},
+    {"tmux", "End", "\x1b[4~", 0x4F00},
+    {"tmux", "F1", "\x1bOP", 0x3B00},
+    {"tmux", "Ctrl-Up", "\x1bOa", 0x8D00},
+    {"tmux", "Ctrl-PgUp", "\x1b[5;5~", 0x8400},
+    {"tmux", "Alt-V", "\x1bv", 0x2F00},
+    // The Linux console.
+    {"linux", "F1", "\x1b[[A", 0x3B00},
+    {"linux", "F5", "\x1b[[E", 0x3F00},
+    {"linux", "F7", "\x1b[18~", 0x4100},
+    {"linux", "Home", "\x1b[1~", 0x4700},
+    {"linux", "End", "\x1b[4~", 0x4F00},
+    {"linux", "Del", "\x1b[3~", 0x5300},
+};
+INSTANTIATE_TEST_SUITE_P(Terminals, KeySequences, testing::ValuesIn(kSequences));
+
+TEST(KeyDecoder, EscAloneWaitsItsTimeAndNoLonger) {
+  KeyDecoder d(50);
+  d.Feed("\x1b", 1000);
+  d.Tick(1049);
+  EXPECT_TRUE(d.TakeKeys().empty());
+  ASSERT_TRUE(d.Deadline().has_value());
+  EXPECT_EQ(*d.Deadline(), 1050u);
+  d.Tick(1050);
+  EXPECT_EQ(d.TakeKeys(), std::vector<uint16_t>{0x011B});
+  EXPECT_FALSE(d.Deadline().has_value());
+}
+
+TEST(KeyDecoder, ALetterInsideTheWaitMakesAnAltKey) {
+  KeyDecoder d(50);
+  d.Feed("\x1b", 1000);
+  d.Feed("v", 1030);
+  EXPECT_EQ(d.TakeKeys(), std::vector<uint16_t>{0x2F00});
+}
+
+TEST(KeyDecoder, ALetterAfterTheWaitIsEscThenTheLetter) {
+  KeyDecoder d(50);
+  d.Feed("\x1b", 1000);
+  d.Tick(1060);
+  d.Feed("v", 1070);
+  EXPECT_EQ(d.TakeKeys(), (std::vector<uint16_t>{0x011B, 0x2F76}));
+}
+
+TEST(KeyDecoder, SequencesSplitAcrossReadsAreJoined) {
+  KeyDecoder d(50);
+  const std::string bytes = "\x1b[5;5~\x1b[118;3u\xc3\xa9";
+  for (size_t i = 0; i < bytes.size(); ++i) d.Feed(bytes.substr(i, 1), 1000 + i);
+  EXPECT_EQ(d.TakeKeys(), (std::vector<uint16_t>{0x8400, 0x2F00, 0x0082}));
+}
+
+TEST(KeyDecoder, TwoEscsAreTwoEscKeys) {
+  EXPECT_EQ(Decode("\x1b\x1b"), (std::vector<uint16_t>{0x011B, 0x011B}));
+  EXPECT_EQ(Decode("\x1b\x1b[A"), (std::vector<uint16_t>{0x011B, 0x4800}));
+}
+
+TEST(KeyDecoder, KittyKeyReleasesAndUnknownSequencesGiveNoKey) {
+  EXPECT_TRUE(Decode("\x1b[107;5:3u").empty());
+  EXPECT_TRUE(Decode("\x1b[>1;4000;0c").empty());
+  EXPECT_TRUE(Decode("\x1b[200~").empty());
+  EXPECT_EQ(Decode("\x1b[99Xq"), std::vector<uint16_t>{0x1071});
+}
+
+TEST(KeyDecoder, TerminalAnswersAreReadNotTyped) {
+  KeyDecoder d(50);
+  d.Feed("\x1b_Gi=31;OK\x1b\\\x1b[?1u\x1b[6;20;10t\x1b[?62;4;22c" "t", 0);
+  EXPECT_EQ(d.TakeKeys(), std::vector<uint16_t>{0x1474});
+  const host::TerminalReplies& r = d.Replies();
+  EXPECT_TRUE(r.kittyGraphics);
+  EXPECT_TRUE(r.deviceAttributes);
+  EXPECT_TRUE(r.sixel);
+  EXPECT_EQ(r.kittyKeyboardFlags, 1);
+  EXPECT_EQ(r.cellWidth, 10);
+  EXPECT_EQ(r.cellHeight, 20);
+}
+
+TEST(KeyDecoder, DeviceAttributesWithoutSixelSayNoSixel) {
+  KeyDecoder d(50);
+  d.Feed("\x1b[?64;1;2;6;9;15;18;21;22c", 0);
+  EXPECT_TRUE(d.Replies().deviceAttributes);
+  EXPECT_FALSE(d.Replies().sixel);
+  EXPECT_FALSE(d.Replies().kittyGraphics);
+}
+
+TEST(KeyDecoder, ACutOffSequenceEndsAsEscAndText) {
+  EXPECT_EQ(Decode("\x1b[1;"), (std::vector<uint16_t>{0x011B, 0x1A5B, 0x0231, 0x273B}));
+}
+
+TEST(KeyDecoder, HugeParametersAndGarbageStayHarmless) {
+  std::string noise = "\x1b[" + std::string(10000, '9') + "~";
+  for (int b = 0; b < 256; ++b) noise += char(b);
+  noise += "\x1b_G" + std::string(9000, 'x');
+  KeyDecoder d(50);
+  d.Feed(noise, 0);
+  d.Tick(100);
+  d.Feed("v", 200);
+  EXPECT_EQ(d.TakeKeys().back(), 0x2F76);
+}
+
+}  // namespace
