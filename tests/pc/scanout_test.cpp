@@ -53,6 +53,11 @@ TEST(TextScanOut, CursorAndBlinkFollowTheClock) {
   pc::Frame off = machine->ScanOut();
   EXPECT_EQ(Pixel(off, 4, 4), 0x000000u) << "blinking characters vanish in the off phase";
   EXPECT_EQ(Pixel(off, 9 + 4, 16 + 13), 0xAAAAAAu);
+  // A cursor address before the page start shows no cursor.
+  platform::Out16(0x3D4, 0x010C);
+  EXPECT_FALSE(machine->Text().cursorVisible);
+  EXPECT_EQ(machine->Text().cursorRow, 0);
+  platform::Out16(0x3D4, 0x000C);
   // Intensity instead of blink: attribute bit 7 is the background's.
   machine.Bios(0x1003, 0x0000);
   EXPECT_FALSE(machine->Text().blinkEnabled);

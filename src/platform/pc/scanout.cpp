@@ -237,10 +237,12 @@ TextScreen Pc::Text() const {
   t.cells.resize(size_t(m.width) * m.height);
   for (size_t i = 0; i < t.cells.size(); ++i)
     t.cells[i] = {a.CpuByte(uint32_t((start + i) * 2)), a.CpuByte(uint32_t((start + i) * 2 + 1))};
+  // A cursor address outside the page shows no cursor (row and column 0).
   const int cursor = int((uint32_t(a.Cr(0x0E)) << 8 | a.Cr(0x0F)) - start);
-  t.cursorRow = cursor / m.width;
-  t.cursorColumn = cursor % m.width;
-  t.cursorVisible = CursorShown(a) && cursor >= 0 && cursor < m.width * m.height;
+  const bool onPage = cursor >= 0 && cursor < m.width * m.height;
+  t.cursorRow = onPage ? cursor / m.width : 0;
+  t.cursorColumn = onPage ? cursor % m.width : 0;
+  t.cursorVisible = onPage && CursorShown(a);
   t.blinkEnabled = BlinkEnabled(a);
   return t;
 }
