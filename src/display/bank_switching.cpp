@@ -144,7 +144,7 @@ constexpr std::array<BankSequence, ChipsetCount> BankSequences = {
 void SetBank(uint16_t bank) {
   platform::DisableInterrupts();
   DisplayState.CurrentBank = bank;
-  if (ChipsetId < ChipsetCount) BankSequences[ChipsetId](bank);
+  BankSequences[ChipsetId](bank);
   platform::EnableInterrupts();
 }
 

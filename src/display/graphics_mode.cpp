@@ -1,7 +1,5 @@
 // Switches the screen into a picture's graphics mode, loads its palette, and
 // returns to the browser's text mode.
-#include <algorithm>
-
 #include "display/display.h"
 #include "platform/bios.h"
 #include "platform/ports.h"
@@ -43,9 +41,7 @@ void SetBiosMode(uint8_t mode) {
 }
 
 void SetSvgaMode(uint8_t mode) {
-  const unsigned k = unsigned(mode - FirstSvgaMode);
-  if (k >= SvgaModeCount) return;
-  const SvgaModeEntry& entry = ActiveModeTable[k];
+  const SvgaModeEntry& entry = ActiveModeTable[mode - FirstSvgaMode];
   DisplayState.ColorCount = entry.Colors;
   platform::Regs regs;
   if (ChipsetId == Vesa) {
@@ -83,7 +79,7 @@ void LoadPalette(uint8_t mode) {
   } else if (Is256ColorMode(mode)) {
     regs.ax = 0x1012;
     regs.bx = 0;
-    regs.cx = uint16_t(std::min<uint16_t>(ActiveColorMap().MaxIndex, 255) + 1);
+    regs.cx = uint16_t(ActiveColorMap().MaxIndex + 1);
     regs.esBuffer = DacPalette.data();
   } else {
     return;  // the CGA modes show the colours that the mode set gave them

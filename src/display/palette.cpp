@@ -79,8 +79,6 @@ uint8_t NearestEgaRegister(uint8_t c) {
   return best;
 }
 
-uint16_t HighestIndex(const ColorMap& map) { return std::min<uint16_t>(map.MaxIndex, 255); }
-
 // The 16 most used EGA colours of the active map into registers 0 to 15,
 // chosen in the exact selection order (equal counts never swap).
 void PickMostUsedColors(uint16_t highest) {
@@ -120,7 +118,7 @@ std::array<uint8_t, 17> EgaPalette = EgaDefaults;
 
 
 uint8_t EgaColorOf(uint16_t entry) {
-  const Rgb& rgb = ActiveColorMap().Rgb[entry & 0xFF];
+  const Rgb& rgb = ActiveColorMap().Rgb[entry];
   return uint8_t(LevelBits[0][rgb[0] >> 6] | LevelBits[1][rgb[1] >> 6] | LevelBits[2][rgb[2] >> 6]);
 }
 
@@ -141,7 +139,7 @@ void MatchEgaRegister(uint16_t entry) {
 
 void BuildPalette() {
   const ColorMap& map = ActiveColorMap();
-  const uint16_t highest = HighestIndex(map);
+  const uint16_t highest = map.MaxIndex;
   EgaPalette = DefaultEgaPalette;
   for (uint16_t i = 0; i <= highest; ++i) {
     for (int component = 0; component < 3; ++component) {
@@ -159,7 +157,7 @@ void BuildPalette() {
 }
 
 void IdentityPaletteMap() {
-  const uint16_t highest = HighestIndex(ColorMaps[0]);
+  const uint16_t highest = ColorMaps[0].MaxIndex;
   for (uint16_t i = 0; i <= highest; ++i) PaletteMap[i] = uint8_t(i);
 }
 
