@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/dos.h"
+#include "platform/dos/names.h"
 #include "platform/toolkit/errors.h"
 #include "platform/toolkit/strings.h"
 
@@ -51,38 +52,36 @@ void DirectoryList::SetMask(std::string_view mask, uint8_t attributes) {
   ReadDirectory();
 }
 
-// Collects the entries of one search that are (or are not) directories;
-// false when the list is full.
-bool DirectoryList::Search(const std::string& pathMask, uint8_t attributes, bool directories,
-                           std::vector<DirEntry>& found) {
+// One search of every entry: the sub-directories whatever their names and
+// the other entries that match the mask.
+void DirectoryList::Search(std::vector<DirEntry>& directories, std::vector<DirEntry>& files) {
   dos::SearchRec rec;
-  uint16_t result = dos::FindFirst(pathMask, attributes, rec);
+  uint16_t result = dos::FindFirst(directory_ + "*.*", attributes_, rec);
   for (; result == 0; result = dos::FindNext(rec)) {
     DirEntry entry{rec.Attr, rec.Time, rec.Size, UpperCase(rec.Name)};
-    if (IsDirectory(entry) != directories) continue;
+    if (!IsDirectory(entry) && !dos::MatchesMask(entry.Name, mask_)) continue;
     if (exclude_ && exclude_(entry, directory_)) continue;
-    if (found.size() >= EntryLimit()) {
-      GotError(TooManyFiles);
-      return false;
-    }
-    found.push_back(std::move(entry));
+    (IsDirectory(entry) ? directories : files).push_back(std::move(entry));
   }
   if (result != DosNoMoreFiles && result != DosFileNotFound) GotError(uint16_t(DosErrorBase + result));
-  return true;
 }
 
 void DirectoryList::ReadDirectory() {
-  std::vector<DirEntry> found;
-  bool room = Search(directory_ + "*.*", attributes_, true, found);
+  std::vector<DirEntry> found, files;
+  Search(found, files);
   bool root = directory_.size() <= 3;
   bool hasParent = std::any_of(found.begin(), found.end(), [](const DirEntry& e) { return e.Name == ".."; });
-  if (!root && !hasParent) {
-    DirEntry parent{dos::Directory, 0, 0, ".."};
-    if (!(exclude_ && exclude_(parent, directory_))) found.push_back(parent);
+  DirEntry parent{dos::Directory, 0, 0, ".."};
+  if (!root && !hasParent && !(exclude_ && exclude_(parent, directory_))) found.push_back(parent);
+  // A full list keeps the directories first, then the files in search order.
+  if (found.size() + files.size() > EntryLimit()) {
+    GotError(TooManyFiles);
+    found.resize(std::min<size_t>(found.size(), EntryLimit()));
+    files.resize(EntryLimit() - found.size());
   }
-  if (room) Search(directory_ + mask_, attributes_, false, found);
+  found.insert(found.end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
   if (found.empty()) GotError(uint16_t(DosErrorBase + DosNoMoreFiles));
-  std::stable_sort(found.begin(), found.end(), SortsBefore);
+  std::sort(found.begin(), found.end(), SortsBefore);
 
   std::vector<PickItem> items(found.size());
   for (size_t i = 0; i < found.size(); ++i) {

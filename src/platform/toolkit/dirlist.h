@@ -59,7 +59,7 @@ class DirectoryList : public PickList {
   bool ChangeDirectory(std::string_view path);
 
  private:
-  bool Search(const std::string& pathMask, uint8_t attributes, bool directories, std::vector<DirEntry>& found);
+  void Search(std::vector<DirEntry>& directories, std::vector<DirEntry>& files);
 
   FormatProc format_ = nullptr;
   ExcludeProc exclude_ = nullptr;
