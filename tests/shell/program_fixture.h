@@ -39,7 +39,7 @@ class ScriptHost : public pc::Host {
 
 class ProgramTest : public ::testing::Test {
  protected:
-  ProgramTest() {
+  explicit ProgramTest(const char* adapter = "vga") : machine_(adapter) {
     pc_.SetHost(&host_);
     unsetenv("SVGA");
     shell::ResetShellState();

@@ -214,5 +214,21 @@ INSTANTIATE_TEST_SUITE_P(Keywords, SvgaTest,
                                            SvgaCase{"EGA", display::StandardVga},
                                            SvgaCase{"TRIDENT8900 ", display::StandardVga}));
 
+class MonochromeTest : public ProgramTest {
+ protected:
+  MonochromeTest() : ProgramTest("mda") {}
+};
+
+TEST_F(MonochromeTest, TheListTakesTheMonochromeColoursInMode7) {
+  drive_.File("a.gif", 10);
+  drive_.Folder("sub");
+  Run({});
+  ASSERT_EQ(host_.screens.size(), 1u);
+  EXPECT_EQ(pc_.BiosMode(), 7);
+  EXPECT_EQ(EntryAttr(host_.screens[0], 1), 0x0F);
+  EXPECT_EQ(EntryAttr(host_.screens[0], 2), 0x70);
+  EXPECT_EQ(RowText(host_.screens[0], 3, 1, 12), "Video found:");
+}
+
 }  // namespace
 }  // namespace shell_test
