@@ -1,0 +1,84 @@
+#include "app/drives.h"
+
+#include <algorithm>
+
+#include "app/options.h"
+#include "platform/dos.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every attribute a directory search can ask for, but the volume label.
+constexpr uint8_t AnyEntry = dos::ReadOnly | dos::Hidden | dos::System | dos::Directory | dos::Archive;
+
+// The DOS name, in DOS folder folder, of the entry that is the host file host.
+std::optional<std::string> DosNameIn(const std::string& folder, const fs::path& host) {
+  const std::string prefix = folder.ends_with('\\') ? folder : folder + "\\";
+  dos::SearchRec rec;
+  for (uint16_t error = dos::FindFirst(prefix + "*.*", AnyEntry, rec); error == 0; error = dos::FindNext(rec)) {
+    if (rec.Name == "." || rec.Name == "..") continue;
+    std::error_code ec;
+    if (fs::equivalent(dos::HostPath(prefix + rec.Name), host, ec)) return prefix + rec.Name;
+  }
+  return std::nullopt;
+}
+
+bool Inside(const fs::path& folder, const fs::path& root) {
+  const fs::path relative = folder.lexically_relative(root);
+  return !relative.empty() && *relative.begin() != "..";
+}
+
+fs::path Canonical(const fs::path& p) {
+  std::error_code ec;
+  fs::path c = fs::canonical(p, ec);
+  return ec ? fs::absolute(p).lexically_normal() : c;
+}
+
+}  // namespace
+
+std::optional<std::string> DosPathOf(char letter, const fs::path& root, const fs::path& target) {
+  const fs::path base = Canonical(root);
+  const fs::path full = Canonical(target);
+  if (!Inside(full, base)) return std::nullopt;
+  std::string path = std::string(1, letter) + ":\\";
+  fs::path host = base;
+  for (const fs::path& name : full.lexically_relative(base)) {
+    if (name == ".") continue;
+    host /= name;
+    const std::optional<std::string> next = DosNameIn(path, host);
+    if (!next) return std::nullopt;
+    path = *next;
+  }
+  return path;
+}
+
+void MapDrives(const std::vector<std::pair<char, fs::path>>& drives, const fs::path& folder,
+               const std::optional<fs::path>& home) {
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) throw UsageError("no such folder \"" + folder.string() + "\"");
+  const fs::path dir = Canonical(folder);
+  std::vector<std::pair<char, fs::path>> mapped;
+  for (const auto& [letter, host] : drives) {
+    if (!fs::is_directory(host, ec)) throw UsageError("no such folder \"" + host.string() + "\" for drive " + letter);
+    std::erase_if(mapped, [&](const auto& m) { return m.first == letter; });
+    mapped.emplace_back(letter, Canonical(host));
+  }
+  if (std::ranges::none_of(mapped, [](const auto& m) { return m.first == 'C'; })) {
+    mapped.emplace_back('C', home && Inside(dir, Canonical(*home)) ? Canonical(*home) : dir);
+  }
+  // C: is searched first for the folder, then the others in letter order.
+  std::ranges::sort(mapped, {}, [](const auto& m) { return std::pair(m.first != 'C', m.first); });
+  for (const auto& [letter, host] : mapped) dos::MapDrive(letter, host);
+  for (const auto& [letter, host] : mapped) {
+    if (!Inside(dir, host)) continue;
+    const std::optional<std::string> path = DosPathOf(letter, host, dir);
+    if (!path || dos::ChangeDirectory(*path) != 0) break;
+    dos::SetCurrentDrive(letter);
+    return;
+  }
+  throw UsageError("folder \"" + folder.string() + "\" lies on no drive that DOS can reach");
+}
+
+}  // namespace app

@@ -1,0 +1,23 @@
+// DOS drives over host folders for a run of the program.
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace app {
+
+// The DOS path ("C:\PICS\HOLIDA~1.GIF") of target, a host file or folder
+// inside root, the folder of drive letter; nothing when it does not resolve.
+std::optional<std::string> DosPathOf(char letter, const std::filesystem::path& root,
+                                     const std::filesystem::path& target);
+
+// Maps every drive given; C:, unless given, is home when folder lies inside
+// it, else folder itself. The first drive (C: first) whose folder holds folder
+// becomes current with folder its current directory. Throws UsageError when
+// folder is no folder or lies on no drive.
+void MapDrives(const std::vector<std::pair<char, std::filesystem::path>>& drives,
+               const std::filesystem::path& folder, const std::optional<std::filesystem::path>& home);
+
+}  // namespace app

@@ -1,0 +1,140 @@
+#include "app/options.h"
+
+#include <type_traits>
+
+namespace app {
+namespace {
+
+// One option of a command: its name, the name of its value ("" for a flag)
+// and what it does to the options.
+template <class Options>
+struct OptionSpec {
+  std::string_view name;
+  std::string_view value;
+  void (*apply)(Options&, std::string_view);
+};
+
+template <class Options>
+std::string Accepted(std::span<const OptionSpec<Options>> table) {
+  std::string list;
+  for (const OptionSpec<Options>& o : table) {
+    list += (list.empty() ? "" : ", ") + std::string(o.name);
+    if (!o.value.empty()) list += " " + std::string(o.value);
+  }
+  return list;
+}
+
+std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+// Applies every option of args through table and hands every other argument
+// to positional.
+template <class Options, class Positional>
+void ParseArguments(Options& options, std::span<const std::string_view> args,
+                    std::type_identity_t<std::span<const OptionSpec<Options>>> table, Positional positional) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (!arg.starts_with("-") || arg == "-") {
+      positional(arg);
+      continue;
+    }
+    const size_t equals = arg.find('=');
+    const std::string_view name = arg.substr(0, equals);
+    const OptionSpec<Options>* spec = nullptr;
+    for (const OptionSpec<Options>& o : table)
+      if (o.name == name) spec = &o;
+    if (!spec) throw UsageError("unknown option " + Quoted(arg) + "; accepted: " + Accepted(table));
+    if (spec->value.empty()) {
+      if (equals != std::string_view::npos) throw UsageError("option " + std::string(name) + " takes no value");
+      spec->apply(options, {});
+    } else if (equals != std::string_view::npos) {
+      spec->apply(options, arg.substr(equals + 1));
+    } else if (i + 1 < args.size()) {
+      spec->apply(options, args[++i]);
+    } else {
+      throw UsageError("option " + std::string(name) + " needs " + std::string(spec->value));
+    }
+  }
+}
+
+ScreenKind ScreenByName(std::string_view name) {
+  constexpr std::pair<std::string_view, ScreenKind> screens[] = {
+      {"terminal", ScreenKind::Terminal}, {"window", ScreenKind::Window}, {"headless", ScreenKind::Headless}};
+  for (const auto& [n, kind] : screens)
+    if (n == name) return kind;
+  throw UsageError("unknown screen " + Quoted(name) + "; accepted: terminal, window, headless");
+}
+
+std::pair<char, std::filesystem::path> DriveMapping(std::string_view text) {
+  const char letter = text.empty() ? 0 : char(text[0] & ~0x20);
+  if (text.size() < 3 || text[1] != '=' || letter < 'A' || letter > 'Z') {
+    throw UsageError("option --drive needs L=DIR (L a drive letter A to Z), not " + Quoted(text));
+  }
+  return {letter, std::filesystem::path(text.substr(2))};
+}
+
+std::string NonEmpty(std::string_view option, std::string_view value) {
+  if (value.empty()) throw UsageError("option " + std::string(option) + " needs a value");
+  return std::string(value);
+}
+
+constexpr OptionSpec<GifdeskOptions> GifdeskTable[] = {
+    {"--adapter", "NAME", [](GifdeskOptions& o, std::string_view v) { o.adapter = NonEmpty("--adapter", v); }},
+    {"--screen", "terminal|window|headless", [](GifdeskOptions& o, std::string_view v) { o.screen = ScreenByName(v); }},
+    {"--drive", "L=DIR", [](GifdeskOptions& o, std::string_view v) { o.drives.push_back(DriveMapping(v)); }},
+    {"--keys", "SCRIPT", [](GifdeskOptions& o, std::string_view v) { o.keys = std::string(v); }},
+    {"--shots", "DIR", [](GifdeskOptions& o, std::string_view v) { o.shots = NonEmpty("--shots", v); }},
+    {"--list-adapters", "", [](GifdeskOptions& o, std::string_view) { o.action = GifdeskOptions::ListAdapters; }},
+    {"--help", "", [](GifdeskOptions& o, std::string_view) { o.action = GifdeskOptions::Help; }},
+    {"--version", "", [](GifdeskOptions& o, std::string_view) { o.action = GifdeskOptions::Version; }},
+};
+
+constexpr OptionSpec<RenderOptions> RenderTable[] = {
+    {"--adapter", "NAME", [](RenderOptions& o, std::string_view v) { o.adapter = NonEmpty("--adapter", v); }},
+    {"--svga", "VALUE", [](RenderOptions& o, std::string_view v) { o.svga = std::string(v); }},
+};
+
+}  // namespace
+
+GifdeskOptions ParseGifdeskOptions(std::span<const std::string_view> args) {
+  GifdeskOptions options;
+  bool haveFolder = false;
+  ParseArguments(options, args, GifdeskTable, [&](std::string_view arg) {
+    if (haveFolder) throw UsageError("unexpected argument " + Quoted(arg) + "; gifdesk takes one DIR");
+    haveFolder = true;
+    options.folder = arg;
+  });
+  return options;
+}
+
+RenderOptions ParseRenderOptions(std::span<const std::string_view> args) {
+  RenderOptions options;
+  ParseArguments(options, args, RenderTable, [&](std::string_view arg) {
+    if (options.file.empty()) {
+      options.file = arg;
+    } else if (options.out.empty()) {
+      options.out = arg;
+    } else {
+      throw UsageError("unexpected argument " + Quoted(arg) + "; gifdesk-render takes FILE.gif OUT.png");
+    }
+  });
+  if (options.out.empty()) throw UsageError("gifdesk-render needs FILE.gif and OUT.png");
+  return options;
+}
+
+ScreenKind ChosenScreen(const GifdeskOptions& options, bool stdoutIsTerminal) {
+  const bool scripted = options.keys || options.shots;
+  if (!options.screen) return scripted || !stdoutIsTerminal ? ScreenKind::Headless : ScreenKind::Terminal;
+  if (scripted && *options.screen != ScreenKind::Headless) {
+    throw UsageError("--keys and --shots belong to --screen headless");
+  }
+  return *options.screen;
+}
+
+std::string GifdeskUsage() {
+  return "usage: gifdesk [--adapter NAME] [--screen terminal|window|headless] [--drive L=DIR]...\n"
+         "               [--keys SCRIPT] [--shots DIR] [DIR]\n"
+         "       gifdesk --list-adapters | --help | --version\n"
+         "       gifdesk-render [--adapter NAME] [--svga VALUE] FILE.gif OUT.png\n";
+}
+
+}  // namespace app

@@ -1,0 +1,53 @@
+// The host options of gifdesk and gifdesk-render (the program itself takes none).
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace app {
+
+// A command line that cannot be run; what() is the one line for the user.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+enum class ScreenKind { Terminal, Window, Headless };
+
+struct GifdeskOptions {
+  enum Action { Run, ListAdapters, Help, Version };
+  Action action = Run;
+  std::string adapter = "vga";
+  std::optional<ScreenKind> screen;
+  std::vector<std::pair<char, std::filesystem::path>> drives;  // letter upper case
+  std::optional<std::string> keys;
+  std::optional<std::filesystem::path> shots;
+  std::filesystem::path folder = ".";
+};
+
+struct RenderOptions {
+  std::string adapter = "vga";
+  std::optional<std::string> svga;
+  std::filesystem::path file;
+  std::filesystem::path out;
+};
+
+// Both throw UsageError. Options take their value as the next argument or
+// after "=" (--adapter=ega).
+GifdeskOptions ParseGifdeskOptions(std::span<const std::string_view> args);
+RenderOptions ParseRenderOptions(std::span<const std::string_view> args);
+
+// The screen asked for; else headless for a key script or shots, or when
+// standard output is no terminal; else the terminal. Throws UsageError when a
+// key script or shots are asked of another screen.
+ScreenKind ChosenScreen(const GifdeskOptions& options, bool stdoutIsTerminal);
+
+// The usage lines of gifdesk, for --help.
+std::string GifdeskUsage();
+
+}  // namespace app

@@ -1,0 +1,95 @@
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "app/drives.h"
+#include "app/options.h"
+#include "app/run.h"
+#include "display/display.h"
+#include "host/headless/headless.h"
+#include "host/headless/shots.h"
+#include "platform/dos.h"
+#include "platform/pc/pc.h"
+#include "platform/toolkit/screen.h"
+#include "shell/startup.h"
+#include "viewer/gif_stream.h"
+#include "viewer/viewer.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The screen and the display's figures at one moment.
+struct Picture {
+  pc::Frame frame;
+  uint8_t mode;
+  uint16_t width, height, colors, chipset;
+};
+
+Picture PictureNow(const pc::Pc& machine) {
+  return {machine.ScanOut(), viewer::CurrentMode, display::DisplayState.ScreenWidth,
+          display::DisplayState.ScreenHeight, display::DisplayState.ColorCount, display::ChipsetId};
+}
+
+// A headless screen that keeps the picture as it stands when the finished
+// picture's tone sounds: the first 440 Hz tone while a graphics mode is on
+// (the failure beeps come after graphics mode is left, the not-a-GIF beep
+// before it is entered).
+class RenderHost : public host::HeadlessHost {
+ public:
+  void ToneOn(pc::Pc& machine, uint16_t hertz) override {
+    if (!finished && hertz == 440 && display::GraphicsActive) finished = PictureNow(machine);
+  }
+  std::optional<Picture> finished;
+};
+
+std::string SummaryLine(const Picture& p, bool result) {
+  char mode[8];
+  std::snprintf(mode, sizeof mode, "%02X", p.mode);
+  return "mode=" + std::string(mode) + "h " + std::to_string(p.width) + "x" + std::to_string(p.height) +
+         " colors=" + std::to_string(p.colors) + " chipset=" + std::string(display::ChipsetNames[p.chipset]) +
+         " result=" + (result ? "true" : "false");
+}
+
+int Render(const RenderOptions& options, std::ostream& out) {
+  pc::Pc machine(options.adapter);
+  std::error_code ec;
+  if (!fs::is_regular_file(options.file, ec)) throw UsageError("no such file \"" + options.file.string() + "\"");
+  const fs::path folder = fs::absolute(options.file).parent_path();
+  dos::MapDrive('C', folder);
+  dos::SetCurrentDrive('C');
+  const std::optional<std::string> path = DosPathOf('C', folder, options.file);
+  if (!path) throw UsageError("\"" + options.file.string() + "\" has no DOS name");
+  if (options.svga) setenv("SVGA", options.svga->c_str(), 1);
+
+  pc::SetCurrent(&machine);
+  RenderHost screen;
+  screen.Attach(machine);
+  toolkit::ReReadScreenState();
+  shell::ChooseChipset();
+  const bool result = viewer::ViewGifFile(*path);
+  const Picture picture = screen.finished.value_or(PictureNow(machine));
+  machine.SetHost(nullptr);
+  pc::SetCurrent(nullptr);
+
+  host::WritePng(picture.frame, options.out);
+  out << SummaryLine(picture, result) << '\n';
+  return result ? 0 : 1;
+}
+
+}  // namespace
+
+int RunRender(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+  try {
+    return Render(ParseRenderOptions(args), out);
+  } catch (const UsageError& e) {
+    return Fail(err, "gifdesk-render", e, 2);
+  } catch (const std::invalid_argument& e) {  // an unknown adapter
+    return Fail(err, "gifdesk-render", e, 2);
+  } catch (const std::exception& e) {
+    return Fail(err, "gifdesk-render", e, 1);
+  }
+}
+
+}  // namespace app

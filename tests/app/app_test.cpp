@@ -1,0 +1,239 @@
+// The gifdesk and gifdesk-render commands, run in-process: option errors and
+// exit statuses, drive mapping, a headless session, the render line.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/drives.h"
+#include "app/run.h"
+#include "display/display.h"
+#include "platform/dos.h"
+#include "platform/pc/pc.h"
+#include "shell/shell.h"
+#include "viewer/viewer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+// Each case starts from the program's initial state and a scratch folder.
+class Command : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    unsetenv("SVGA");
+    shell::ResetShellState();
+    display::ResetDisplayState();
+    viewer::ResetViewerState();
+    dos::ResetDosState();
+    scratch_ = fs::temp_directory_path() / ("gifdesk-app-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(scratch_);
+    fs::create_directories(scratch_);
+  }
+  void TearDown() override {
+    dos::ResetDosState();
+    fs::remove_all(scratch_);
+  }
+
+  static Outcome Gifdesk(std::vector<std::string_view> args) {
+    std::ostringstream out, err;
+    const int status = app::RunGifdesk(args, out, err, false);
+    return {status, out.str(), err.str()};
+  }
+  static Outcome Render(std::vector<std::string_view> args) {
+    std::ostringstream out, err;
+    const int status = app::RunRender(args, out, err);
+    return {status, out.str(), err.str()};
+  }
+  std::string Scratch(const std::string& name = "") const { return (scratch_ / name).string(); }
+  static std::string Contents(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  fs::path scratch_;
+};
+
+TEST_F(Command, BadCommandLinesGiveOneLineAndStatusTwo) {
+  const std::string accepted =
+      "accepted: --adapter NAME, --screen terminal|window|headless, --drive L=DIR, --keys SCRIPT, --shots DIR, "
+      "--list-adapters, --help, --version";
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const std::string missing = Scratch("missing");
+  const Case cases[] = {
+      {{"--bogus"}, "gifdesk: unknown option \"--bogus\"; " + accepted},
+      {{"-x", "samples"}, "gifdesk: unknown option \"-x\"; " + accepted},
+      {{"--screen", "tv"}, "gifdesk: unknown screen \"tv\"; accepted: terminal, window, headless"},
+      {{"--adapter"}, "gifdesk: option --adapter needs NAME"},
+      {{"--adapter="}, "gifdesk: option --adapter needs a value"},
+      {{"--adapter", "hercules"}, "gifdesk: unknown adapter 'hercules' (accepted: mda, cga, mcga, ega, vga)"},
+      {{"--drive", "CC=x"}, "gifdesk: option --drive needs L=DIR (L a drive letter A to Z), not \"CC=x\""},
+      {{"--drive=1=samples"}, "gifdesk: option --drive needs L=DIR (L a drive letter A to Z), not \"1=samples\""},
+      {{"--help=yes"}, "gifdesk: option --help takes no value"},
+      {{"samples", "tests"}, "gifdesk: unexpected argument \"tests\"; gifdesk takes one DIR"},
+      {{"--screen", "window", "--keys", "Esc"}, "gifdesk: --keys and --shots belong to --screen headless"},
+      {{missing}, "gifdesk: no such folder \"" + missing + "\""},
+      {{"--drive", "D=" + missing, "samples"}, "gifdesk: no such folder \"" + missing + "\" for drive D"},
+      {{"--keys", "Down Ctrl-9", "samples"}, "gifdesk: key script: token 2 at column 6 \"Ctrl-9\": unknown key name"},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = Gifdesk({c.args.begin(), c.args.end()});
+    EXPECT_EQ(o.status, 2) << c.err;
+    EXPECT_EQ(o.err, c.err + "\n");
+    EXPECT_EQ(o.out, "");
+  }
+}
+
+TEST_F(Command, InformationOptionsPrintAndSucceed) {
+  const Outcome list = Gifdesk({"--list-adapters"});
+  EXPECT_EQ(list.status, 0);
+  std::istringstream lines(list.out);
+  for (const auto& [name, description] : pc::Pc::AdapterNames()) {
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_TRUE(line.starts_with(name + " ")) << line;
+    EXPECT_TRUE(line.ends_with(" " + description)) << line;
+  }
+  EXPECT_EQ(Gifdesk({"--version"}).out, "gifdesk 0.1.0\n");
+  const Outcome help = Gifdesk({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.out.starts_with("usage: gifdesk [--adapter NAME]")) << help.out;
+}
+
+TEST_F(Command, FolderInsideHomeIsReachedFromTheHomeDrive) {
+  fs::create_directories(scratch_ / "Holiday Pictures" / "beach");
+  app::MapDrives({}, scratch_ / "Holiday Pictures" / "beach", scratch_);
+  EXPECT_EQ(dos::CurrentDrive(), 'C');
+  EXPECT_EQ(dos::CurrentDirectory('C'), "C:\\HOLIDA~1\\BEACH");
+  EXPECT_EQ(dos::HostPath("C:\\"), fs::canonical(scratch_));
+}
+
+TEST_F(Command, FolderOutsideHomeIsDriveCItself) {
+  fs::create_directories(scratch_ / "home");
+  fs::create_directories(scratch_ / "pictures");
+  app::MapDrives({}, scratch_ / "pictures", scratch_ / "home");
+  EXPECT_EQ(dos::CurrentDirectory('C'), "C:\\");
+  EXPECT_EQ(dos::HostPath("C:\\"), fs::canonical(scratch_ / "pictures"));
+}
+
+TEST_F(Command, GivenDrivesAreMappedAndTheOneHoldingTheFolderIsCurrent) {
+  fs::create_directories(scratch_ / "c");
+  fs::create_directories(scratch_ / "d" / "gifs");
+  app::MapDrives({{'C', scratch_ / "c"}, {'D', scratch_ / "d"}}, scratch_ / "d" / "gifs", std::nullopt);
+  EXPECT_EQ(dos::HostPath("C:\\"), fs::canonical(scratch_ / "c"));
+  EXPECT_EQ(dos::CurrentDrive(), 'D');
+  EXPECT_EQ(dos::CurrentDirectory('D'), "D:\\GIFS");
+}
+
+TEST_F(Command, FolderOnNoDriveIsRefused) {
+  fs::create_directories(scratch_ / "c");
+  fs::create_directories(scratch_ / "elsewhere");
+  const std::string elsewhere = Scratch("elsewhere");
+  const std::string drive = "C=" + Scratch("c");
+  const Outcome o = Gifdesk({"--drive", drive, elsewhere});
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.err, "gifdesk: folder \"" + elsewhere + "\" lies on no drive that DOS can reach\n");
+}
+
+int PngWidth(const fs::path& file, int& height) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, file.c_str())) return 0;
+  png_image_free(&image);
+  height = int(image.height);
+  return int(image.width);
+}
+
+TEST_F(Command, HeadlessSessionWritesShotsAndTones) {
+  const std::string shots = Scratch("shots");
+  const Outcome o = Gifdesk({"--keys", "shot:browser Enter shot:picture Esc", "--shots", shots, "samples"});
+  EXPECT_EQ(o.status, 0) << o.err;
+  const std::string browser = Contents(scratch_ / "shots" / "browser.txt");
+  EXPECT_NE(browser.find("C:\\*.GIF"), std::string::npos) << browser;
+  EXPECT_TRUE(fs::exists(scratch_ / "shots" / "browser.png"));
+  // Enter views the first file, the CGA picture: a graphics screen has no text dump.
+  int height = 0;
+  EXPECT_EQ(PngWidth(scratch_ / "shots" / "picture.png", height), 640);
+  EXPECT_EQ(height, 200);
+  EXPECT_FALSE(fs::exists(scratch_ / "shots" / "picture.txt"));
+  // The finished picture's beep.
+  std::istringstream tones(Contents(scratch_ / "shots" / "tones.txt"));
+  uint64_t start = 0;
+  int hertz = 0, length = 0;
+  tones >> start >> hertz >> length;
+  EXPECT_EQ(hertz, 440);
+  EXPECT_EQ(length, 100);
+  EXPECT_FALSE(tones >> start);
+}
+
+TEST_F(Command, RenderPrintsTheModeLineAndExitsByTheResult) {
+  struct Case {
+    std::vector<std::string> options;
+    std::string file;
+    std::string line;
+    int status;
+    int width, height;
+  };
+  const Case cases[] = {
+      {{}, "samples/vga320.gif", "mode=13h 320x200 colors=256 chipset=Standard VGA result=true", 0, 320, 200},
+      {{"--adapter", "ega"}, "samples/vga320.gif", "mode=0Dh 320x200 colors=16 chipset=Standard VGA result=true", 0,
+       320, 200},
+      {{"--adapter=cga"}, "samples/cga640.gif", "mode=06h 640x200 colors=16 chipset=Standard VGA result=true", 0,
+       640, 200},
+      {{"--svga", "tseng4000"}, "samples/vga320.gif", "mode=13h 320x200 colors=256 chipset=Tseng 4000 result=true",
+       0, 320, 200},
+      {{"--adapter", "mda"}, "samples/vga320.gif", "mode=00h 640x480 colors=16 chipset=Standard VGA result=false", 1,
+       720, 350},
+      {{}, "README.md", "mode=00h 640x480 colors=16 chipset=Standard VGA result=false", 1, 720, 400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    SetUp();
+    const std::string out = Scratch("out.png");
+    std::vector<std::string_view> args(c.options.begin(), c.options.end());
+    args.push_back(c.file);
+    args.push_back(out);
+    const Outcome o = Render(args);
+    EXPECT_EQ(o.status, c.status) << o.err;
+    EXPECT_EQ(o.out, c.line + "\n");
+    int height = 0;
+    EXPECT_EQ(PngWidth(out, height), c.width);
+    EXPECT_EQ(height, c.height);
+  }
+}
+
+TEST_F(Command, RenderUsageErrorsExitTwo) {
+  struct Case {
+    std::vector<std::string_view> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{}, "gifdesk-render: gifdesk-render needs FILE.gif and OUT.png"},
+      {{"samples/vga320.gif"}, "gifdesk-render: gifdesk-render needs FILE.gif and OUT.png"},
+      {{"a.gif", "b.png", "c"}, "gifdesk-render: unexpected argument \"c\"; gifdesk-render takes FILE.gif OUT.png"},
+      {{"--screen", "headless"}, "gifdesk-render: unknown option \"--screen\"; accepted: --adapter NAME, --svga VALUE"},
+      {{"--adapter", "x", "samples/vga320.gif", "o.png"},
+       "gifdesk-render: unknown adapter 'x' (accepted: mda, cga, mcga, ega, vga)"},
+      {{"nothing.gif", "o.png"}, "gifdesk-render: no such file \"nothing.gif\""},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = Render(c.args);
+    EXPECT_EQ(o.status, 2) << c.err;
+    EXPECT_EQ(o.err, c.err + "\n");
+  }
+}
+
+}  // namespace
