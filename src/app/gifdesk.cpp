@@ -6,6 +6,7 @@
 #include "app/options.h"
 #include "app/run.h"
 #include "host/headless/headless.h"
+#include "host/terminal/terminal_host.h"
 #include "platform/pc/pc.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
@@ -46,11 +47,17 @@ Screen MakeScreen(ScreenKind kind, const GifdeskOptions& options, pc::Pc& machin
       screen.host = std::move(headless);
       return screen;
     }
-    case ScreenKind::Terminal:
+    case ScreenKind::Terminal: {
+      const std::string problem = host::TerminalHost::SizeProblem();
+      if (!problem.empty()) throw UsageError(problem);
+      Screen screen{std::make_unique<host::TerminalHost>()};
+      machine.SetHost(screen.host.get());
+      return screen;
+    }
     case ScreenKind::Window:
       break;
   }
-  throw UsageError("this build has no such screen yet; accepted: headless");
+  throw UsageError("this build has no window screen yet; accepted: terminal, headless");
 }
 
 int Run(const GifdeskOptions& options, bool stdoutIsTerminal) {
