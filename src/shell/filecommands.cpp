@@ -1,18 +1,17 @@
-// The commands of the file operations and of tagged viewing. Until those
-// are built, they do nothing.
+// The commands of the file operations and of tagged viewing.
 #include "shell/commands.h"
 #include "shell/dispatch.h"
+#include "shell/fileops.h"
+#include "shell/tagged.h"
 
 namespace shell {
 
 namespace {
 
-void NotYetBuilt(uint8_t) {}
-
 constexpr CommandAction FileCommandTable[] = {
-    {CmdDelete, NotYetBuilt},       {CmdCopy, NotYetBuilt},       {CmdMove, NotYetBuilt},
-    {CmdDeleteTagged, NotYetBuilt}, {CmdCopyTagged, NotYetBuilt}, {CmdMoveTagged, NotYetBuilt},
-    {CmdViewTagged, NotYetBuilt},   {CmdSlideShow, NotYetBuilt},
+    {CmdDelete, DeleteCurrent},       {CmdCopy, CopyOrMoveCurrent},       {CmdMove, CopyOrMoveCurrent},
+    {CmdDeleteTagged, DeleteTagged},  {CmdCopyTagged, CopyOrMoveTagged},  {CmdMoveTagged, CopyOrMoveTagged},
+    {CmdViewTagged, ViewTagged},      {CmdSlideShow, SlideShow},
 };
 
 }  // namespace

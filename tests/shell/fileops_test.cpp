@@ -1,0 +1,274 @@
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "host/keys.h"
+#include "platform/dos.h"
+#include "program_fixture.h"
+
+namespace shell_test {
+namespace {
+
+uint16_t K(const char* name) { return *host::KeyWordOf(name); }
+
+// C:\PICS holds SUB, A.GIF, B.GIF and C.GIF and is the current directory;
+// D: is the folder DEST. The list shows "..", SUB and the three files, the
+// highlight on A.GIF.
+class FileOperations : public ProgramTest {
+ protected:
+  FileOperations() {
+    drive_.Folder("PICS/SUB");
+    drive_.Folder("DEST");
+    for (const char* name : {"A", "B", "C"}) Write(std::string("PICS/") + name + ".GIF", Picture(name));
+    dos::MapDrive('D', drive_.Root() / "DEST");
+    dos::ChangeDirectory("C:\\PICS");
+  }
+
+  static std::string Picture(const std::string& name) { return "GIF89a " + name + std::string(3000, name[0]); }
+
+  void Write(const std::filesystem::path& relative, const std::string& bytes) {
+    std::ofstream(drive_.Root() / relative, std::ios::binary) << bytes;
+  }
+  std::string Read(const std::filesystem::path& relative) {
+    std::ifstream in(drive_.Root() / relative, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  std::vector<std::string> HostNames(const std::filesystem::path& relative) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(drive_.Root() / relative))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // The first kept screen whose row 25 begins with the prompt; none: the count.
+  size_t Prompt(std::string_view text) const {
+    for (size_t wait = 0; wait < host_.screens.size(); ++wait)
+      if (RowText(host_.screens[wait], 25).starts_with(text)) return wait;
+    return host_.screens.size();
+  }
+  // The prompt was shown in 0Fh and, by the next wait, erased with width
+  // blanks in 0Fh (and overwritten by the next prompt, when one follows).
+  void ExpectPromptErased(std::string_view text, size_t width, std::string_view next = "") const {
+    size_t wait = Prompt(text);
+    ASSERT_LT(wait + 1, host_.screens.size()) << text;
+    EXPECT_EQ(RowAttrs(host_.screens[wait], 25, 1, int(text.size())), std::string(text.size(), '\x0F'));
+    std::string erased = std::string(next) + std::string(width - next.size(), ' ');
+    EXPECT_EQ(RowText(host_.screens[wait + 1], 25, 1, int(width)), erased) << text;
+    EXPECT_EQ(RowAttrs(host_.screens[wait + 1], 25, 1, int(width)), std::string(width, '\x0F')) << text;
+  }
+  // The list's entry texts on the last screen (the one the final Esc left),
+  // tag marker and all.
+  std::vector<std::string> Listed() const {
+    std::vector<std::string> entries;
+    for (int n = 1; n <= 64; ++n) {
+      std::string cell = EntryCell(host_.screens.back(), n).substr(1);
+      if (cell.find_first_not_of(' ') == std::string::npos) break;
+      entries.push_back(cell.substr(0, cell.find_last_not_of(' ') + 1));
+    }
+    return entries;
+  }
+  // "..", SUB and the files given, none tagged.
+  static std::vector<std::string> Entries(std::vector<std::string> files) {
+    std::vector<std::string> entries = {" <..>", " <SUB>"};
+    for (const std::string& file : files) entries.push_back(" " + file + std::string(12, ' ') + "3k");
+    return entries;
+  }
+  int ErrorTones() const {
+    return int(std::count_if(pc_.Tones().begin(), pc_.Tones().end(),
+                             [](const pc::ToneRecord& tone) { return tone.hertz == 700; }));
+  }
+};
+
+TEST_F(FileOperations, DeleteAsksThenDeletesAndRemovesTheEntry) {
+  Run({K("D"), K("y")});
+  ExpectPromptErased("Delete 'A.GIF' (Y/N)?", 39);
+  EXPECT_EQ(HostNames("PICS"), (std::vector<std::string>{"B.GIF", "C.GIF", "SUB"}));
+  EXPECT_EQ(Listed(), Entries({"B", "C"}));
+}
+
+struct Refusal {
+  const char* command;
+  const char* prompt;
+  size_t eraseWidth;
+  const char* answer;
+};
+
+class Refused : public FileOperations, public ::testing::WithParamInterface<Refusal> {};
+
+// A.GIF is tagged, and every answer but 'y' or 'Y' does nothing.
+TEST_P(Refused, AnyKeyButYesEndsTheOperationWithoutEffect) {
+  Run({K("T"), K("Up"), K(GetParam().command), K(GetParam().answer)});
+  ExpectPromptErased(GetParam().prompt, GetParam().eraseWidth);
+  EXPECT_EQ(Prompt("Copy To"), host_.screens.size());
+  EXPECT_EQ(Prompt("Move To"), host_.screens.size());
+  EXPECT_EQ(HostNames("PICS"), (std::vector<std::string>{"A.GIF", "B.GIF", "C.GIF", "SUB"}));
+  EXPECT_TRUE(HostNames("DEST").empty());
+  std::vector<std::string> tagged = Entries({"A", "B", "C"});
+  tagged[2][0] = '\x04';
+  EXPECT_EQ(Listed(), tagged);
+}
+
+std::vector<Refusal> Refusals() {
+  std::vector<Refusal> cases;
+  Refusal prompts[] = {
+      {"D", "Delete 'A.GIF' (Y/N)?", 39, ""},          {"C", "Copy 'A.GIF' (Y/N)?", 39, ""},
+      {"M", "Move 'A.GIF' (Y/N)?", 39, ""},            {"Alt-D", "Delete all tagged files (Y/N)?", 30, ""},
+      {"Alt-C", "Copy all tagged files (Y/N)?", 28, ""}, {"Alt-M", "Move all tagged files (Y/N)?", 28, ""},
+  };
+  for (Refusal refusal : prompts) {
+    for (const char* answer : {"n", "Esc", "Enter"}) {
+      refusal.answer = answer;
+      cases.push_back(refusal);
+    }
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Prompts, Refused, ::testing::ValuesIn(Refusals()));
+
+TEST_F(FileOperations, CopyAsksForTheDriveAndPicksInItsTree) {
+  Run({K("C"), K("y"), K("d"), K("Enter")});
+  ExpectPromptErased("Copy 'A.GIF' (Y/N)?", 39, "Copy To Which Drive?");
+  ExpectPromptErased("Copy To Which Drive?", 39);
+  EXPECT_EQ(Read("DEST/A.GIF"), Picture("A"));
+  EXPECT_EQ(Read("PICS/A.GIF"), Picture("A"));
+  EXPECT_EQ(Listed(), Entries({"A", "B", "C"}));
+}
+
+TEST_F(FileOperations, MoveCopiesThenDeletesTheSourceAndItsEntry) {
+  Run({K("Down"), K("M"), K("y"), K("D"), K("Enter")});
+  ExpectPromptErased("Move 'B.GIF' (Y/N)?", 39, "Move To Which Drive?");
+  ExpectPromptErased("Move To Which Drive?", 39);
+  EXPECT_EQ(Read("DEST/B.GIF"), Picture("B"));
+  EXPECT_EQ(HostNames("PICS"), (std::vector<std::string>{"A.GIF", "C.GIF", "SUB"}));
+  EXPECT_EQ(Listed(), Entries({"A", "C"}));
+}
+
+TEST_F(FileOperations, CopyOverwritesAnExistingFile) {
+  Write("DEST/A.GIF", "older");
+  Run({K("C"), K("y"), K("d"), K("Enter")});
+  EXPECT_EQ(Read("DEST/A.GIF"), Picture("A"));
+  EXPECT_EQ(HostNames("DEST"), (std::vector<std::string>{"A.GIF"}));
+}
+
+struct Kept {
+  const char* what;
+  std::vector<const char*> keys;
+  std::function<void(const std::filesystem::path& root)> prepare;
+  bool errorTone;
+};
+
+class MoveKeeps : public FileOperations, public ::testing::WithParamInterface<Kept> {};
+
+// Each of these moves ends before the copy or with a failed one: the
+// source, its entry and the destination stay as they were, byte for byte.
+TEST_P(MoveKeeps, TheSourceItsEntryAndTheDestination) {
+  GetParam().prepare(drive_.Root());
+  std::vector<std::string> before = HostNames("DEST");
+  std::string old = Read("DEST/A.GIF");
+  std::vector<uint16_t> keys = {K("M"), K("y")};
+  for (const char* key : GetParam().keys) keys.push_back(K(key));
+  host_.keys.assign(keys.begin(), keys.end());
+  EXPECT_EQ(shell::RunProgram(), 0);
+  EXPECT_EQ(Read("PICS/A.GIF"), Picture("A"));
+  EXPECT_EQ(HostNames("DEST"), before);
+  EXPECT_EQ(Read("DEST/A.GIF"), old);
+  EXPECT_EQ(Listed(), Entries({"A", "B", "C"}));
+  EXPECT_EQ(ErrorTones() > 0, GetParam().errorTone);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, MoveKeeps,
+    ::testing::Values(
+        Kept{"DriveKeyNoLetter", {"1"}, [](const std::filesystem::path&) {}, false},
+        Kept{"UnmappedDrive", {"q"}, [](const std::filesystem::path&) {}, true},
+        Kept{"TreeLeftWithEsc", {"d", "Esc"}, [](const std::filesystem::path&) {}, false},
+        Kept{"IntoItsOwnDirectory", {"c", "Enter"}, [](const std::filesystem::path&) {}, false},
+        Kept{"ReadOnlyDestination", {"d", "Enter"},
+             [](const std::filesystem::path& root) {
+               std::ofstream(root / "DEST/A.GIF") << "read-only";
+               chmod((root / "DEST/A.GIF").c_str(), 0444);
+             },
+             false},
+        Kept{"UnwritableDestinationFolder", {"d", "Enter"},
+             [](const std::filesystem::path& root) { chmod((root / "DEST").c_str(), 0555); }, false},
+        Kept{"SameFileThroughAnotherDrive", {"e", "Enter"},
+             [](const std::filesystem::path& root) { dos::MapDrive('E', root / "PICS"); }, false}),
+    [](const ::testing::TestParamInfo<Kept>& info) { return info.param.what; });
+
+// A full disk: the file size limit stops the copy half-way.
+TEST_F(FileOperations, AMoveOntoAFullDiskKeepsTheSourceAndLeavesNoPartialFile) {
+  Write("PICS/A.GIF", std::string(20000, 'a'));
+  struct sigaction ignore {}, previous {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &previous);
+  struct rlimit saved;
+  getrlimit(RLIMIT_FSIZE, &saved);
+  struct rlimit limit = saved;
+  limit.rlim_cur = 10000;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  Run({K("M"), K("y"), K("d"), K("Enter")});
+  setrlimit(RLIMIT_FSIZE, &saved);
+  sigaction(SIGXFSZ, &previous, nullptr);
+  EXPECT_EQ(Read("PICS/A.GIF"), std::string(20000, 'a'));
+  EXPECT_TRUE(HostNames("DEST").empty());
+  EXPECT_EQ(Listed().size(), 5u);
+}
+
+TEST_F(FileOperations, ADirectoryEntryIsNeverCopiedOrDeleted) {
+  Run({K("Up"), K("C"), K("y"), K("d"), K("Enter"), K("D"), K("y")});
+  EXPECT_LT(Prompt("Copy 'SUB' (Y/N)?"), host_.screens.size());
+  EXPECT_LT(Prompt("Delete 'SUB' (Y/N)?"), host_.screens.size());
+  EXPECT_TRUE(std::filesystem::is_directory(drive_.Root() / "PICS/SUB"));
+  EXPECT_TRUE(HostNames("DEST").empty());
+  EXPECT_EQ(Listed(), (std::vector<std::string>{" <..>", " A            3k", " B            3k", " C            3k"}));
+}
+
+TEST_F(FileOperations, TaggedDeleteTakesTheTaggedFilesAndTheirEntries) {
+  Run({K("T"), K("Down"), K("T"), K("Alt-D"), K("y")});  // A and C tagged
+  ExpectPromptErased("Delete all tagged files (Y/N)?", 30);
+  EXPECT_EQ(HostNames("PICS"), (std::vector<std::string>{"B.GIF", "SUB"}));
+  EXPECT_EQ(Listed(), Entries({"B"}));
+}
+
+TEST_F(FileOperations, TaggedCopyKeepsTheTags) {
+  Run({K("T"), K("Down"), K("T"), K("Alt-C"), K("y"), K("d"), K("Enter")});
+  ExpectPromptErased("Copy all tagged files (Y/N)?", 28, "Copy To Which Drive?");
+  ExpectPromptErased("Copy To Which Drive?", 39);
+  EXPECT_EQ(HostNames("DEST"), (std::vector<std::string>{"A.GIF", "C.GIF"}));
+  EXPECT_EQ(Read("DEST/C.GIF"), Picture("C"));
+  std::vector<std::string> tagged = Entries({"A", "B", "C"});
+  tagged[2][0] = tagged[4][0] = '\x04';
+  EXPECT_EQ(Listed(), tagged);
+}
+
+// C's copy fails on a read-only file of that name: C stays on the disk, but
+// its entry leaves the list with the others.
+TEST_F(FileOperations, TaggedMoveTakesEveryTaggedEntryAndOnlyTheCopiedFiles) {
+  Write("DEST/C.GIF", "locked");
+  chmod((drive_.Root() / "DEST/C.GIF").c_str(), 0444);
+  Run({K("T"), K("T"), K("T"), K("Alt-M"), K("y"), K("d"), K("Enter")});
+  ExpectPromptErased("Move all tagged files (Y/N)?", 28, "Move To Which Drive?");
+  EXPECT_EQ(HostNames("PICS"), (std::vector<std::string>{"C.GIF", "SUB"}));
+  EXPECT_EQ(Read("PICS/C.GIF"), Picture("C"));
+  EXPECT_EQ(Read("DEST/A.GIF"), Picture("A"));
+  EXPECT_EQ(Read("DEST/B.GIF"), Picture("B"));
+  EXPECT_EQ(Read("DEST/C.GIF"), "locked");
+  EXPECT_EQ(Listed(), Entries({}));
+}
+
+TEST_F(FileOperations, ATaggedCopyWithoutTagsAsksBothQuestionsAndCopiesNothing) {
+  Run({K("Alt-C"), K("y"), K("d"), K("Enter")});
+  EXPECT_LT(Prompt("Copy all tagged files (Y/N)?"), host_.screens.size());
+  EXPECT_LT(Prompt("Copy To Which Drive?"), host_.screens.size());
+  EXPECT_TRUE(HostNames("DEST").empty());
+}
+
+}  // namespace
+}  // namespace shell_test

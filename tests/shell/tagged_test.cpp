@@ -1,0 +1,136 @@
+#include <fstream>
+
+#include "gif_encoder.h"
+#include "host/keys.h"
+#include "program_fixture.h"
+
+namespace shell_test {
+namespace {
+
+uint16_t K(const char* name) { return *host::KeyWordOf(name); }
+
+constexpr uint32_t Red = 0xFF0000, Green = 0x00FF00, Blue = 0x0000FF, TextScreen = 1;
+
+// A.GIF, B.GIF and C.GIF in the root of C:, each a 320x200 picture of one
+// colour (red, green, blue) in 256 colours. Every wait keeps the top-left pixel of the
+// screen (TextScreen in a text mode) and the virtual time.
+class TaggedViewing : public ProgramTest {
+ protected:
+  TaggedViewing() {
+    Picture("A.GIF", {255, 0, 0});
+    Picture("B.GIF", {0, 255, 0});
+    Picture("C.GIF", {0, 0, 255});
+    for (size_t wait = 0; wait < 32; ++wait) {
+      host_.actions[wait] = [this] {
+        colors.push_back(pc_.InTextMode() ? TextScreen : pc_.ScanOut().pixels.at(0));
+        times.push_back(pc_.NowMs());
+      };
+    }
+  }
+
+  void Picture(const char* name, tools::Rgb color) {
+    tools::File file;
+    file.width = 320;
+    file.height = 200;
+    file.globalTable.assign(256, {0, 0, 0});  // 256 colours: mode 13h on a VGA
+    file.globalTable[0] = color;
+    tools::Image image;
+    image.width = 320;
+    image.height = 200;
+    image.pixels.assign(320 * 200, 0);
+    file.blocks.push_back(image);
+    std::vector<uint8_t> bytes = tools::Encode(file);
+    std::ofstream(drive_.Root() / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                                std::streamsize(bytes.size()));
+  }
+
+  bool Exists(const char* name) const { return std::filesystem::exists(drive_.Root() / name); }
+
+  // The entries of the list at the last wait, tag marker and name.
+  std::vector<std::string> Listed() const {
+    std::vector<std::string> entries;
+    for (int n = 1; n <= 3; ++n) {
+      std::string cell = EntryCell(host_.screens.back(), n);
+      if (cell[2] != ' ') entries.push_back(cell.substr(1, 2));
+    }
+    return entries;
+  }
+
+  int Beeps() const {
+    int n = 0;
+    for (const pc::ToneRecord& tone : pc_.Tones()) n += tone.hertz == 440;
+    return n;
+  }
+
+  std::vector<uint32_t> colors;
+  std::vector<uint64_t> times;
+};
+
+TEST_F(TaggedViewing, DAfterAPictureDeletesItAndGoesOn) {
+  Run({K("T"), K("T"), K("T"), K("Alt-V"), K("d"), K("Space"), K("Space")});
+  EXPECT_EQ(colors, (std::vector<uint32_t>{TextScreen, TextScreen, TextScreen, TextScreen, Red, Green, Blue,
+                                           TextScreen}));
+  EXPECT_FALSE(Exists("A.GIF"));
+  EXPECT_TRUE(Exists("B.GIF"));
+  EXPECT_TRUE(Exists("C.GIF"));
+  EXPECT_EQ(Listed(), (std::vector<std::string>{" B", " C"}));  // untagged
+}
+
+TEST_F(TaggedViewing, DAfterTheLastPictureDeletesItAndEndsTheRun) {
+  Run({K("T"), K("Down"), K("T"), K("Alt-V"), K("Space"), K("D")});  // A and C
+  EXPECT_EQ(colors, (std::vector<uint32_t>{TextScreen, TextScreen, TextScreen, TextScreen, Red, Blue, TextScreen}));
+  EXPECT_TRUE(Exists("A.GIF"));
+  EXPECT_FALSE(Exists("C.GIF"));
+  EXPECT_EQ(Listed(), (std::vector<std::string>{" A", " B"}));
+}
+
+TEST_F(TaggedViewing, EscAfterTheFirstEndsTheRunAndEveryTagGoes) {
+  Run({K("T"), K("T"), K("T"), K("Alt-V"), K("Esc")});
+  EXPECT_EQ(colors, (std::vector<uint32_t>{TextScreen, TextScreen, TextScreen, TextScreen, Red, TextScreen}));
+  EXPECT_EQ(Listed(), (std::vector<std::string>{" A", " B", " C"}));
+  EXPECT_TRUE(Exists("A.GIF") && Exists("B.GIF") && Exists("C.GIF"));
+}
+
+TEST_F(TaggedViewing, WithoutTagsReturnsAtOnce) {
+  Run({K("Alt-V"), K("Alt-S")});
+  EXPECT_EQ(colors, (std::vector<uint32_t>{TextScreen, TextScreen, TextScreen}));
+  EXPECT_LT(times[2] - times[1], 1000u);
+  EXPECT_EQ(Beeps(), 0);
+}
+
+TEST_F(TaggedViewing, TheBrowserScreenComesBackAsItWas) {
+  Run({K("T"), K("Alt-V"), K("Space")});  // A only
+  ASSERT_EQ(host_.screens.size(), 4u);
+  pc::TextScreen before = host_.screens[1], after = host_.screens[3];
+  // Only A's tag marker differs.
+  before.cells[(6 - 1) * 80 + 2].character = ' ';
+  for (size_t i = 0; i < before.cells.size(); ++i)
+    EXPECT_EQ(before.cells[i].character, after.cells[i].character) << i;
+  EXPECT_EQ(before.cursorRow, after.cursorRow);
+  EXPECT_EQ(before.cursorColumn, after.cursorColumn);
+}
+
+TEST_F(TaggedViewing, ASlideShowOfTwoPicturesWaitsTenSecondsAfterEachAndReadsNoKey) {
+  Run({K("T"), K("Down"), K("T"), K("Alt-S")});  // A and C
+  ASSERT_EQ(colors.size(), 5u);  // three keys in the list, the show, the list again
+  EXPECT_EQ(colors.back(), TextScreen);
+  EXPECT_GE(times[4] - times[3], 20000u);
+  EXPECT_EQ(Beeps(), 2);  // each picture finished
+  EXPECT_EQ(Listed(), (std::vector<std::string>{" A", " B", " C"}));
+}
+
+// Esc typed while the first picture is drawn ends that picture only; the
+// wait and the second picture follow.
+TEST_F(TaggedViewing, EscDuringASlideShowPictureEndsThatPictureOnly) {
+  host_.actions[3] = [this] {
+    times.push_back(pc_.NowMs());
+    pc_.PushKey(K("Alt-S"));
+  };
+  Run({K("T"), K("Down"), K("T"), K("Esc")});  // the Esc waits behind Alt-S
+  EXPECT_EQ(Beeps(), 1);
+  ASSERT_EQ(times.size(), 5u);
+  EXPECT_GE(times[4] - times[3], 20000u);
+}
+
+}  // namespace
+}  // namespace shell_test
