@@ -183,6 +183,7 @@ TEST(WritePixel, PlanarModesSetOrXorAllFourPlanesAndRestoreTheController) {
   testsupport::TestPc machine;
   machine.Bios(0x0012);
   platform::Out16(0x3CE, 0x1803);
+  platform::Out16(0x3CE, 0x0205);  // as a planar row writer leaves the controller
   machine.Bios(0x0C0B, 0, 8 * 241 + 5, 0);
   machine.Bios(0x0C86, 0, 8 * 241 + 5, 0);  // 1011b XOR 0110b = 1101b
   EXPECT_EQ(Plane(*machine, 0, 241), 0x04);
@@ -196,6 +197,7 @@ TEST(WritePixel, PlanarModesSetOrXorAllFourPlanesAndRestoreTheController) {
   EXPECT_EQ(a.Gr(0x01), 0x00);
   EXPECT_EQ(a.Gr(0x03), 0x00);
   EXPECT_EQ(a.Gr(0x08), 0xFF);
+  EXPECT_EQ(a.Gr(0x05), 0x02) << "the write mode survives";
   machine.Bios(0x000D);
   machine.Bios(0x0C0F, 0, 319, 199);
   EXPECT_EQ(Plane(*machine, 2, 199 * 40 + 39), 0x01);
