@@ -36,15 +36,13 @@ uint8_t Rows(Pc::State& s) {
   return uint8_t(s.Bda8(0x84) + 1);
 }
 
+// The 64-entry tables load DAC entries 0-63 and leave the others as they were.
 void LoadDac(Adapter& a, DacTable table) {
-  for (int i = 0; i < 256; ++i) {
-    Rgb6 c{0, 0, 0};
-    switch (table) {
-      case DacTable::Ega64: c = Ega64(uint8_t(i & 0x3F)); break;
-      case DacTable::Cga64: c = Cga64(uint8_t(i & 0x3F)); break;
-      case DacTable::Vga256: c = Vga256(uint8_t(i)); break;
-    }
-    if (table == DacTable::Vga256 || i < 64) a.SetDac(uint8_t(i), c[0], c[1], c[2]);
+  const int count = table == DacTable::Vga256 ? 256 : 64;
+  for (int i = 0; i < count; ++i) {
+    const uint8_t n = uint8_t(i);
+    const Rgb6 c = table == DacTable::Vga256 ? Vga256(n) : table == DacTable::Ega64 ? Ega64(n) : Cga64(n);
+    a.SetDac(n, c[0], c[1], c[2]);
   }
 }
 
