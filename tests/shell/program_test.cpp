@@ -214,6 +214,19 @@ INSTANTIATE_TEST_SUITE_P(Keywords, SvgaTest,
                                            SvgaCase{"EGA", display::StandardVga},
                                            SvgaCase{"TRIDENT8900 ", display::StandardVga}));
 
+TEST_F(ProgramTest, AnyLengthOrContentOfTheVariableGivesChipsetZero) {
+  drive_.File("a.gif", 10);
+  for (std::string value : {std::string(1000, 'S') + "3", "S3" + std::string(300, ' '), std::string("\x01\xFF\t\n%s")}) {
+    setenv("SVGA", value.c_str(), 1);
+    shell::ResetShellState();
+    display::ResetDisplayState();
+    EXPECT_EQ(Run({}), 0);
+    EXPECT_EQ(display::ChipsetId, display::StandardVga);
+    EXPECT_EQ(shell::SvgaSetting.size(), std::min<size_t>(value.size(), 255));
+  }
+  unsetenv("SVGA");
+}
+
 class MonochromeTest : public ProgramTest {
  protected:
   MonochromeTest() : ProgramTest("mda") {}
