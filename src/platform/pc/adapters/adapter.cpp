@@ -197,15 +197,17 @@ void Adapter::SetBankOffsets(uint32_t readOffset, uint32_t writeOffset) {
 
 void Adapter::SetTextWindowOffset(uint32_t offset) { textOffset_ = offset; }
 
+const Adapter::Window* Adapter::FindWindow(uint32_t linear) const {
+  for (int i = 0; i < windowCount_; ++i)
+    if (linear >= windows_[i].base && linear < windows_[i].end) return &windows_[i];
+  return nullptr;
+}
+
 bool Adapter::DecodeWindow(uint32_t linear, uint32_t bank, uint32_t& address) const {
-  for (int i = 0; i < windowCount_; ++i) {
-    const Window& w = windows_[i];
-    if (linear >= w.base && linear < w.end) {
-      address = ((linear - w.base) & w.mask) + (w.banked ? bank : textOffset_);
-      return true;
-    }
-  }
-  return false;
+  const Window* w = FindWindow(linear);
+  if (!w) return false;
+  address = ((linear - w->base) & w->mask) + (w->banked ? bank : textOffset_);
+  return true;
 }
 
 uint8_t Adapter::ReadPlanes(uint32_t planeOffset, int plane) {
@@ -278,13 +280,11 @@ void Adapter::WriteVideo(uint32_t linear, uint8_t value) {
 }
 
 bool Adapter::WriteVideoBlock(uint32_t linear, const uint8_t* source, uint32_t count) {
-  uint32_t a;
-  if (!DecodeWindow(linear, writeBank_, a)) return false;
-  const Window* w = nullptr;
-  for (int i = 0; i < windowCount_; ++i)
-    if (linear >= windows_[i].base && linear < windows_[i].end) w = &windows_[i];
+  const Window* w = FindWindow(linear);
   // Only a block that stays inside its window without wrapping, in a plain byte layout.
-  if (linear + count > w->end || ((linear - w->base) & w->mask) + count > w->mask + 1) return false;
+  if (!w || linear + count > w->end || ((linear - w->base) & w->mask) + count > w->mask + 1) return false;
+  uint32_t a;
+  DecodeWindow(linear, writeBank_, a);
   const bool plain = !HasGraphicsController() ||
                      ((sr_.value[4] & 0x08) && directWrite_ && (sr_.value[2] & 0x0F) == 0x0F);
   if (!plain || a + count > memory_.size()) return false;

@@ -194,6 +194,7 @@ class Adapter {
   uint8_t ReadDacData();
   void WriteDacData(uint8_t value);
   uint8_t InputStatus();
+  const Window* FindWindow(uint32_t linear) const;
   bool DecodeWindow(uint32_t linear, uint32_t bank, uint32_t& address) const;
   void UpdateWindows();
   void UpdateWritePath();
