@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "host/keys.h"
 #include "platform/pc/cp437.h"
 
 namespace host {
@@ -12,39 +13,6 @@ namespace host {
 namespace {
 
 constexpr char kEsc = 0x1B;
-
-// The main block of the PC keyboard: each ASCII character's scan code, and
-// the character the same key gives with Shift.
-struct KeyRow {
-  std::string_view plain, shifted;
-  uint8_t firstScan;
-};
-constexpr std::array<KeyRow, 4> kRows = {{
-    {"1234567890-=", "!@#$%^&*()_+", 0x02},
-    {"qwertyuiop[]", "QWERTYUIOP{}", 0x10},
-    {"asdfghjkl;'`", "ASDFGHJKL:\"~", 0x1E},
-    {"\\zxcvbnm,./", "|ZXCVBNM<>?", 0x2B},
-}};
-
-struct AsciiKeys {
-  std::array<uint8_t, 128> scan{};
-  std::array<char, 128> shifted{};
-};
-
-constexpr AsciiKeys BuildAsciiKeys() {
-  AsciiKeys k;
-  for (const KeyRow& row : kRows) {
-    for (size_t i = 0; i < row.plain.size(); ++i) {
-      const auto p = uint8_t(row.plain[i]), s = uint8_t(row.shifted[i]);
-      k.scan[p] = k.scan[s] = uint8_t(row.firstScan + i);
-      k.shifted[p] = k.shifted[s] = row.shifted[i];
-    }
-  }
-  k.scan[' '] = 0x39;
-  k.shifted[' '] = ' ';
-  return k;
-}
-constexpr AsciiKeys kAscii = BuildAsciiKeys();
 
 // Key words of the keys that are not characters: plain, Shift, Ctrl, Alt.
 struct SpecialKey {
@@ -82,9 +50,24 @@ constexpr std::array<SpecialKey, 26> kSpecial = {{
 
 bool IsLetter(uint8_t c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
 
+// The scan code of the key that types c, 0 for none.
+uint8_t ScanOf(uint8_t c) {
+  const std::optional<uint16_t> word = CharacterKeyWord(char(c));
+  return word ? uint8_t(*word >> 8) : 0;
+}
+
+// The character the same key types with Shift (c without Shift).
+uint8_t ShiftedOf(uint8_t c) {
+  if (c >= 'a' && c <= 'z') return uint8_t(c - 0x20);
+  const uint8_t scan = ScanOf(c);
+  for (uint8_t other = 0x21; other < 0x7F; ++other)
+    if (other != c && ScanOf(other) == scan) return other;
+  return c;
+}
+
 uint16_t CharacterWord(uint8_t modifiers, uint8_t c) {
   if (c >= 0x80) return c;  // a code page 437 character typed as text
-  const uint8_t scan = kAscii.scan[c];
+  const uint8_t scan = ScanOf(c);
   if (scan == 0) return 0;
   const auto word = [scan](uint8_t low) { return uint16_t(scan << 8 | low); };
   if (modifiers & Alt) {
@@ -159,7 +142,7 @@ std::optional<Found> CodePointKey(int code, uint8_t modifiers) {
   }
   if (code >= 0x20 && code < 0x7F) {
     auto c = uint8_t(code);
-    if ((modifiers & Shift) && kAscii.scan[c]) c = uint8_t(kAscii.shifted[c]);
+    if (modifiers & Shift) c = ShiftedOf(c);
     return Found{PcKey::Character, uint8_t(modifiers & ~Shift), c};
   }
   if (code > 0x7F && code < 0x110000) {

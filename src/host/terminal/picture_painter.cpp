@@ -5,6 +5,7 @@
 #include <chafa.h>
 #include <memory>
 #include <stdexcept>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace host {
@@ -73,9 +74,17 @@ ChafaPixelMode PixelModeOf(Graphics graphics) {
   return CHAFA_PIXEL_MODE_SYMBOLS;
 }
 
-// The term info that holds every sequence the canvas may print.
-ChafaTermInfo* AllSequences() {
-  static ChafaTermInfo* const info = chafa_term_db_get_fallback_info(chafa_term_db_get_default());
+// The sequences of the terminal the environment names, with whatever it
+// lacks (the picture protocols) taken from the library's fallback.
+ChafaTermInfo* TerminalSequences() {
+  static ChafaTermInfo* const info = [] {
+    ChafaTermDb* db = chafa_term_db_get_default();
+    ChafaTermInfo* detected = chafa_term_db_detect(db, environ);
+    ChafaTermInfo* fallback = chafa_term_db_get_fallback_info(db);
+    chafa_term_info_supplement(detected, fallback);
+    chafa_term_info_unref(fallback);
+    return detected;
+  }();
   return info;
 }
 
@@ -182,7 +191,7 @@ std::string PicturePainter::Chafa(const pc::Frame& frame, const PictureBox& box,
   chafa_canvas_draw_all_pixels(canvas.get(), CHAFA_PIXEL_BGRA8_UNASSOCIATED,
                                reinterpret_cast<const guint8*>(pixels_.data()), frame.width, frame.height,
                                frame.width * 4);
-  const StringPtr printed(chafa_canvas_print(canvas.get(), AllSequences()));
+  const StringPtr printed(chafa_canvas_print(canvas.get(), TerminalSequences()));
   std::string_view text(printed->str, printed->len);
   if (options_.graphics != Graphics::Symbols) return Wrapped(text);
   // Symbol rows end in line feeds; each row starts again at the box's column.

@@ -103,12 +103,14 @@ void OnContinue(int) {
 
 void AtExit() { Leave(); }
 
+// A signal the process was told to ignore (nohup, a background job) stays ignored.
 void Install(int signal, void (*handler)(int), struct sigaction* previous) {
   struct sigaction action{};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   ::sigaction(signal, &action, previous);
+  if (previous->sa_handler == SIG_IGN) ::sigaction(signal, previous, nullptr);
 }
 
 void Append(std::array<char, 256>& buffer, size_t& length, std::string_view text) {
