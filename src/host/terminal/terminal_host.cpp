@@ -63,14 +63,15 @@ struct TerminalHost::Impl {
   void Present(pc::Pc& pc, bool atOnce);
   bool ShowSizeNote();
 
+  // Probe, run while picture is built, uses every member above picture.
   int inFd, outFd;
   TerminalModes modes;
   KeyDecoder decoder;
   TextPainter text;
-  PicturePainter picture;
-  TerminalGeometry geometry;
   TerminalReplies replies;
   bool inputClosed = false;
+  PicturePainter picture;
+  TerminalGeometry geometry;
   bool redraw = true;       // the terminal no longer shows what was presented
   bool sizeNoted = false;   // the too-small note is on the terminal
   uint64_t shownVideo = 0, shownMode = 0;
