@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <set>
+#include <unordered_set>
 
 namespace dos {
 namespace {
@@ -48,7 +48,7 @@ AliasParts SplitForAlias(std::string_view host) {
   return parts;
 }
 
-std::string MakeAlias(const AliasParts& parts, const std::set<std::string>& taken) {
+std::string MakeAlias(const AliasParts& parts, const std::unordered_set<std::string>& taken) {
   for (unsigned n = 1;; ++n) {
     std::string tail = "~" + std::to_string(n);
     std::string alias = parts.base.substr(0, 8 - tail.size()) + tail;
@@ -99,12 +99,13 @@ bool IsShortName(std::string_view name) {
 std::vector<NamePair> AssignDosNames(std::vector<std::string> hostNames) {
   std::sort(hostNames.begin(), hostNames.end());
   std::vector<NamePair> pairs(hostNames.size());
-  std::set<std::string> taken;
+  std::unordered_set<std::string> taken;
+  taken.reserve(hostNames.size());
   for (size_t i = 0; i < hostNames.size(); ++i) {
-    pairs[i].host = hostNames[i];
-    if (!IsShortName(hostNames[i])) continue;
-    std::string upper = UpperCase(hostNames[i]);
-    if (taken.insert(upper).second) pairs[i].dos = upper;
+    pairs[i].host = std::move(hostNames[i]);
+    if (!IsShortName(pairs[i].host)) continue;
+    std::string upper = UpperCase(pairs[i].host);
+    if (taken.insert(upper).second) pairs[i].dos = std::move(upper);
   }
   for (NamePair& pair : pairs) {
     if (!pair.dos.empty()) continue;

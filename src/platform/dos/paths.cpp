@@ -3,6 +3,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <set>
@@ -45,38 +46,43 @@ bool IsFolder(const std::filesystem::path& host, struct stat& status) {
   return stat(host.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-bool InGroup(gid_t group) {
-  if (group == getegid()) return true;
-  int count = getgroups(0, nullptr);
-  if (count <= 0) return false;
-  std::vector<gid_t> groups(static_cast<size_t>(count));
-  count = getgroups(count, groups.data());
-  for (int i = 0; i < count; ++i)
-    if (groups[static_cast<size_t>(i)] == group) return true;
-  return false;
-}
-
 bool ReadOnlyMount(const std::filesystem::path& host) {
   struct statvfs volume;
   return statvfs(host.c_str(), &volume) == 0 && (volume.f_flag & ST_RDONLY) != 0;
 }
 
-// A permission from the mode bits alone, as the kernel's check would give
-// it; the superuser needs the bit in at least one class, so that a file or
-// folder without it behaves the same for every user.
-bool Permitted(const struct stat& status, mode_t userBit, mode_t groupBit, mode_t otherBit) {
+// Who asks, and on which volume: taken once for a whole folder.
+struct Access {
   uid_t user = geteuid();
-  if (user == 0) return (status.st_mode & (userBit | groupBit | otherBit)) != 0;
-  if (status.st_uid == user) return (status.st_mode & userBit) != 0;
-  if (InGroup(status.st_gid)) return (status.st_mode & groupBit) != 0;
-  return (status.st_mode & otherBit) != 0;
-}
+  std::vector<gid_t> groups;
+  bool readOnlyVolume = false;
 
-bool WriteBitFor(const struct stat& status) { return Permitted(status, S_IWUSR, S_IWGRP, S_IWOTH); }
+  explicit Access(const std::filesystem::path& host) : readOnlyVolume(ReadOnlyMount(host)) {
+    groups.push_back(getegid());
+    int count = getgroups(0, nullptr);
+    if (count <= 0) return;
+    groups.resize(static_cast<size_t>(count) + 1);
+    count = getgroups(count, groups.data() + 1);
+    groups.resize(static_cast<size_t>(std::max(count, 0)) + 1);
+  }
 
-uint8_t AttributesFrom(std::string_view hostName, const struct stat& status, bool readOnlyVolume) {
+  // A permission from the mode bits alone, as the kernel's check would give
+  // it; the superuser needs the bit in at least one class, so that a file or
+  // folder without it behaves the same for every user.
+  bool Permitted(const struct stat& status, mode_t userBit, mode_t groupBit, mode_t otherBit) const {
+    if (user == 0) return (status.st_mode & (userBit | groupBit | otherBit)) != 0;
+    if (status.st_uid == user) return (status.st_mode & userBit) != 0;
+    if (std::find(groups.begin(), groups.end(), status.st_gid) != groups.end()) return (status.st_mode & groupBit) != 0;
+    return (status.st_mode & otherBit) != 0;
+  }
+  bool MayWrite(const struct stat& status) const {
+    return !readOnlyVolume && Permitted(status, S_IWUSR, S_IWGRP, S_IWOTH);
+  }
+};
+
+uint8_t AttributesFrom(std::string_view hostName, const struct stat& status, const Access& access) {
   uint8_t attr = S_ISDIR(status.st_mode) ? Directory : Archive;
-  if (readOnlyVolume || !WriteBitFor(status)) attr |= ReadOnly;
+  if (!access.MayWrite(status)) attr |= ReadOnly;
   if (!hostName.empty() && hostName[0] == '.' && hostName != "." && hostName != "..") attr |= Hidden;
   return attr;
 }
@@ -86,9 +92,9 @@ int32_t ClampedSize(const struct stat& status) {
   return status.st_size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(status.st_size);
 }
 
-FolderEntry MakeEntry(std::string dosName, std::string hostName, const struct stat& status, bool readOnlyVolume) {
+FolderEntry MakeEntry(std::string dosName, std::string hostName, const struct stat& status, const Access& access) {
   FolderEntry entry;
-  entry.attr = AttributesFrom(hostName, status, readOnlyVolume);
+  entry.attr = AttributesFrom(hostName, status, access);
   entry.time = PackDosTime(status.st_mtime);
   entry.size = ClampedSize(status);
   entry.dos = std::move(dosName);
@@ -113,15 +119,15 @@ std::set<std::pair<dev_t, ino_t>> FoldersAbove(const DosPath& path) {
   return above;
 }
 
-void AddDotEntries(const DosPath& folder, const std::filesystem::path& host, bool readOnlyVolume,
+void AddDotEntries(const DosPath& folder, const std::filesystem::path& host, const Access& access,
                    std::vector<FolderEntry>& entries) {
   struct stat status;
-  if (stat(host.c_str(), &status) == 0) entries.push_back(MakeEntry(".", ".", status, readOnlyVolume));
+  if (stat(host.c_str(), &status) == 0) entries.push_back(MakeEntry(".", ".", status, access));
   DosPath parent = folder;
   parent.names.pop_back();
   std::filesystem::path parentHost;
   if (ResolveFolder(parent, parent.names.size(), parentHost) == 0 && stat(parentHost.c_str(), &status) == 0)
-    entries.push_back(MakeEntry("..", "..", status, readOnlyVolume));
+    entries.push_back(MakeEntry("..", "..", status, access));
 }
 
 }  // namespace
@@ -218,15 +224,16 @@ uint16_t ReadFolder(const DosPath& folder, std::vector<FolderEntry>& entries) {
   if (uint16_t error = ResolveFolder(folder, folder.names.size(), host)) return error;
   std::unique_ptr<DIR, FolderCloser> stream(opendir(host.c_str()));
   if (!stream) return ErrorFromErrno(errno, 5);
+  Access access(host);
   struct stat status;
-  if (fstat(dirfd(stream.get()), &status) != 0 || !Permitted(status, S_IRUSR, S_IRGRP, S_IROTH)) return 5;
+  if (fstat(dirfd(stream.get()), &status) != 0 || !access.Permitted(status, S_IRUSR, S_IRGRP, S_IROTH)) return 5;
   std::vector<std::string> names;
   while (const dirent* item = readdir(stream.get())) {
     std::string_view name = item->d_name;
     if (name != "." && name != "..") names.emplace_back(name);
   }
-  bool readOnlyVolume = ReadOnlyMount(host);
-  if (!folder.names.empty()) AddDotEntries(folder, host, readOnlyVolume, entries);
+  entries.reserve(names.size() + 2);
+  if (!folder.names.empty()) AddDotEntries(folder, host, access, entries);
   std::set<std::pair<dev_t, ino_t>> above = FoldersAbove(folder);
   int descriptor = dirfd(stream.get());
   // An entry whose DOS path would pass 79 characters cannot be reached.
@@ -235,17 +242,17 @@ uint16_t ReadFolder(const DosPath& folder, std::vector<FolderEntry>& entries) {
     if (prefix + pair.dos.size() > MaxPath) continue;
     if (fstatat(descriptor, pair.host.c_str(), &status, 0) != 0) continue;  // a dangling link
     if (S_ISDIR(status.st_mode) && above.contains({status.st_dev, status.st_ino})) continue;
-    entries.push_back(MakeEntry(std::move(pair.dos), std::move(pair.host), status, readOnlyVolume));
+    entries.push_back(MakeEntry(std::move(pair.dos), std::move(pair.host), status, access));
   }
   return 0;
 }
 
 uint8_t AttributesOf(const std::filesystem::path& host, const struct stat& status) {
-  return AttributesFrom(host.filename().string(), status, ReadOnlyMount(host));
+  return AttributesFrom(host.filename().string(), status, Access(host));
 }
 
 bool Writable(const std::filesystem::path& host, const struct stat& status) {
-  return !ReadOnlyMount(host) && WriteBitFor(status);
+  return Access(host).MayWrite(status);
 }
 
 }  // namespace dos
