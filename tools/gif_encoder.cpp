@@ -202,8 +202,8 @@ std::vector<uint16_t> StoredRowOrder(uint16_t height, bool interlaced) {
 }
 
 std::vector<uint8_t> Encode(const File& file) {
-  std::vector<uint8_t> out{'G', 'I', 'F'};
-  out.insert(out.end(), file.version.begin(), file.version.end());
+  std::vector<uint8_t> out;
+  for (char c : "GIF" + file.version) out.push_back(uint8_t(c));
   PutWord(out, file.width);
   PutWord(out, file.height);
   uint8_t packed = 0x70;  // 8 bits of colour resolution

@@ -1,5 +1,7 @@
-// gifenc: writes the sample pictures, or one photo-like picture.
+// gifenc: writes the sample pictures, the fuzzing seeds, or one photo-like
+// picture.
 //   gifenc samples DIR
+//   gifenc seeds DIR
 //   gifenc photo WIDTH HEIGHT [interlaced] OUT.gif
 #include <cmath>
 #include <cstdio>
@@ -113,7 +115,7 @@ File SeveralImages() {
 void WriteSamples(const std::filesystem::path& dir) {
   std::filesystem::create_directories(dir / "more");
   Write(dir / "vga320.gif", Encode(OneImage(320, 200, FullPhotoPalette(), PhotoPixels(320, 200, 1))));
-  Write(dir / "inter640.gif", Encode(OneImage(640, 480, FullPhotoPalette(), PhotoPixels(640, 480, 2), true)));
+  Write(dir / "inter640.gif", PhotoFile(640, 480, true, 2));
   Write(dir / "photo800.gif", PhotoFile(800, 600, false, 3));
   Write(dir / "photo1k.gif", PhotoFile(1024, 768, false, 4));
   Write(dir / "ega640.gif", Encode(OneImage(640, 350, EgaColours(), PatternPixels(640, 350, 16))));
@@ -127,8 +129,40 @@ void WriteSamples(const std::filesystem::path& dir) {
   Write(dir / "more" / "small.gif", Encode(OneImage(100, 50, FullPhotoPalette(), PhotoPixels(100, 50, 5))));
 }
 
+// Small files that reach every kind of block and LZW case, as fuzzing seeds.
+void WriteSeeds(const std::filesystem::path& dir) {
+  std::filesystem::create_directories(dir);
+  File plain = OneImage(16, 8, EgaColours(), PatternPixels(16, 8, 16));
+  Write(dir / "plain.gif", Encode(plain));
+  Write(dir / "interlaced.gif", Encode(OneImage(9, 13, Greys(4), PatternPixels(9, 13, 4), true)));
+  File blocks = OneImage(24, 6, Greys(2), PatternPixels(24, 6, 2));
+  auto& image = std::get<Image>(blocks.blocks[0]);
+  image.lzw.codeSize = 2;
+  image.lzw.subBlockLengths = {1, 3};
+  Comment comment;
+  comment.text = "seed\r\nline two\r";
+  comment.subBlockLengths = {5};
+  blocks.blocks.emplace_back(std::move(comment));
+  blocks.blocks.emplace_back(Extension{0xFF, {"NETSCAPE2.0", std::string("\x01\x00\x00", 3)}});
+  blocks.blocks.emplace_back(Raw{{0x00, 0x17}});
+  Write(dir / "blocks.gif", Encode(blocks));
+  File several = SeveralImages();
+  for (Block& block : several.blocks) {
+    auto& each = std::get<Image>(block);
+    each.width = 12;
+    each.height = 5;
+    each.left = uint16_t(each.left / 20);
+    each.top = uint16_t(each.top / 20);
+    each.pixels.resize(60);
+  }
+  Write(dir / "several.gif", Encode(several));
+  File full = OneImage(80, 60, FullPhotoPalette(), PhotoPixels(80, 60, 9));
+  std::get<Image>(full.blocks[0]).lzw.whenFull = WhenFull::Keep;
+  Write(dir / "fulltable.gif", Encode(full));
+}
+
 int Usage() {
-  std::cerr << "usage: gifenc samples DIR\n       gifenc photo WIDTH HEIGHT [interlaced] OUT.gif\n";
+  std::cerr << "usage: gifenc samples DIR\n       gifenc seeds DIR\n       gifenc photo WIDTH HEIGHT [interlaced] OUT.gif\n";
   return 2;
 }
 
@@ -139,6 +173,10 @@ int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "samples" && argc == 3) {
       WriteSamples(argv[2]);
+      return 0;
+    }
+    if (command == "seeds" && argc == 3) {
+      WriteSeeds(argv[2]);
       return 0;
     }
     if (command == "photo" && (argc == 5 || (argc == 6 && std::string(argv[4]) == "interlaced"))) {

@@ -25,6 +25,10 @@ constexpr uint16_t RefillIndex = WindowSize - 3;
 // What ReadCode gives when the data ended before the end code.
 constexpr uint16_t NoMoreCodes = 0xFFFF;
 constexpr uint16_t MaxCodeWidth = 12;
+// Strings up to this length leave the stack in one fixed run of moves.
+constexpr uint16_t ShortString = 8;
+// Links of a prefix chain followed before the walk tests the chain's end.
+constexpr uint16_t ChainSteps = 4;
 
 constexpr std::array<uint16_t, MaxCodeWidth + 1> CodeMask = [] {
   std::array<uint16_t, MaxCodeWidth + 1> masks{};
@@ -32,52 +36,21 @@ constexpr std::array<uint16_t, MaxCodeWidth + 1> CodeMask = [] {
   return masks;
 }();
 
-class LzwDecoder {
- public:
-  explicit LzwDecoder(LzwEntry* table) : table_(table), width_(ImageDescriptor.ImageWidth) {}
-  int16_t Run();
-
- private:
-  void ResetCodes();
-  uint16_t ReadCode();
-  void RefillWindow();
-  void StorePixel(uint8_t pixel);
-  // Pops the output stack empty into RowBuffer, in string order.
-  void StoreString(uint16_t depth);
-  // Pushes the string of code (behind whatever is on the stack); false when
-  // the chain is longer than the stack, which only damaged data can make.
-  bool PushString(uint16_t code, uint16_t& depth);
-
-  LzwEntry* table_;
-  const uint16_t width_;
-  uint16_t CodeSize = 0;
-  uint16_t CodeWidth = 0;
-  uint16_t ClearCode = 0;
-  uint16_t EndCode = 0;
-  uint16_t FirstFree = 0;
-  uint16_t NextFree = 0;
-  uint16_t WidthLimit = 0;
-  uint16_t OldCode = 0;
-  uint16_t FirstChar = 0;
-  uint16_t column_ = 0;
-  uint16_t bitPosition_ = 8 * WindowSize;
-  uint16_t filledBits_ = 0;  // bits of BitWindow that hold data of this image
+// The bit input: the window and where the data sub-blocks stand.
+struct BitInput {
+  std::array<uint8_t, WindowSize> BitWindow{};
+  uint16_t bitPosition = 8 * WindowSize;  // the first ReadCode fills the window
+  uint16_t filledBits = 0;                // bits of BitWindow holding this image's data
   uint16_t SubBlockLeft = 0;
   bool DataEnded = false;
-  std::array<uint8_t, WindowSize> BitWindow{};
+
+  uint16_t ReadCode(uint16_t width);
+  void RefillWindow();
 };
 
-void LzwDecoder::ResetCodes() {
-  CodeWidth = uint16_t(CodeSize + 1);
-  ClearCode = uint16_t(1u << CodeSize);
-  EndCode = uint16_t(ClearCode + 1);
-  FirstFree = NextFree = uint16_t(ClearCode + 2);
-  WidthLimit = uint16_t(1u << CodeWidth);
-}
-
-void LzwDecoder::RefillWindow() {
-  const uint16_t index = bitPosition_ >> 3;
-  const uint16_t filledBytes = filledBits_ >> 3;
+void BitInput::RefillWindow() {
+  const uint16_t index = bitPosition >> 3;
+  const uint16_t filledBytes = filledBits >> 3;
   uint16_t filled = 0;
   if (index < WindowSize) {
     std::memmove(BitWindow.data(), BitWindow.data() + index, WindowSize - index);
@@ -96,23 +69,65 @@ void LzwDecoder::RefillWindow() {
     filled = uint16_t(filled + take);
     SubBlockLeft = uint16_t(SubBlockLeft - take);
   }
-  filledBits_ = uint16_t(filled * 8);
-  bitPosition_ &= 7;
+  filledBits = uint16_t(filled * 8);
+  bitPosition &= 7;
 }
 
-inline uint16_t LzwDecoder::ReadCode() {
-  if ((bitPosition_ >> 3) >= RefillIndex) RefillWindow();
-  if (bitPosition_ + CodeWidth > filledBits_) return NoMoreCodes;
-  const uint8_t* bytes = BitWindow.data() + (bitPosition_ >> 3);
+inline uint16_t BitInput::ReadCode(uint16_t width) {
+  if ((bitPosition >> 3) >= RefillIndex) RefillWindow();
+  if (bitPosition + width > filledBits) return NoMoreCodes;
+  const uint8_t* bytes = BitWindow.data() + (bitPosition >> 3);
   const uint32_t value = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16;
-  const uint16_t code = uint16_t((value >> (bitPosition_ & 7)) & CodeMask[CodeWidth]);
-  bitPosition_ = uint16_t(bitPosition_ + CodeWidth);
+  const uint16_t code = uint16_t((value >> (bitPosition & 7)) & CodeMask[width]);
+  bitPosition = uint16_t(bitPosition + width);
   return code;
+}
+
+class LzwDecoder {
+ public:
+  LzwDecoder(LzwEntry* table, uint16_t codeSize)
+      : table_(table), width_(ImageDescriptor.ImageWidth), CodeSize(codeSize) {}
+  int16_t Run();
+
+ private:
+  void ResetCodes();
+  uint16_t ReadCode() { return input_.ReadCode(CodeWidth); }
+  void StorePixel(uint8_t pixel);
+  // Pops the output stack empty into RowBuffer, in string order.
+  void StoreString(uint16_t depth);
+  // Pushes the string of code behind what the stack holds; false when the
+  // chain is longer than the stack, which only damaged data can make.
+  bool PushString(uint16_t code, uint16_t& depth);
+  void AddEntry();
+
+  LzwEntry* const table_;
+  const uint8_t* const map_ = display::PaletteMap.data();
+  uint8_t* const row_ = display::RowBuffer.data();
+  const uint16_t width_;
+  const uint16_t CodeSize;
+  uint16_t CodeWidth = 0;
+  uint16_t ClearCode = 0;
+  uint16_t EndCode = 0;
+  uint16_t FirstFree = 0;
+  uint16_t NextFree = 0;
+  uint16_t WidthLimit = 0;
+  uint16_t OldCode = 0;
+  uint16_t FirstChar = 0;
+  uint16_t column_ = 0;
+  BitInput input_;
+};
+
+void LzwDecoder::ResetCodes() {
+  CodeWidth = uint16_t(CodeSize + 1);
+  ClearCode = uint16_t(1u << CodeSize);
+  EndCode = uint16_t(ClearCode + 1);
+  FirstFree = NextFree = uint16_t(ClearCode + 2);
+  WidthLimit = uint16_t(1u << CodeWidth);
 }
 
 inline void LzwDecoder::StorePixel(uint8_t pixel) {
   // Columns past the buffer (images wider than it) are decoded, not stored.
-  if (column_ < display::RowBufferSize) display::RowBuffer[column_] = pixel;
+  if (column_ < display::RowBufferSize) row_[column_] = pixel;
   if (++column_ >= width_) {
     RowStepper();
     column_ = 0;
@@ -122,6 +137,17 @@ inline void LzwDecoder::StorePixel(uint8_t pixel) {
 inline bool LzwDecoder::PushString(uint16_t code, uint16_t& depth) {
   LzwEntry* const table = table_;
   uint16_t d = depth;
+  // The first links of the chain without a branch on its length: a step that
+  // meets the root pushes it in place and moves neither code nor depth.
+  // (Masks rather than conditions, so that the compiler keeps it so.)
+  for (uint16_t step = 0; step < ChainSteps; ++step) {
+    const LzwEntry entry = table[code];
+    const uint32_t link = code >= FirstFree;
+    const uint32_t keep = link - 1;  // all ones at the root
+    table[d].Pending = uint8_t((entry.Suffix & ~keep) | (code & keep));
+    d = uint16_t(d + link);
+    code = uint16_t((entry.Prefix & ~keep) | (code & keep));
+  }
   while (code >= FirstFree) {
     if (d == LzwTableSize) return false;
     table[d++].Pending = table[code].Suffix;
@@ -136,20 +162,35 @@ inline bool LzwDecoder::PushString(uint16_t code, uint16_t& depth) {
 
 inline void LzwDecoder::StoreString(uint16_t depth) {
   const LzwEntry* const table = table_;
-  const uint8_t* const map = display::PaletteMap.data();
-  // The common case: the string ends inside the row and inside the buffer.
-  if (uint32_t(column_) + depth < width_ && uint32_t(column_) + depth <= display::RowBufferSize) {
-    uint8_t* out = display::RowBuffer.data() + column_;
-    column_ = uint16_t(column_ + depth);
-    while (depth != 0) *out++ = map[table[--depth].Pending];
+  const uint32_t end = uint32_t(column_) + depth;
+  // The common cases: the string ends inside the row and inside the buffer.
+  if (end < width_ && end <= display::RowBufferSize) {
+    uint8_t* out = row_ + column_;
+    column_ = uint16_t(end);
+    if (depth <= ShortString && uint32_t(out - row_) + ShortString <= display::RowBufferSize) {
+      // A fixed run of moves, without a loop to mispredict: the slots past
+      // the string's end are written with stale values, which the pixels that
+      // follow in this row overwrite (a row is handed over only when full).
+      for (uint16_t i = 0; i < ShortString; ++i) out[i] = map_[table[uint16_t(depth - 1 - i) & (LzwTableSize - 1)].Pending];
+      return;
+    }
+    while (depth != 0) *out++ = map_[table[--depth].Pending];
     return;
   }
-  while (depth != 0) StorePixel(map[table[--depth].Pending]);
+  while (depth != 0) StorePixel(map_[table[--depth].Pending]);
+}
+
+inline void LzwDecoder::AddEntry() {
+  if (NextFree >= LzwTableSize) return;  // full until the next clear code
+  table_[NextFree].Prefix = OldCode;
+  table_[NextFree].Suffix = uint8_t(FirstChar);
+  if (++NextFree == WidthLimit && CodeWidth < MaxCodeWidth) {
+    ++CodeWidth;
+    WidthLimit = uint16_t(WidthLimit << 1);
+  }
 }
 
 int16_t LzwDecoder::Run() {
-  CodeSize = ByteSource();
-  if (CodeSize < 2 || CodeSize > 8) return BadCodeSize;
   ResetCodes();
   for (;;) {
     uint16_t code = ReadCode();
@@ -161,25 +202,18 @@ int16_t LzwDecoder::Run() {
       // Taken as a root code without a test; codes above 255 (code size 8)
       // are stored by their low 8 bits.
       OldCode = FirstChar = code;
-      StorePixel(display::PaletteMap[code & 0xFF]);
+      StorePixel(map_[code & 0xFF]);
       continue;
     }
     const uint16_t inCode = code;
-    uint16_t depth = 0;
-    if (code >= NextFree) {
-      table_[depth++].Pending = uint8_t(FirstChar);
-      code = OldCode;
-    }
+    // A code not yet in the table is the string of OldCode and FirstChar.
+    const bool unknown = code >= NextFree;
+    table_[0].Pending = uint8_t(FirstChar);
+    uint16_t depth = unknown;
+    code = unknown ? OldCode : code;
     if (!PushString(code, depth)) return DecodeDone;
     StoreString(depth);
-    if (NextFree < LzwTableSize) {
-      table_[NextFree].Prefix = OldCode;
-      table_[NextFree].Suffix = uint8_t(FirstChar);
-      if (++NextFree == WidthLimit && CodeWidth < MaxCodeWidth) {
-        ++CodeWidth;
-        WidthLimit = uint16_t(WidthLimit << 1);
-      }
-    }
+    AddEntry();
     OldCode = inCode;
   }
 }
@@ -194,7 +228,9 @@ int16_t DecodeImage() {
     table.reset(new (std::nothrow) LzwEntry[LzwTableSize]());
   }
   if (!table) return NoTableMemory;
-  return LzwDecoder(table.get()).Run();
+  const uint16_t codeSize = ByteSource();
+  if (codeSize < 2 || codeSize > 8) return BadCodeSize;
+  return LzwDecoder(table.get(), codeSize).Run();
 }
 
 }  // namespace viewer

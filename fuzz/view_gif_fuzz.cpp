@@ -1,0 +1,48 @@
+// libFuzzer target: ViewGifFile over arbitrary bytes on a fresh emulated PC
+// with a virtual clock, the bytes written as C:\FUZZ.GIF.
+#include <stdlib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "display/display.h"
+#include "platform/dos.h"
+#include "platform/pc/pc.h"
+#include "platform/toolkit/screen.h"
+#include "viewer/viewer.h"
+
+namespace {
+
+const std::filesystem::path& Folder() {
+  static const std::filesystem::path folder = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "gifdesk-fuzz-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) abort();
+    return std::filesystem::path(pattern);
+  }();
+  return folder;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::ofstream(Folder() / "FUZZ.GIF", std::ios::binary).write(reinterpret_cast<const char*>(data), std::streamsize(size));
+  pc::Pc machine("vga");
+  machine.UseVirtualClock(true);
+  pc::SetCurrent(&machine);
+  viewer::ResetViewerState();
+  display::ResetDisplayState();
+  toolkit::ResetScreenState();
+  dos::ResetDosState();
+  dos::MapDrive('C', Folder());
+  toolkit::SetTextMode(3);
+  const bool shown = viewer::ViewGifFile("C:\\FUZZ.GIF");
+  // True leaves the picture's mode on, false leaves text mode.
+  if (shown != display::GraphicsActive) abort();
+  display::LeaveGraphicsMode();
+  dos::ResetDosState();
+  pc::SetCurrent(nullptr);
+  return 0;
+}

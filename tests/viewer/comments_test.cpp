@@ -1,0 +1,79 @@
+// ReadComment: how the bytes of comment extensions become lines.
+#include <gtest/gtest.h>
+
+#include "gif_fixtures.h"
+#include "viewer/comments.h"
+#include "viewer/viewer.h"
+
+namespace viewer {
+namespace {
+
+struct CommentCase {
+  const char* name;
+  std::vector<std::string> subBlocks;  // of one extension
+  std::vector<std::string> lines;
+};
+
+std::vector<uint8_t> ExtensionBody(const std::vector<std::string>& subBlocks) {
+  std::vector<uint8_t> bytes;
+  for (const std::string& block : subBlocks) {
+    bytes.push_back(uint8_t(block.size()));
+    bytes.insert(bytes.end(), block.begin(), block.end());
+  }
+  bytes.push_back(0);
+  bytes.push_back(0x3B);
+  return bytes;
+}
+
+std::vector<std::string> Lines() {
+  std::vector<std::string> lines;
+  for (const CommentLine& line : CommentLines) lines.push_back(line.Text);
+  return lines;
+}
+
+class ReadCommentLines : public ::testing::TestWithParam<CommentCase> {
+ protected:
+  void SetUp() override { ResetViewerState(); }
+  void TearDown() override { ResetViewerState(); }
+};
+
+TEST_P(ReadCommentLines, GathersCompleteLines) {
+  const std::vector<uint8_t> bytes = ExtensionBody(GetParam().subBlocks);
+  testing::MemorySource::Use(bytes);
+  ReadComment();
+  EXPECT_EQ(Lines(), GetParam().lines);
+  EXPECT_EQ(testing::MemorySource::Position(), bytes.size() - 1) << "reads up to and including the terminator";
+}
+
+const std::string Hundred(100, 'h');
+const std::string ThreeHundred(300, 't');
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, ReadCommentLines,
+    ::testing::Values(CommentCase{"LineFeedsDropped", {"First\r\nSecond\r\n"}, {"First", "Second"}},
+                      CommentCase{"NoCarriageReturnNoLine", {"abc"}, {}},
+                      CommentCase{"TextAfterLastReturnDropped", {"one\rtwo"}, {"one"}},
+                      CommentCase{"TwoReturnsGiveAnEmptyLine", {"a\r\rb\r"}, {"a", "", "b"}},
+                      CommentCase{"StoredAsFirst80", {Hundred + "\r"}, {Hundred.substr(0, 80)}},
+                      CommentCase{"GatheredAsFirst255", {ThreeHundred.substr(0, 200), ThreeHundred.substr(200) + "\r"},
+                                  {ThreeHundred.substr(0, 80)}},
+                      CommentCase{"LineAcrossSubBlocks", {"spl", "it\r"}, {"split"}},
+                      CommentCase{"ControlCharactersVanish", {"a\tb\x01\x1F" "c\x7F\xE9\r"}, {"abc\x7F\xE9"}},
+                      CommentCase{"EmptyExtension", {}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReadComment, LinesOfAllExtensionsGatherInFileOrder) {
+  ResetViewerState();
+  std::vector<uint8_t> bytes = ExtensionBody({"before\r"});
+  bytes.pop_back();
+  const std::vector<uint8_t> second = ExtensionBody({"after\r", "tail"});
+  bytes.insert(bytes.end(), second.begin(), second.end());
+  testing::MemorySource::Use(bytes);
+  ReadComment();
+  ReadComment();
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"before", "after"}));
+  ResetViewerState();
+}
+
+}  // namespace
+}  // namespace viewer

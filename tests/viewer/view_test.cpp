@@ -1,0 +1,178 @@
+// ViewGifFile end to end on the emulated PC: results, sounds, screen, the
+// byte source and the ways a view ends early.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "display/display.h"
+#include "gif_fixtures.h"
+#include "platform/keyboard.h"
+#include "platform/toolkit/screen.h"
+#include "view_fixture.h"
+#include "viewer/viewer.h"
+
+namespace viewer {
+namespace {
+
+using testing::ViewTest;
+
+constexpr uint16_t Esc = 0x011B;
+constexpr uint16_t Space = 0x3920;
+constexpr uint16_t Enter = 0x1C0D;
+
+// The pixels that a picture shows on the screen, where PlaceImage puts them.
+void ExpectPictureOnScreen(const pc::Frame& frame, const tools::File& file, size_t rows) {
+  const auto& image = std::get<tools::Image>(file.blocks[0]);
+  const int left = frame.width / 2 - image.width / 2;
+  const int top = frame.height / 2 - image.height / 2;
+  for (size_t y = 0; y < rows; ++y) {
+    for (size_t x = 0; x < image.width; ++x) {
+      const uint8_t index = image.pixels[y * image.width + x];
+      ASSERT_EQ(frame.pixels[size_t(top + int(y)) * size_t(frame.width) + size_t(left) + x],
+                testing::ScreenColour(file.globalTable[index]))
+          << "pixel " << x << ", " << y;
+    }
+  }
+}
+
+TEST_F(ViewTest, PictureReadToItsTrailerIsShownWithOneBeep) {
+  for (bool interlaced : {false, true}) {
+    const tools::File file = testing::SmallPicture(40, 24, interlaced);
+    EXPECT_TRUE(View(tools::Encode(file)));
+    EXPECT_TRUE(display::GraphicsActive);
+    EXPECT_EQ(machine->BiosMode(), 0x13);
+    ExpectPictureOnScreen(machine->ScanOut(), file, 24);
+    display::LeaveGraphicsMode();
+  }
+  EXPECT_EQ(Beeps(), (std::vector<uint16_t>{440, 440}));
+}
+
+TEST_F(ViewTest, MissingFileIsSilentAndLeavesTheScreenAlone) {
+  toolkit::WriteString(5, 5, 0x1E, "browser");
+  const pc::TextScreen before = machine->Text();
+  EXPECT_FALSE(ViewGifFile("C:\\NONE.GIF"));
+  EXPECT_FALSE(ViewGifFile("C:\\"));
+  EXPECT_TRUE(Beeps().empty());
+  const pc::TextScreen after = machine->Text();
+  ASSERT_EQ(after.cells.size(), before.cells.size());
+  for (size_t i = 0; i < after.cells.size(); ++i) {
+    EXPECT_EQ(after.cells[i].character, before.cells[i].character);
+    EXPECT_EQ(after.cells[i].attribute, before.cells[i].attribute);
+  }
+  EXPECT_TRUE(machine->InTextMode());
+}
+
+TEST_F(ViewTest, SignatureDecidesWhetherTheFileIsViewed) {
+  struct Case {
+    const char* version;
+    bool viewed;
+  };
+  for (const Case& c : {Case{"87a", true}, Case{"89a", true}, Case{"12z", true}, Case{"89A", false},
+                        Case{"8xa", false}}) {
+    tools::File file = testing::SmallPicture();
+    file.version = c.version;
+    const uint64_t start = machine->NowMs();
+    const size_t tonesBefore = machine->Tones().size();
+    EXPECT_EQ(View(tools::Encode(file)), c.viewed) << c.version;
+    EXPECT_EQ(machine->Tones().size() - tonesBefore, 1u) << c.version;
+    if (!c.viewed) {
+      EXPECT_GE(machine->NowMs() - start, 2100u) << "one beep and a 2-second pause";
+      EXPECT_TRUE(machine->InTextMode());
+    }
+    display::LeaveGraphicsMode();
+  }
+  std::vector<uint8_t> lower = tools::Encode(testing::SmallPicture());
+  lower[0] = 'g';
+  EXPECT_FALSE(View(lower));
+}
+
+TEST_F(ViewTest, EscWhileDrawingEndsTheViewSilentlyBeforeTheRowIsDrawn) {
+  machine->PushKey(Esc);
+  EXPECT_FALSE(View(tools::Encode(testing::SmallPicture())));
+  EXPECT_TRUE(Beeps().empty());
+  EXPECT_TRUE(machine->InTextMode());
+  EXPECT_FALSE(display::GraphicsActive);
+}
+
+TEST_F(ViewTest, OtherKeysWhileDrawingAreSwallowed) {
+  machine->PushKey(Space);
+  machine->PushKey(0x1E61);
+  const tools::File file = testing::SmallPicture();
+  EXPECT_TRUE(View(tools::Encode(file)));
+  EXPECT_FALSE(machine->HasKey());
+  ExpectPictureOnScreen(machine->ScanOut(), file, 24);
+}
+
+TEST_F(ViewTest, FileEndingBeforeTheGraphicsModeIsAnAbortWithTwoBeeps) {
+  const std::vector<uint8_t> whole = tools::Encode(testing::SmallPicture());
+  EXPECT_FALSE(View({whole.begin(), whole.begin() + 10}));
+  EXPECT_EQ(Beeps(), (std::vector<uint16_t>{440, 440}));
+  EXPECT_TRUE(machine->InTextMode());
+}
+
+TEST_F(ViewTest, FileEndingInsideTheImageKeepsWhatWasDrawn) {
+  const tools::File file = testing::SmallPicture(200, 100);
+  std::vector<uint8_t> bytes = tools::Encode(file);
+  bytes.resize(bytes.size() * 3 / 4);
+  EXPECT_TRUE(View(bytes));
+  EXPECT_TRUE(display::GraphicsActive);
+  EXPECT_EQ(Beeps(), (std::vector<uint16_t>{440, 440}));
+  ExpectPictureOnScreen(machine->ScanOut(), file, 40);
+}
+
+TEST_F(ViewTest, FileCutOffAtEveryByteEndsItsView) {
+  const std::vector<uint8_t> whole = tools::Encode(testing::SmallPicture(12, 5));
+  // 13 bytes of signature and screen descriptor and 48 of colour table come
+  // before the graphics mode.
+  const size_t graphicsFrom = 13 + 48;
+  for (size_t n = 0; n < whole.size(); ++n) {
+    const bool result = View({whole.begin(), whole.begin() + ptrdiff_t(n)});
+    EXPECT_EQ(result, n >= graphicsFrom) << "cut at " << n;
+    EXPECT_EQ(display::GraphicsActive, result) << "cut at " << n;
+    display::LeaveGraphicsMode();
+  }
+}
+
+TEST_F(ViewTest, FileOfOneReadBlockEndsAtTheBlockBoundary) {
+  // Exactly 8192 bytes with the trailer last: one block read suffices. The
+  // same bytes without the trailer need a second read, which delivers none.
+  tools::File file = testing::SmallPicture();
+  std::vector<uint8_t> bytes = tools::Encode(file);
+  bytes.pop_back();
+  bytes.resize(8191, 0x00);  // stray bytes between blocks
+  bytes.push_back(0x3B);
+  EXPECT_TRUE(View(bytes));
+  EXPECT_EQ(Beeps(), (std::vector<uint16_t>{440}));
+  bytes.back() = 0x00;
+  EXPECT_TRUE(View(bytes));
+  EXPECT_EQ(Beeps(), (std::vector<uint16_t>{440, 440, 440}));
+}
+
+TEST_F(ViewTest, CommentsAreShownAfterTheBeepUntilEnterOrEsc) {
+  // No image, so that no row poll takes the keys meant for the comment wait.
+  tools::File file;
+  file.width = 320;
+  file.height = 200;
+  file.blocks.push_back(tools::Comment{"First\r\nSecond\r\n"});
+  for (uint16_t key : {Space, uint16_t(0x2D78), Enter, uint16_t(0x1579)}) machine->PushKey(key);
+  EXPECT_TRUE(View(tools::Encode(file)));
+  EXPECT_EQ(Beeps(), (std::vector<uint16_t>{440}));
+  // Space and x were read and ignored, Enter ended the wait.
+  ASSERT_TRUE(machine->HasKey());
+  EXPECT_EQ(platform::ReadKey(), 0x1579);
+  // The lines went to the picture screen through the teletype.
+  const pc::Frame frame = machine->ScanOut();
+  EXPECT_TRUE(std::any_of(frame.pixels.begin(), frame.pixels.begin() + 320 * 16, [](uint32_t p) { return p != 0; }));
+}
+
+TEST_F(ViewTest, AbortedViewShowsNoComments) {
+  tools::File file = testing::SmallPicture();
+  file.blocks.insert(file.blocks.begin(), tools::Comment{"lost\r"});
+  machine->PushKey(Esc);
+  machine->PushKey(Enter);
+  EXPECT_FALSE(View(tools::Encode(file)));
+  EXPECT_TRUE(machine->HasKey()) << "no comment wait took the Enter";
+}
+
+}  // namespace
+}  // namespace viewer
