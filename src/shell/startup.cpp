@@ -63,7 +63,7 @@ void ChooseChipset() {
 
 void WriteBanner() {
   toolkit::WriteLine("gifdesk " + std::string(Version) + "  GIF viewer and picture-file manager");
-  toolkit::WriteLine("Arrows move, T or Space tags, Enter views or opens, Esc leaves; see README.md");
+  toolkit::WriteLine("Keys: arrows move, T or Space tags, Enter views or opens, Esc leaves");
 }
 
 void WriteMenuLines() {

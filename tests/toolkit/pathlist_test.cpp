@@ -70,5 +70,14 @@ TEST_F(PathListTest, FollowsNoLinkIntoALoop) {
   EXPECT_EQ(Paths(), "C:\\ C:\\A C:\\A\\B");
 }
 
+TEST_F(PathListTest, BeyondItsLimitTheTreeSoundsTooManyFilesAndKeepsTheFirst) {
+  for (const char* folder : {"a/b", "c"}) drive_.Folder(folder);
+  tree_.SetEntryLimit(3);
+  Keys({Esc});
+  tree_.PickDestination('C');
+  EXPECT_EQ(Paths(), "C:\\ C:\\A C:\\A\\B");
+  EXPECT_EQ(ErrorTones(), 1);
+}
+
 }  // namespace
 }  // namespace toolkit_test
