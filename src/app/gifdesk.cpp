@@ -7,6 +7,7 @@
 #include "app/run.h"
 #include "host/headless/headless.h"
 #include "host/terminal/terminal_host.h"
+#include "host/window/window_host.h"
 #include "platform/pc/pc.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
@@ -35,29 +36,34 @@ struct Screen {
   host::HeadlessHost* headless = nullptr;  // when it is the headless one
 };
 
+Screen MakeHeadless(const GifdeskOptions& options, pc::Pc& machine) {
+  const fs::path folder = options.shots.value_or(".");
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  auto headless = std::make_unique<host::HeadlessHost>(options.keys.value_or(""), folder);
+  headless->Attach(machine);
+  host::HeadlessHost* kept = headless.get();
+  return Screen{std::move(headless), kept};
+}
+
+Screen MakeTerminal(pc::Pc& machine) {
+  const std::string problem = host::TerminalHost::SizeProblem();
+  if (!problem.empty()) throw UsageError(problem);
+  Screen screen{std::make_unique<host::TerminalHost>()};
+  machine.SetHost(screen.host.get());
+  return screen;
+}
+
+Screen MakeWindow(pc::Pc& machine) {
+  Screen screen{std::make_unique<host::WindowHost>()};
+  machine.SetHost(screen.host.get());
+  return screen;
+}
+
 Screen MakeScreen(ScreenKind kind, const GifdeskOptions& options, pc::Pc& machine) {
-  switch (kind) {
-    case ScreenKind::Headless: {
-      const fs::path folder = options.shots.value_or(".");
-      std::error_code ec;
-      fs::create_directories(folder, ec);
-      auto headless = std::make_unique<host::HeadlessHost>(options.keys.value_or(""), folder);
-      headless->Attach(machine);
-      Screen screen{nullptr, headless.get()};
-      screen.host = std::move(headless);
-      return screen;
-    }
-    case ScreenKind::Terminal: {
-      const std::string problem = host::TerminalHost::SizeProblem();
-      if (!problem.empty()) throw UsageError(problem);
-      Screen screen{std::make_unique<host::TerminalHost>()};
-      machine.SetHost(screen.host.get());
-      return screen;
-    }
-    case ScreenKind::Window:
-      break;
-  }
-  throw UsageError("this build has no window screen yet; accepted: terminal, headless");
+  if (kind == ScreenKind::Headless) return MakeHeadless(options, machine);
+  if (kind == ScreenKind::Terminal) return MakeTerminal(machine);
+  return MakeWindow(machine);
 }
 
 int Run(const GifdeskOptions& options, bool stdoutIsTerminal) {
@@ -78,12 +84,10 @@ int Run(const GifdeskOptions& options, bool stdoutIsTerminal) {
 int RunGifdesk(std::span<const std::string_view> args, std::ostream& out, std::ostream& err, bool stdoutIsTerminal) {
   try {
     const GifdeskOptions options = ParseGifdeskOptions(args);
-    switch (options.action) {
-      case GifdeskOptions::Help: out << GifdeskUsage(); return 0;
-      case GifdeskOptions::Version: out << "gifdesk " << shell::Version << '\n'; return 0;
-      case GifdeskOptions::ListAdapters: ListAdapters(out); return 0;
-      case GifdeskOptions::Run: return Run(options, stdoutIsTerminal);
-    }
+    if (options.action == GifdeskOptions::Help) out << GifdeskUsage();
+    if (options.action == GifdeskOptions::Version) out << "gifdesk " << shell::Version << '\n';
+    if (options.action == GifdeskOptions::ListAdapters) ListAdapters(out);
+    return options.action == GifdeskOptions::Run ? Run(options, stdoutIsTerminal) : 0;
   } catch (const UsageError& e) {
     return Fail(err, "gifdesk", e, 2);
   } catch (const std::invalid_argument& e) {  // an unknown adapter
@@ -93,7 +97,6 @@ int RunGifdesk(std::span<const std::string_view> args, std::ostream& out, std::o
   } catch (const std::exception& e) {
     return Fail(err, "gifdesk", e, 1);
   }
-  return 0;
 }
 
 }  // namespace app

@@ -1,0 +1,269 @@
+#include "host/window/window_host.h"
+
+#include <SDL.h>
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "host/keys.h"
+#include "host/window/tones.h"
+
+namespace host {
+namespace {
+
+constexpr uint16_t EscKey = 0x011B;
+// Presentation: at most this often while the screen changes; text modes also
+// this often when nothing changed, for the blinking cursor and characters.
+constexpr uint64_t PresentEveryMs = 16;
+constexpr uint64_t BlinkEveryMs = 50;
+// Silence queued ahead of a tone that starts on an idle sound device, so
+// that the tone's samples, queued as the program runs, never run dry.
+constexpr uint32_t SoundCushionMs = 60;
+
+struct NamedSdlKey {
+  SDL_Keycode key;
+  const char* name;
+};
+
+constexpr NamedSdlKey NamedKeys[] = {
+    {SDLK_RETURN, "Enter"}, {SDLK_KP_ENTER, "Enter"}, {SDLK_ESCAPE, "Esc"}, {SDLK_TAB, "Tab"},
+    {SDLK_BACKSPACE, "Backspace"}, {SDLK_UP, "Up"}, {SDLK_DOWN, "Down"}, {SDLK_LEFT, "Left"},
+    {SDLK_RIGHT, "Right"}, {SDLK_PAGEUP, "PgUp"}, {SDLK_PAGEDOWN, "PgDn"}, {SDLK_HOME, "Home"},
+    {SDLK_END, "End"}, {SDLK_INSERT, "Ins"}, {SDLK_DELETE, "Del"}, {SDLK_F1, "F1"}, {SDLK_F2, "F2"},
+    {SDLK_F3, "F3"}, {SDLK_F4, "F4"}, {SDLK_F5, "F5"}, {SDLK_F6, "F6"}, {SDLK_F7, "F7"}, {SDLK_F8, "F8"},
+    {SDLK_F9, "F9"}, {SDLK_F10, "F10"}, {SDLK_F11, "F11"}, {SDLK_F12, "F12"},
+};
+
+// The key name of a key press that is no plain character (those arrive as
+// text): Ctrl or Alt with a letter, Ctrl-PgUp and Ctrl-PgDn, the named keys
+// without Ctrl or Alt.
+std::string KeyNameOf(const SDL_Keysym& keysym) {
+  const bool ctrl = keysym.mod & KMOD_CTRL, alt = keysym.mod & KMOD_ALT;
+  if (keysym.sym >= SDLK_a && keysym.sym <= SDLK_z && (ctrl || alt)) {
+    return std::string(alt ? "Alt-" : "Ctrl-") + char('A' + (keysym.sym - SDLK_a));
+  }
+  for (const NamedSdlKey& k : NamedKeys) {
+    if (k.key != keysym.sym) continue;
+    if (ctrl && !alt && (k.key == SDLK_PAGEUP || k.key == SDLK_PAGEDOWN)) return std::string("Ctrl-") + k.name;
+    return ctrl || alt ? "" : k.name;
+  }
+  return "";
+}
+
+// The largest rectangle of the given aspect centred in an area.
+SDL_Rect Fit(int areaWidth, int areaHeight, int aspectWidth, int aspectHeight) {
+  int w = areaWidth, h = int(int64_t(areaWidth) * aspectHeight / aspectWidth);
+  if (h > areaHeight) {
+    h = areaHeight;
+    w = int(int64_t(areaHeight) * aspectWidth / aspectHeight);
+  }
+  return {(areaWidth - w) / 2, (areaHeight - h) / 2, w, h};
+}
+
+}  // namespace
+
+struct WindowHost::Impl {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int textureWidth = 0, textureHeight = 0;
+  bool textMode = true;
+  SDL_AudioDeviceID audio = 0;
+  int sampleRate = 0;
+  std::optional<ToneRenderer> tones;
+  bool closed = false;
+  bool exposed = true;
+  uint64_t lastVideoChanges = ~0ull, lastModeChanges = ~0ull;
+  uint64_t lastPresentTicks = 0;
+
+  ~Impl();
+  void OpenSound();
+  void Upload(const pc::Frame& frame);
+  void Compose() const;
+  void Present(pc::Pc& pc);
+  void Handle(const SDL_Event& event, pc::Pc& pc);
+  void HandleEvents(pc::Pc& pc, int waitMs);
+  void QueueSamples(const std::vector<int16_t>& samples);
+  void FeedSound(pc::Pc& pc);
+  void SetSpeaker(pc::Pc& pc, uint16_t hertz);
+  void Close();
+};
+
+WindowHost::Impl::~Impl() {
+  if (audio) SDL_CloseAudioDevice(audio);
+  if (texture) SDL_DestroyTexture(texture);
+  if (renderer) SDL_DestroyRenderer(renderer);
+  if (window) SDL_DestroyWindow(window);
+  SDL_Quit();
+}
+
+void WindowHost::Impl::OpenSound() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no sound device: silent
+  SDL_AudioSpec want{}, have{};
+  want.freq = 48000;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 512;
+  audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (!audio) return;
+  sampleRate = have.freq;
+  tones.emplace(sampleRate);
+  SDL_PauseAudioDevice(audio, 0);
+}
+
+void WindowHost::Impl::Upload(const pc::Frame& frame) {
+  if (!texture || frame.width != textureWidth || frame.height != textureHeight) {
+    if (texture) SDL_DestroyTexture(texture);
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, frame.width,
+                                frame.height);
+    textureWidth = frame.width;
+    textureHeight = frame.height;
+  }
+  if (texture) SDL_UpdateTexture(texture, nullptr, frame.pixels.data(), frame.width * 4);
+}
+
+// Text modes keep their own pixel aspect (720x400 fills a 720x400 window
+// pixel for pixel); graphics modes fill the largest 4:3 area.
+void WindowHost::Impl::Compose() const {
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  if (!texture) return;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer, &w, &h);
+  const SDL_Rect target = textMode ? Fit(w, h, textureWidth, textureHeight) : Fit(w, h, 4, 3);
+  SDL_RenderCopy(renderer, texture, nullptr, &target);
+}
+
+void WindowHost::Impl::Present(pc::Pc& pc) {
+  const uint64_t now = SDL_GetTicks64();
+  const bool modeChanged = pc.ModeChanges() != lastModeChanges;
+  const bool changed = pc.VideoChanges() != lastVideoChanges;
+  const uint64_t since = now - lastPresentTicks;
+  const bool due = (changed && since >= PresentEveryMs) || (pc.InTextMode() && since >= BlinkEveryMs);
+  if (!modeChanged && !exposed && !due) return;
+  lastModeChanges = pc.ModeChanges();
+  lastVideoChanges = pc.VideoChanges();
+  lastPresentTicks = now;
+  exposed = false;
+  textMode = pc.InTextMode();
+  Upload(pc.ScanOut());
+  Compose();
+  SDL_RenderPresent(renderer);
+}
+
+void WindowHost::Impl::Close() {
+  closed = true;
+  SDL_HideWindow(window);
+}
+
+void WindowHost::Impl::Handle(const SDL_Event& event, pc::Pc& pc) {
+  switch (event.type) {
+    case SDL_QUIT:
+      Close();
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) Close();
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        exposed = true;
+      }
+      break;
+    case SDL_KEYDOWN: {
+      const SDL_Keysym& k = event.key.keysym;
+      if ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT)) {
+        const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+        SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        exposed = true;
+        break;
+      }
+      if (const std::optional<uint16_t> word = KeyWordOf(KeyNameOf(k))) pc.PushKey(*word);
+      break;
+    }
+    case SDL_TEXTINPUT:
+      // Ctrl and Alt combinations came as key presses already.
+      if (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) break;
+      for (const char* c = event.text.text; *c; ++c) {
+        if (const std::optional<uint16_t> word = CharacterKeyWord(*c)) pc.PushKey(*word);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowHost::Impl::HandleEvents(pc::Pc& pc, int waitMs) {
+  SDL_Event event;
+  if (waitMs > 0 && !SDL_WaitEventTimeout(&event, waitMs)) return;
+  if (waitMs > 0) Handle(event, pc);
+  while (SDL_PollEvent(&event)) Handle(event, pc);
+}
+
+void WindowHost::Impl::QueueSamples(const std::vector<int16_t>& samples) {
+  if (!samples.empty()) SDL_QueueAudio(audio, samples.data(), uint32_t(samples.size() * sizeof(int16_t)));
+}
+
+// Queues the speaker's samples up to now; silence on an idle device is not
+// queued at all, so that the device's delay never grows.
+void WindowHost::Impl::FeedSound(pc::Pc& pc) {
+  if (!tones) return;
+  if (!tones->Sounding() && SDL_GetQueuedAudioSize(audio) == 0) {
+    tones->Skip(pc.NowMs());
+    return;
+  }
+  std::vector<int16_t> samples;
+  tones->Render(pc.NowMs(), samples);
+  QueueSamples(samples);
+}
+
+void WindowHost::Impl::SetSpeaker(pc::Pc& pc, uint16_t hertz) {
+  if (!tones) return;
+  FeedSound(pc);
+  std::vector<int16_t> samples;
+  if (hertz != 0 && SDL_GetQueuedAudioSize(audio) == 0) {
+    samples.assign(size_t(SoundCushionMs) * size_t(sampleRate) / 1000, 0);
+  }
+  tones->Set(pc.NowMs(), hertz, samples);
+  QueueSamples(samples);
+}
+
+WindowHost::WindowHost(int width, int height) : impl_(std::make_unique<Impl>()) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+  impl_->window = SDL_CreateWindow("gifdesk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_RESIZABLE);
+  if (impl_->window) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, 0);
+  if (!impl_->renderer) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  SDL_StartTextInput();
+  impl_->OpenSound();
+}
+
+WindowHost::~WindowHost() = default;
+
+void WindowHost::Pump(pc::Pc& pc, pc::WaitKind kind, uint32_t /*milliseconds*/) {
+  Impl& w = *impl_;
+  w.HandleEvents(pc, 0);
+  w.Present(pc);
+  w.FeedSound(pc);
+  while (kind == pc::WaitKind::Block && !pc.HasKey() && !w.closed) {
+    w.HandleEvents(pc, 10);
+    w.Present(pc);
+    w.FeedSound(pc);
+  }
+  if (w.closed && kind != pc::WaitKind::Delay && !pc.HasKey()) pc.PushKey(EscKey);
+}
+
+void WindowHost::ToneOn(pc::Pc& pc, uint16_t hertz) { impl_->SetSpeaker(pc, hertz); }
+void WindowHost::ToneOff(pc::Pc& pc) { impl_->SetSpeaker(pc, 0); }
+
+pc::Frame WindowHost::Screenshot() const {
+  pc::Frame shot;
+  SDL_GetRendererOutputSize(impl_->renderer, &shot.width, &shot.height);
+  shot.pixels.resize(size_t(shot.width) * size_t(shot.height));
+  impl_->Compose();
+  SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_RGB888, shot.pixels.data(), shot.width * 4);
+  for (uint32_t& p : shot.pixels) p &= 0xFFFFFF;
+  return shot;
+}
+
+}  // namespace host

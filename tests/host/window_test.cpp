@@ -1,0 +1,214 @@
+// The desktop window under SDL's offscreen video and dummy audio drivers:
+// what it shows against the headless scan-out, key events, closing; and the
+// speaker's samples.
+#include "host/window/window_host.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "host/window/tones.h"
+#include "platform/farmem.h"
+#include "platform/keyboard.h"
+#include "support/test_pc.h"
+
+namespace {
+
+class Window : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+  }
+  void Open(int width, int height) {
+    window_ = std::make_unique<host::WindowHost>(width, height);
+    machine_->SetHost(window_.get());
+  }
+  void TearDown() override { machine_->SetHost(nullptr); }
+
+  testsupport::TestPc machine_;
+  std::unique_ptr<host::WindowHost> window_;
+};
+
+void ExpectSameFrame(const pc::Frame& shown, const pc::Frame& expected) {
+  ASSERT_EQ(shown.width, expected.width);
+  ASSERT_EQ(shown.height, expected.height);
+  size_t differing = 0;
+  for (size_t i = 0; i < shown.pixels.size(); ++i) differing += shown.pixels[i] != expected.pixels[i];
+  EXPECT_EQ(differing, 0u);
+}
+
+TEST_F(Window, TextModeIsShownPixelForPixelAt720x400) {
+  const char text[] = "gifdesk \x11\xC4\xD9 view";
+  for (uint16_t i = 0; text[i]; ++i) {
+    platform::WriteFar(0xB800, uint16_t(2 * (80 + i)), uint8_t(text[i]));
+    platform::WriteFar(0xB800, uint16_t(2 * (80 + i) + 1), uint8_t(0x1E + i));
+  }
+  Open(720, 400);
+  EXPECT_FALSE(platform::KeyPressed());
+  ExpectSameFrame(window_->Screenshot(), machine_->ScanOut());
+}
+
+TEST_F(Window, GraphicsModeAtItsOwnSizeIsShownPixelForPixel) {
+  machine_.Bios(0x0012);
+  for (uint16_t o = 0; o < 38400; o += 7) platform::WriteFar(0xA000, o, uint8_t(o * 13));
+  Open(640, 480);
+  EXPECT_FALSE(platform::KeyPressed());
+  ExpectSameFrame(window_->Screenshot(), machine_->ScanOut());
+}
+
+TEST_F(Window, GraphicsModeFillsTheLargest4By3AreaCentred) {
+  machine_.Bios(0x0013);
+  for (uint16_t y = 0; y < 200; ++y)
+    for (uint16_t x = 0; x < 320; ++x) platform::WriteFar(0xA000, uint16_t(y * 320 + x), uint8_t(x * 3 + y * 7));
+  Open(800, 400);  // the 4:3 area is 533x400 from column 133
+  EXPECT_FALSE(platform::KeyPressed());
+  const pc::Frame shot = window_->Screenshot();
+  const pc::Frame frame = machine_->ScanOut();
+  ASSERT_EQ(shot.width, 800);
+  auto at = [&](int x, int y) { return shot.pixels[size_t(y * shot.width + x)]; };
+  for (int y = 0; y < 400; y += 9) {
+    EXPECT_EQ(at(0, y), 0u);
+    EXPECT_EQ(at(132, y), 0u);
+    EXPECT_EQ(at(666, y), 0u);
+    EXPECT_EQ(at(799, y), 0u);
+  }
+  // The centre of each picture pixel shows that pixel.
+  size_t differing = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x)
+      differing += at(133 + (2 * x + 1) * 533 / 640, (2 * y + 1) * 400 / 400) != frame.pixels[size_t(y * 320 + x)];
+  EXPECT_EQ(differing, 0u);
+}
+
+SDL_Event KeyDown(SDL_Keycode key, uint16_t mod) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.sym = key;
+  e.key.keysym.mod = mod;
+  return e;
+}
+
+SDL_Event Text(const char* text) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+  return e;
+}
+
+TEST_F(Window, KeyEventsBecomeBiosKeyWords) {
+  Open(720, 400);
+  struct Case {
+    SDL_Event event;
+    std::optional<uint16_t> word;
+  };
+  const Case cases[] = {
+      {KeyDown(SDLK_RETURN, 0), 0x1C0D},         {KeyDown(SDLK_KP_ENTER, 0), 0x1C0D},
+      {KeyDown(SDLK_ESCAPE, 0), 0x011B},         {KeyDown(SDLK_BACKSPACE, 0), 0x0E08},
+      {KeyDown(SDLK_TAB, 0), 0x0F09},            {KeyDown(SDLK_UP, 0), 0x4800},
+      {KeyDown(SDLK_PAGEDOWN, 0), 0x5100},       {KeyDown(SDLK_DELETE, KMOD_LSHIFT), 0x5300},
+      {KeyDown(SDLK_F1, 0), 0x3B00},             {KeyDown(SDLK_F12, 0), 0x8600},
+      {KeyDown(SDLK_k, KMOD_LCTRL), 0x250B},     {KeyDown(SDLK_q, KMOD_RCTRL), 0x1011},
+      {KeyDown(SDLK_v, KMOD_LALT), 0x2F00},      {KeyDown(SDLK_s, KMOD_RALT), 0x1F00},
+      {KeyDown(SDLK_PAGEUP, KMOD_LCTRL), 0x8400}, {KeyDown(SDLK_PAGEDOWN, KMOD_RCTRL), 0x7600},
+      {KeyDown(SDLK_a, 0), std::nullopt},        // plain characters come as text
+      {KeyDown(SDLK_F1, KMOD_LCTRL), std::nullopt},
+      {KeyDown(SDLK_LSHIFT, KMOD_LSHIFT), std::nullopt},
+      {Text("v"), 0x2F76},                       {Text("V"), 0x2F56},
+      {Text(" "), 0x3920},                       {Text("\xC3\xA9"), std::nullopt},  // é
+  };
+  for (const Case& c : cases) {
+    SDL_Event e = c.event;
+    SDL_PushEvent(&e);
+    ASSERT_EQ(platform::KeyPressed(), c.word.has_value()) << e.type << " " << e.key.keysym.sym;
+    if (c.word) {
+      EXPECT_EQ(platform::ReadKey(), *c.word) << e.key.keysym.sym;
+    }
+  }
+}
+
+TEST_F(Window, AltEnterSwitchesFullScreenAndIsNoKey) {
+  Open(720, 400);
+  SDL_Event e = KeyDown(SDLK_RETURN, KMOD_LALT);
+  SDL_PushEvent(&e);
+  EXPECT_FALSE(platform::KeyPressed());
+}
+
+TEST_F(Window, ClosingTheWindowAnswersEveryPollAndWaitWithEsc) {
+  Open(720, 400);
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(platform::KeyPressed());
+    EXPECT_EQ(platform::ReadKey(), 0x011B);
+  }
+}
+
+// The speaker's samples for a timeline of (ms, hertz) settings.
+std::vector<int16_t> Samples(int rate, std::initializer_list<std::pair<uint64_t, uint16_t>> settings, uint64_t endMs) {
+  host::ToneRenderer tones(rate);
+  std::vector<int16_t> out;
+  for (const auto& [ms, hertz] : settings) tones.Set(ms, hertz, out);
+  tones.Render(endMs, out);
+  return out;
+}
+
+// Runs of sound and silence: (sounding, samples).
+std::vector<std::pair<bool, size_t>> Runs(const std::vector<int16_t>& samples) {
+  std::vector<std::pair<bool, size_t>> runs;
+  for (int16_t s : samples) {
+    if (runs.empty() || runs.back().first != (s != 0)) runs.emplace_back(s != 0, 0);
+    ++runs.back().second;
+  }
+  return runs;
+}
+
+TEST(Tones, BeepIsASquareWaveOfItsFrequencyForExactlyItsLength) {
+  for (int rate : {44100, 48000}) {
+    for (uint16_t hertz : {440, 700, 1000, 3000}) {
+      SCOPED_TRACE(std::to_string(rate) + " Hz rate, " + std::to_string(hertz) + " Hz tone");
+      const std::vector<int16_t> s = Samples(rate, {{20, hertz}, {120, 0}}, 200);
+      ASSERT_EQ(s.size(), size_t(rate / 5));
+      const size_t start = size_t(rate / 50), length = size_t(rate / 10);
+      EXPECT_EQ(Runs(s), (std::vector<std::pair<bool, size_t>>{{false, start}, {true, length}, {false, s.size() - start - length}}));
+      int crossings = 0;
+      for (size_t i = start + 1; i < start + length; ++i) {
+        EXPECT_EQ(std::abs(s[i]), host::ToneRenderer::Amplitude);
+        crossings += (s[i] > 0) != (s[i - 1] > 0);
+      }
+      // A square wave crosses zero twice per period: 0.1 s holds 2 * hertz / 10 half periods.
+      EXPECT_NEAR((crossings + 1) * 10.0 / 2, hertz, 5.0);
+    }
+  }
+}
+
+TEST(Tones, TwoBeepsInARowAreHeardAsTwo) {
+  const std::vector<int16_t> s = Samples(48000, {{0, 440}, {100, 0}, {100, 440}, {200, 0}}, 300);
+  const std::vector<std::pair<bool, size_t>> expected = {
+      {true, 4800}, {false, 40 * 48}, {true, 4800}, {false, 100 * 48}};
+  EXPECT_EQ(Runs(s), expected);
+}
+
+TEST(Tones, TonesFarEnoughApartKeepTheirTimes) {
+  const std::vector<int16_t> s = Samples(48000, {{0, 440}, {100, 0}, {150, 700}, {250, 0}}, 300);
+  const std::vector<std::pair<bool, size_t>> expected = {{true, 4800}, {false, 2400}, {true, 4800}, {false, 2400}};
+  EXPECT_EQ(Runs(s), expected);
+}
+
+TEST(Tones, SkippedSilenceCountsAsGap) {
+  host::ToneRenderer tones(48000);
+  std::vector<int16_t> out;
+  tones.Set(0, 440, out);
+  tones.Set(100, 0, out);
+  tones.Skip(5000);
+  tones.Set(5000, 440, out);
+  tones.Set(5100, 0, out);
+  // Nothing is played for the skipped time, and no silence is added: the
+  // gap was long enough.
+  EXPECT_EQ(Runs(out), (std::vector<std::pair<bool, size_t>>{{true, 9600}}));
+}
+
+}  // namespace
