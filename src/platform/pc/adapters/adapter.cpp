@@ -281,10 +281,11 @@ void Adapter::WriteVideo(uint32_t linear, uint8_t value) {
 
 bool Adapter::WriteVideoBlock(uint32_t linear, const uint8_t* source, uint32_t count) {
   const Window* w = FindWindow(linear);
+  uint32_t a = 0;
   // Only a block that stays inside its window without wrapping, in a plain byte layout.
-  if (!w || linear + count > w->end || ((linear - w->base) & w->mask) + count > w->mask + 1) return false;
-  uint32_t a;
-  DecodeWindow(linear, writeBank_, a);
+  if (!w || linear + count > w->end || ((linear - w->base) & w->mask) + count > w->mask + 1 ||
+      !DecodeWindow(linear, writeBank_, a))
+    return false;
   const bool plain = !HasGraphicsController() ||
                      ((sr_.value[4] & 0x08) && directWrite_ && (sr_.value[2] & 0x0F) == 0x0F);
   if (!plain || a + count > memory_.size()) return false;
