@@ -13,8 +13,6 @@ void TestPc::Start() {
   pc::SetCurrent(&pc_);
 }
 
-TestPc::~TestPc() { pc::SetCurrent(nullptr); }
-
 platform::Regs TestPc::Bios(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {
   platform::Regs r;
   r.ax = ax;

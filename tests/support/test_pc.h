@@ -7,8 +7,8 @@
 //
 // It is the current Pc for the platform interfaces while it lives, runs on
 // the virtual clock (time moves only through delays) and has no host, so a
-// blocking key wait on an empty buffer receives Esc. Destroying it leaves no
-// current Pc behind.
+// blocking key wait on an empty buffer receives Esc. When it goes away while
+// current, no Pc is current any more.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -23,7 +23,6 @@ class TestPc {
  public:
   explicit TestPc(const std::string& adapter = "vga");
   explicit TestPc(std::unique_ptr<pc::Adapter> adapter);
-  ~TestPc();
   TestPc(const TestPc&) = delete;
   TestPc& operator=(const TestPc&) = delete;
 
