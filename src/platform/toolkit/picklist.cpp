@@ -157,7 +157,7 @@ void PickList::Handle(uint8_t command) {
       MoveTo(current_ - PageSize());
       break;
     case CmdPageDown:
-      first_ = uint16_t(first_ + PageSize());
+      first_ = uint16_t(std::min(first_ + PageSize(), int(Count())));
       MoveTo(current_ + PageSize());
       break;
     case CmdFirstItem: MoveTo(1); break;
