@@ -18,8 +18,11 @@ namespace {
 class Window : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // The software renderer: what the window shows is read back exactly, and
+    // no GL driver is loaded.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
   }
   void Open(int width, int height) {
     window_ = std::make_unique<host::WindowHost>(width, height);
