@@ -1,0 +1,135 @@
+// Presenting one 640x480 256-colour frame in the terminal, in each picture
+// protocol (encoding only, into memory), beside chafa's own command line
+// showing the same picture from a PNG file (skipped when it is not
+// installed).
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <png.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "host/terminal/picture_painter.h"
+
+extern char** environ;
+
+namespace {
+
+using host::ColourDepth;
+using host::Graphics;
+
+// A photo-like picture in 256 colours: smooth waves over a 256-entry palette.
+const pc::Frame& Picture() {
+  static const pc::Frame frame = [] {
+    std::array<uint32_t, 256> palette{};
+    for (int i = 0; i < 256; ++i) {
+      const auto wave = [i](double phase) { return uint32_t(127.5 + 127.5 * std::sin(i * 0.05 + phase)); };
+      palette[size_t(i)] = wave(0) << 16 | wave(2.1) << 8 | wave(4.2);
+    }
+    pc::Frame f;
+    f.width = 640;
+    f.height = 480;
+    f.pixels.resize(640 * 480);
+    for (int y = 0; y < 480; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        const double v = std::sin(x * 0.021) + std::sin(y * 0.017) + std::sin((x + y) * 0.011) +
+                         0.3 * std::sin(x * y * 0.0003);
+        f.pixels[size_t(y * 640 + x)] = palette[size_t(int((v + 3.3) * 38.0) & 0xFF)];
+      }
+    }
+    return f;
+  }();
+  return frame;
+}
+
+// A terminal of 160x50 cells of 8x16 pixels.
+constexpr host::TerminalGeometry kTerminal{160, 50, 8, 16};
+
+void BM_Present(benchmark::State& state, Graphics graphics, ColourDepth depth, bool compress) {
+  host::PicturePainter painter(host::PictureOptions{graphics, depth, compress, false});
+  size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string out = painter.Paint(Picture(), kTerminal);
+    bytes = out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["bytes"] = double(bytes);
+}
+BENCHMARK_CAPTURE(BM_Present, kitty, Graphics::Kitty, ColourDepth::TrueColour, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Present, kitty_compressed, Graphics::Kitty, ColourDepth::TrueColour, true)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Present, sixels, Graphics::Sixels, ColourDepth::TrueColour, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Present, iterm2, Graphics::Iterm2, ColourDepth::TrueColour, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Present, symbols_truecolour, Graphics::Symbols, ColourDepth::TrueColour, false)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Present, symbols_256, Graphics::Symbols, ColourDepth::Palette256, false)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// chafa's command line on the path, empty when there is none.
+std::string ChafaCommand() {
+  const char* path = std::getenv("PATH");
+  std::string rest = path ? path : "";
+  while (!rest.empty()) {
+    const size_t colon = rest.find(':');
+    const std::filesystem::path candidate = std::filesystem::path(rest.substr(0, colon)) / "chafa";
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    rest = colon == std::string::npos ? "" : rest.substr(colon + 1);
+  }
+  return {};
+}
+
+std::filesystem::path PicturePng() {
+  static const std::filesystem::path file = [] {
+    const std::filesystem::path p = std::filesystem::temp_directory_path() / ("gifdesk-bench-" + std::to_string(::getpid()) + ".png");
+    const pc::Frame& f = Picture();
+    std::vector<uint8_t> rgb;
+    for (const uint32_t px : f.pixels) rgb.insert(rgb.end(), {uint8_t(px >> 16), uint8_t(px >> 8), uint8_t(px)});
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = uint32_t(f.width);
+    image.height = uint32_t(f.height);
+    image.format = PNG_FORMAT_RGB;
+    png_image_write_to_file(&image, p.c_str(), 0, rgb.data(), 0, nullptr);
+    std::atexit([] { std::filesystem::remove(PicturePng()); });
+    return p;
+  }();
+  return file;
+}
+
+void BM_ChafaCommandLine(benchmark::State& state, const char* format) {
+  const std::string chafa = ChafaCommand();
+  if (chafa.empty()) {
+    state.SkipWithError("chafa's command line is not installed");
+    return;
+  }
+  const host::PictureBox box = host::PictureBoxFor(kTerminal);
+  const std::string png = PicturePng(), size = std::to_string(box.columns) + "x" + std::to_string(box.rows);
+  const std::string formatArg = std::string("--format=") + format, sizeArg = "--size=" + size;
+  std::array<const char*, 7> argv = {chafa.c_str(), formatArg.c_str(), sizeArg.c_str(), "--stretch", "--animate=off",
+                                     png.c_str(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  for (auto _ : state) {
+    pid_t pid = 0;
+    if (posix_spawn(&pid, chafa.c_str(), &actions, nullptr, const_cast<char* const*>(argv.data()), environ) != 0) {
+      state.SkipWithError("chafa did not start");
+      break;
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+}
+BENCHMARK_CAPTURE(BM_ChafaCommandLine, kitty, "kitty")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ChafaCommandLine, sixels, "sixels")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ChafaCommandLine, iterm2, "iterm")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ChafaCommandLine, symbols, "symbols")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
