@@ -25,10 +25,6 @@ constexpr uint16_t RefillIndex = WindowSize - 3;
 // What ReadCode gives when the data ended before the end code.
 constexpr uint16_t NoMoreCodes = 0xFFFF;
 constexpr uint16_t MaxCodeWidth = 12;
-// Strings up to this length leave the stack in one fixed run of moves.
-constexpr uint16_t ShortString = 8;
-// Links of a prefix chain followed before the walk tests the chain's end.
-constexpr uint16_t ChainSteps = 4;
 
 constexpr std::array<uint16_t, MaxCodeWidth + 1> CodeMask = [] {
   std::array<uint16_t, MaxCodeWidth + 1> masks{};
@@ -36,19 +32,19 @@ constexpr std::array<uint16_t, MaxCodeWidth + 1> CodeMask = [] {
   return masks;
 }();
 
-// The bit input: the window and where the data sub-blocks stand.
+// The window and where the data sub-blocks stand. The bit position and the
+// count of filled bits live in the decoder, which reads them for every code.
 struct BitInput {
   std::array<uint8_t, WindowSize> BitWindow{};
-  uint16_t bitPosition = 8 * WindowSize;  // the first ReadCode fills the window
-  uint16_t filledBits = 0;                // bits of BitWindow holding this image's data
   uint16_t SubBlockLeft = 0;
   bool DataEnded = false;
 
-  uint16_t ReadCode(uint16_t width);
-  void RefillWindow();
+  // Keeps the unread tail, fills the rest from the sub-blocks; returns the
+  // new bit position and sets filledBits.
+  uint16_t RefillWindow(uint16_t bitPosition, uint16_t& filledBits);
 };
 
-void BitInput::RefillWindow() {
+uint16_t BitInput::RefillWindow(uint16_t bitPosition, uint16_t& filledBits) {
   const uint16_t index = bitPosition >> 3;
   const uint16_t filledBytes = filledBits >> 3;
   uint16_t filled = 0;
@@ -70,28 +66,18 @@ void BitInput::RefillWindow() {
     SubBlockLeft = uint16_t(SubBlockLeft - take);
   }
   filledBits = uint16_t(filled * 8);
-  bitPosition &= 7;
-}
-
-inline uint16_t BitInput::ReadCode(uint16_t width) {
-  if ((bitPosition >> 3) >= RefillIndex) RefillWindow();
-  if (bitPosition + width > filledBits) return NoMoreCodes;
-  const uint8_t* bytes = BitWindow.data() + (bitPosition >> 3);
-  const uint32_t value = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16;
-  const uint16_t code = uint16_t((value >> (bitPosition & 7)) & CodeMask[width]);
-  bitPosition = uint16_t(bitPosition + width);
-  return code;
+  return bitPosition & 7;
 }
 
 class LzwDecoder {
  public:
-  LzwDecoder(LzwEntry* table, uint16_t codeSize)
-      : table_(table), width_(ImageDescriptor.ImageWidth), CodeSize(codeSize) {}
+  LzwDecoder(LzwEntry* table, uint16_t codeSize, BitInput& input)
+      : table_(table), input_(input), width_(ImageDescriptor.ImageWidth), CodeSize(codeSize) {}
   int16_t Run();
 
  private:
   void ResetCodes();
-  uint16_t ReadCode() { return input_.ReadCode(CodeWidth); }
+  uint16_t ReadCode();
   void StorePixel(uint8_t pixel);
   // Pops the output stack empty into RowBuffer, in string order.
   void StoreString(uint16_t depth);
@@ -101,6 +87,7 @@ class LzwDecoder {
   void AddEntry();
 
   LzwEntry* const table_;
+  BitInput& input_;
   const uint8_t* const map_ = display::PaletteMap.data();
   uint8_t* const row_ = display::RowBuffer.data();
   const uint16_t width_;
@@ -114,8 +101,19 @@ class LzwDecoder {
   uint16_t OldCode = 0;
   uint16_t FirstChar = 0;
   uint16_t column_ = 0;
-  BitInput input_;
+  uint16_t bitPosition_ = 8 * WindowSize;  // the first ReadCode fills the window
+  uint16_t filledBits_ = 0;                // bits of the window holding this image's data
 };
+
+inline uint16_t LzwDecoder::ReadCode() {
+  if ((bitPosition_ >> 3) >= RefillIndex) bitPosition_ = input_.RefillWindow(bitPosition_, filledBits_);
+  if (bitPosition_ + CodeWidth > filledBits_) return NoMoreCodes;
+  const uint8_t* bytes = input_.BitWindow.data() + (bitPosition_ >> 3);
+  const uint32_t value = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16;
+  const uint16_t code = uint16_t((value >> (bitPosition_ & 7)) & CodeMask[CodeWidth]);
+  bitPosition_ = uint16_t(bitPosition_ + CodeWidth);
+  return code;
+}
 
 void LzwDecoder::ResetCodes() {
   CodeWidth = uint16_t(CodeSize + 1);
@@ -137,21 +135,11 @@ inline void LzwDecoder::StorePixel(uint8_t pixel) {
 inline bool LzwDecoder::PushString(uint16_t code, uint16_t& depth) {
   LzwEntry* const table = table_;
   uint16_t d = depth;
-  // The first links of the chain without a branch on its length: a step that
-  // meets the root pushes it in place and moves neither code nor depth.
-  // (Masks rather than conditions, so that the compiler keeps it so.)
-  for (uint16_t step = 0; step < ChainSteps; ++step) {
-    const LzwEntry entry = table[code];
-    const uint32_t link = code >= FirstFree;
-    const uint32_t keep = link - 1;  // all ones at the root
-    table[d].Pending = uint8_t((entry.Suffix & ~keep) | (code & keep));
-    d = uint16_t(d + link);
-    code = uint16_t((entry.Prefix & ~keep) | (code & keep));
-  }
   while (code >= FirstFree) {
     if (d == LzwTableSize) return false;
-    table[d++].Pending = table[code].Suffix;
-    code = table[code].Prefix;
+    const LzwEntry entry = table[code];  // one load for both fields
+    table[d++].Pending = entry.Suffix;
+    code = entry.Prefix;
   }
   if (d == LzwTableSize) return false;
   FirstChar = code;
@@ -163,17 +151,10 @@ inline bool LzwDecoder::PushString(uint16_t code, uint16_t& depth) {
 inline void LzwDecoder::StoreString(uint16_t depth) {
   const LzwEntry* const table = table_;
   const uint32_t end = uint32_t(column_) + depth;
-  // The common cases: the string ends inside the row and inside the buffer.
+  // The common case: the string ends inside the row and inside the buffer.
   if (end < width_ && end <= display::RowBufferSize) {
     uint8_t* out = row_ + column_;
     column_ = uint16_t(end);
-    if (depth <= ShortString && uint32_t(out - row_) + ShortString <= display::RowBufferSize) {
-      // A fixed run of moves, without a loop to mispredict: the slots past
-      // the string's end are written with stale values, which the pixels that
-      // follow in this row overwrite (a row is handed over only when full).
-      for (uint16_t i = 0; i < ShortString; ++i) out[i] = map_[table[uint16_t(depth - 1 - i) & (LzwTableSize - 1)].Pending];
-      return;
-    }
     while (depth != 0) *out++ = map_[table[--depth].Pending];
     return;
   }
@@ -182,8 +163,9 @@ inline void LzwDecoder::StoreString(uint16_t depth) {
 
 inline void LzwDecoder::AddEntry() {
   if (NextFree >= LzwTableSize) return;  // full until the next clear code
-  table_[NextFree].Prefix = OldCode;
-  table_[NextFree].Suffix = uint8_t(FirstChar);
+  // One store for the whole entry, so that a walk soon after loads it whole;
+  // its Pending slot is free, the stack being empty between codes.
+  table_[NextFree] = LzwEntry{OldCode, uint8_t(FirstChar), 0};
   if (++NextFree == WidthLimit && CodeWidth < MaxCodeWidth) {
     ++CodeWidth;
     WidthLimit = uint16_t(WidthLimit << 1);
@@ -230,7 +212,8 @@ int16_t DecodeImage() {
   if (!table) return NoTableMemory;
   const uint16_t codeSize = ByteSource();
   if (codeSize < 2 || codeSize > 8) return BadCodeSize;
-  return LzwDecoder(table.get(), codeSize).Run();
+  BitInput input;
+  return LzwDecoder(table.get(), codeSize, input).Run();
 }
 
 }  // namespace viewer
