@@ -59,8 +59,8 @@ uint16_t GetAttributes(std::string_view path, uint8_t& attr);
 uint16_t SetAttributes(std::string_view path, uint8_t attr);
 // Deletes a file; a directory or a read-only file is refused with 5.
 uint16_t DeleteFile(std::string_view path);
-// Renames from over to, replacing to in one step when it exists; a read-only
-// or folder to is refused with 5. When to is new and has the DOS name of the
+// Renames from over to, replacing to in one step when it exists, and commits
+// the folder's entries to the disk; a read-only or folder to is refused with 5. When to is new and has the DOS name of the
 // entry nameOf, it takes nameOf's host name (a copy keeps a long name).
 uint16_t ReplaceFile(std::string_view from, std::string_view to, std::string_view nameOf = {});
 

@@ -49,6 +49,16 @@ bool FolderWritable(const std::filesystem::path& folder) {
   return stat(folder.c_str(), &status) == 0 && Writable(folder, status);
 }
 
+// Commits a folder's entries to the disk, so that a renamed file is there
+// before anything that relies on it (a move deleting its source) happens.
+uint16_t FlushFolder(const std::filesystem::path& folder) {
+  int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return ErrorFromErrno(errno, 29);
+  int result = fsync(descriptor);
+  close(descriptor);
+  return result == 0 ? 0 : ErrorFromErrno(errno, 29);
+}
+
 std::string TempName(unsigned number) {
   char name[13];
   std::snprintf(name, sizeof name, "~GD%05X.TMP", number & 0xFFFFF);
@@ -199,7 +209,8 @@ uint16_t ReplaceFile(std::string_view from, std::string_view to, std::string_vie
   if (exists && (S_ISDIR(old.st_mode) || (AttributesOf(destination, old) & ReadOnly))) return 5;
   if (!exists && !nameOf.empty()) destination = NewHostName(destination, target.names.back(), nameOf);
   if (!FolderWritable(source.parent_path()) || !FolderWritable(destination.parent_path())) return 5;
-  return rename(source.c_str(), destination.c_str()) == 0 ? 0 : ErrorFromErrno(errno, 5);
+  if (rename(source.c_str(), destination.c_str()) != 0) return ErrorFromErrno(errno, 5);
+  return FlushFolder(destination.parent_path());
 }
 
 uint16_t GetIdentity(std::string_view path, HostIdentity& identity) {
