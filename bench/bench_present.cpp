@@ -108,7 +108,7 @@ void BM_ChafaCommandLine(benchmark::State& state, const char* format) {
     state.SkipWithError("chafa's command line is not installed");
     return;
   }
-  const host::PictureBox box = host::PictureBoxFor(kTerminal);
+  const host::PictureBox box = host::PictureBoxFor(kTerminal, Graphics::Kitty);
   const std::string png = PicturePng(), size = std::to_string(box.columns) + "x" + std::to_string(box.rows);
   const std::string formatArg = std::string("--format=") + format, sizeArg = "--size=" + size;
   std::array<const char*, 7> argv = {chafa.c_str(), formatArg.c_str(), sizeArg.c_str(), "--stretch", "--animate=off",

@@ -34,18 +34,23 @@ TEST(PictureBox, FillsTheTerminalWithA4To3BoxCentred) {
       {80, 25, 10, 20}, {80, 25, 8, 16}, {200, 50, 9, 18}, {80, 60, 10, 20}, {300, 100, 7, 15}, {81, 25, 1, 1},
   };
   for (const TerminalGeometry& t : sizes) {
-    const PictureBox b = host::PictureBoxFor(t);
-    SCOPED_TRACE(testing::Message() << t.columns << "x" << t.rows << " cells of " << t.cellWidth << "x" << t.cellHeight);
-    EXPECT_GE(b.left, 0);
-    EXPECT_GE(b.top, 0);
-    EXPECT_LE(b.left + b.columns, t.columns);
-    EXPECT_LE(b.top + b.rows, t.rows);
-    EXPECT_LE(std::abs(2 * b.left + b.columns - t.columns), 1);
-    EXPECT_LE(std::abs(2 * b.top + b.rows - t.rows), 1);
-    // 4:3 to within a cell, and as large as one side allows.
-    const long width = long(b.columns) * t.cellWidth, height = long(b.rows) * t.cellHeight;
-    EXPECT_LE(std::abs(width * 3 - height * 4), 4L * t.cellHeight + 3L * t.cellWidth);
-    EXPECT_TRUE(b.columns >= t.columns - 1 || b.rows >= t.rows - 1);
+    for (const Graphics g : {Graphics::Kitty, Graphics::Symbols, Graphics::Sixels, Graphics::Iterm2}) {
+      const PictureBox b = host::PictureBoxFor(t, g);
+      SCOPED_TRACE(testing::Message() << t.columns << "x" << t.rows << " cells of " << t.cellWidth << "x"
+                                      << t.cellHeight << ", protocol " << int(g));
+      // Pictures that move the cursor below them keep the last row free.
+      const int rows = g == Graphics::Sixels || g == Graphics::Iterm2 ? t.rows - 1 : t.rows;
+      EXPECT_GE(b.left, 0);
+      EXPECT_GE(b.top, 0);
+      EXPECT_LE(b.left + b.columns, t.columns);
+      EXPECT_LE(b.top + b.rows, rows);
+      EXPECT_LE(std::abs(2 * b.left + b.columns - t.columns), 1);
+      EXPECT_LE(std::abs(2 * b.top + b.rows - rows), 1);
+      // 4:3 to within a cell, and as large as one side allows.
+      const long width = long(b.columns) * t.cellWidth, height = long(b.rows) * t.cellHeight;
+      EXPECT_LE(std::abs(width * 3 - height * 4), 4L * t.cellHeight + 3L * t.cellWidth);
+      EXPECT_TRUE(b.columns >= t.columns - 1 || b.rows >= rows - 1);
+    }
   }
 }
 
@@ -131,7 +136,7 @@ TEST(KittyPicture, CarriesTheFramesOwnPixelsPlainOrCompressedAndWrappedForTmux) 
       const std::string raw = painter.Paint(frame, terminal);
       const std::string out = passthrough ? Unwrapped(raw) : raw;
       const KittyImage image = ParseKitty(out);
-      const PictureBox box = host::PictureBoxFor(terminal);
+      const PictureBox box = host::PictureBoxFor(terminal, Graphics::Kitty);
       EXPECT_EQ(image.keys.at("s"), "64");
       EXPECT_EQ(image.keys.at("v"), "48");
       EXPECT_EQ(image.keys.at("f"), "24");
@@ -166,13 +171,13 @@ TEST(KittyPicture, CarriesTheFramesOwnPixelsPlainOrCompressedAndWrappedForTmux) 
 TEST(ChafaPictures, SixelAndIterm2AreTheirOwnSequencesAtTheBox) {
   const pc::Frame frame = Gradient(320, 200);
   const TerminalGeometry terminal{100, 30, 10, 20};
-  const PictureBox box = host::PictureBoxFor(terminal);
-  const std::string at = "\x1b[" + std::to_string(box.top + 1) + ";" + std::to_string(box.left + 1) + "H";
   struct Case {
     Graphics graphics;
     std::string start;
   };
   for (const Case& c : {Case{Graphics::Sixels, "\x1bP"}, Case{Graphics::Iterm2, "\x1b]1337;File="}}) {
+    const PictureBox box = host::PictureBoxFor(terminal, c.graphics);
+    const std::string at = "\x1b[" + std::to_string(box.top + 1) + ";" + std::to_string(box.left + 1) + "H";
     PicturePainter painter(PictureOptions{c.graphics, host::ColourDepth::TrueColour, false, false});
     const std::string out = painter.Paint(frame, terminal);
     const size_t move = out.find(at), start = out.find(c.start);
@@ -191,7 +196,7 @@ TEST(ChafaPictures, SymbolsFillTheBoxRowByRow) {
   frame.height = 200;
   frame.pixels.assign(320 * 200, 0xAA0000);
   const TerminalGeometry terminal{100, 30, 10, 20};
-  const PictureBox box = host::PictureBoxFor(terminal);
+  const PictureBox box = host::PictureBoxFor(terminal, Graphics::Symbols);
   PicturePainter painter(PictureOptions{Graphics::Symbols, host::ColourDepth::TrueColour, false, false});
   terminal_test::EmulatedTerminal term(100, 30);
   term.Write("\x1b[?7l");  // as the terminal screen runs it: no wrap at the right edge

@@ -99,7 +99,9 @@ bool GraphicsByName(std::string_view name, Graphics& graphics) {
   return false;
 }
 
-PictureBox PictureBoxFor(const TerminalGeometry& t) {
+PictureBox PictureBoxFor(const TerminalGeometry& terminal, Graphics graphics) {
+  TerminalGeometry t = terminal;
+  if (graphics == Graphics::Sixels || graphics == Graphics::Iterm2) t.rows = std::max(1, t.rows - 1);
   const long width = long(t.columns) * t.cellWidth, height = long(t.rows) * t.cellHeight;
   const long boxWidth = std::min(width, height * 4 / 3), boxHeight = boxWidth * 3 / 4;
   const int columns = int(std::clamp<long>(boxWidth / t.cellWidth, 1, t.columns));
@@ -109,7 +111,7 @@ PictureBox PictureBoxFor(const TerminalGeometry& t) {
 
 std::string PicturePainter::Paint(const pc::Frame& frame, const TerminalGeometry& terminal) {
   if (frame.width <= 0 || frame.height <= 0) return {};
-  const PictureBox box = PictureBoxFor(terminal);
+  const PictureBox box = PictureBoxFor(terminal, options_.graphics);
   std::string out = "\x1b[?25l";
   AppendMove(out, box.top, box.left);
   if (options_.graphics == Graphics::Kitty) return out + Kitty(frame, box);

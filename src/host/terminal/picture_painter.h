@@ -23,11 +23,13 @@ struct TerminalGeometry {
 };
 
 // The cells the picture takes: a 4:3 box as large as the terminal allows.
+// Sixel and iTerm2 pictures leave the cursor on the row below them, so they
+// keep the last row free lest the terminal scroll.
 struct PictureBox {
   int left, top, columns, rows;
   bool operator==(const PictureBox&) const = default;
 };
-PictureBox PictureBoxFor(const TerminalGeometry& terminal);
+PictureBox PictureBoxFor(const TerminalGeometry& terminal, Graphics graphics);
 
 struct PictureOptions {
   Graphics graphics = Graphics::Symbols;

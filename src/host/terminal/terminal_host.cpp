@@ -196,9 +196,8 @@ std::string TerminalHost::SizeProblem(int outFd) {
   winsize size{};
   if (!WindowSize(outFd, size)) return {};
   if (size.ws_col >= kNeededColumns && size.ws_row >= kNeededRows) return {};
-  return "gifdesk needs a terminal of at least " + std::to_string(kNeededColumns) + "x" +
-         std::to_string(kNeededRows) + " characters; this one is " + std::to_string(size.ws_col) + "x" +
-         std::to_string(size.ws_row);
+  return "needs a terminal of at least " + std::to_string(kNeededColumns) + "x" + std::to_string(kNeededRows) +
+         "; this one is " + std::to_string(size.ws_col) + "x" + std::to_string(size.ws_row);
 }
 
 void TerminalHost::Pump(pc::Pc& pc, pc::WaitKind kind, uint32_t) {

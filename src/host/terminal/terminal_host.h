@@ -23,7 +23,8 @@ class TerminalHost : public pc::Host {
   TerminalHost& operator=(const TerminalHost&) = delete;
 
   // Empty when the terminal on outFd has at least 80 columns and 25 rows;
-  // else the one line to tell the user (without a line end). The program
+  // else the one line to tell the user, meant to follow the program's name
+  // and a colon (without a line end). The program
   // checks this before anything is drawn and exits with status 2 on a
   // non-empty answer.
   static std::string SizeProblem(int outFd = STDOUT_FILENO);

@@ -31,6 +31,14 @@ bool IsIterm2(const TerminalEnvironment& e) {
   return e.termProgram == "iTerm.app" || e.lcTerminal == "iTerm2" || e.termProgram == "WezTerm";
 }
 
+// The protocol GIFDESK_GRAPHICS names.
+Graphics ForcedGraphics(const std::string& name) {
+  Graphics g = Graphics::Symbols;
+  if (!GraphicsByName(name, g))
+    throw std::invalid_argument("GIFDESK_GRAPHICS must be kitty, sixels, iterm2 or symbols, not \"" + name + "\"");
+  return g;
+}
+
 constexpr const char* kKittyQuery = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
 
 }  // namespace
@@ -41,6 +49,7 @@ TerminalEnvironment TerminalEnvironment::FromProcess() {
   e.termProgram = Env("TERM_PROGRAM");
   e.lcTerminal = Env("LC_TERMINAL");
   e.forced = Env("GIFDESK_GRAPHICS");
+  if (!e.forced.empty()) ForcedGraphics(e.forced);  // refused before the terminal is taken over
   e.tmux = !Env("TMUX").empty();
   e.ssh = !Env("SSH_CONNECTION").empty() || !Env("SSH_TTY").empty();
   e.depth = ColourDepthFromEnvironment();
@@ -68,8 +77,7 @@ PictureOptions ChoosePicture(const TerminalEnvironment& e, const TerminalReplies
   o.depth = e.depth;
   o.compress = e.ssh;
   if (!e.forced.empty()) {
-    if (!GraphicsByName(e.forced, o.graphics))
-      throw std::invalid_argument("GIFDESK_GRAPHICS must be kitty, sixels, iterm2 or symbols, not \"" + e.forced + "\"");
+    o.graphics = ForcedGraphics(e.forced);
     o.passthrough = e.tmux && e.tmuxPassthrough && o.graphics != Graphics::Symbols;
     return o;
   }

@@ -18,7 +18,8 @@ struct TerminalEnvironment {
   bool ssh = false;              // over SSH
   ColourDepth depth = ColourDepth::TrueColour;
 
-  // The process environment; inside tmux, tmux's options too.
+  // The process environment; inside tmux, tmux's options too. Raises
+  // std::invalid_argument when GIFDESK_GRAPHICS names no protocol.
   static TerminalEnvironment FromProcess();
 };
 
