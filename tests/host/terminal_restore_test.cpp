@@ -19,6 +19,10 @@ namespace {
 
 constexpr const char* kReady = "<ready>";
 
+// Set in a forked child: a leak check at its exit would scan the heap it
+// shares with the test process, so the sanitizer's check is off there.
+bool inForkedChild = false;
+
 // How the child leaves once the terminal screen has the terminal.
 enum class WayOut { Pause, Exit, Return };
 
@@ -84,6 +88,7 @@ class TerminalChild {
 
  private:
   [[noreturn]] void RunChild(WayOut way) {
+    inForkedChild = true;
     ::setenv("TERM", "xterm-256color", 1);
     ::unsetenv("TMUX");
     ::unsetenv("GIFDESK_GRAPHICS");
@@ -153,3 +158,6 @@ TEST(TerminalRestore, AStopGivesTheTerminalBackAndAContinueTakesItAgain) {
 }
 
 }  // namespace
+
+// The leak sanitizer asks this before its check at exit.
+extern "C" int __lsan_is_turned_off() { return inForkedChild; }
