@@ -79,7 +79,6 @@ TEST_F(Command, BadCommandLinesGiveOneLineAndStatusTwo) {
       {{"--screen", "tv"}, "gifdesk: unknown screen \"tv\"; accepted: terminal, window, headless"},
       {{"--adapter"}, "gifdesk: option --adapter needs NAME"},
       {{"--adapter="}, "gifdesk: option --adapter needs a value"},
-      {{"--adapter", "hercules"}, "gifdesk: unknown adapter 'hercules' (accepted: mda, cga, mcga, ega, vga)"},
       {{"--drive", "CC=x"}, "gifdesk: option --drive needs L=DIR (L a drive letter A to Z), not \"CC=x\""},
       {{"--drive=1=samples"}, "gifdesk: option --drive needs L=DIR (L a drive letter A to Z), not \"1=samples\""},
       {{"--help=yes"}, "gifdesk: option --help takes no value"},
@@ -95,6 +94,19 @@ TEST_F(Command, BadCommandLinesGiveOneLineAndStatusTwo) {
     EXPECT_EQ(o.err, c.err + "\n");
     EXPECT_EQ(o.out, "");
   }
+}
+
+TEST_F(Command, UnknownAdapterIsOneLineListingEveryName) {
+  for (const Outcome& o : {Gifdesk({"--adapter", "hercules", "samples"}),
+                           Render({"--adapter", "hercules", "samples/vga320.gif", Scratch("o.png")})}) {
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.err.find(": unknown adapter 'hercules'"), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
+    for (const auto& [name, description] : pc::Pc::AdapterNames()) {
+      EXPECT_NE(o.err.find(" " + name), std::string::npos) << name << " missing in " << o.err;
+    }
+  }
+  EXPECT_FALSE(fs::exists(scratch_ / "o.png"));
 }
 
 TEST_F(Command, InformationOptionsPrintAndSucceed) {
@@ -188,16 +200,16 @@ TEST_F(Command, RenderPrintsTheModeLineAndExitsByTheResult) {
     int width, height;
   };
   const Case cases[] = {
-      {{}, "samples/vga320.gif", "mode=13h 320x200 colors=256 chipset=Standard VGA result=true", 0, 320, 200},
+      {{"--adapter", "vga"}, "samples/vga320.gif", "mode=13h 320x200 colors=256 chipset=Standard VGA result=true", 0, 320, 200},
       {{"--adapter", "ega"}, "samples/vga320.gif", "mode=0Dh 320x200 colors=16 chipset=Standard VGA result=true", 0,
        320, 200},
       {{"--adapter=cga"}, "samples/cga640.gif", "mode=06h 640x200 colors=16 chipset=Standard VGA result=true", 0,
        640, 200},
-      {{"--svga", "tseng4000"}, "samples/vga320.gif", "mode=13h 320x200 colors=256 chipset=Tseng 4000 result=true",
+      {{"--adapter", "vga", "--svga", "tseng4000"}, "samples/vga320.gif", "mode=13h 320x200 colors=256 chipset=Tseng 4000 result=true",
        0, 320, 200},
       {{"--adapter", "mda"}, "samples/vga320.gif", "mode=00h 640x480 colors=16 chipset=Standard VGA result=false", 1,
        720, 350},
-      {{}, "README.md", "mode=00h 640x480 colors=16 chipset=Standard VGA result=false", 1, 720, 400},
+      {{"--adapter", "vga"}, "README.md", "mode=00h 640x480 colors=16 chipset=Standard VGA result=false", 1, 720, 400},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -225,8 +237,6 @@ TEST_F(Command, RenderUsageErrorsExitTwo) {
       {{"samples/vga320.gif"}, "gifdesk-render: gifdesk-render needs FILE.gif and OUT.png"},
       {{"a.gif", "b.png", "c"}, "gifdesk-render: unexpected argument \"c\"; gifdesk-render takes FILE.gif OUT.png"},
       {{"--screen", "headless"}, "gifdesk-render: unknown option \"--screen\"; accepted: --adapter NAME, --svga VALUE"},
-      {{"--adapter", "x", "samples/vga320.gif", "o.png"},
-       "gifdesk-render: unknown adapter 'x' (accepted: mda, cga, mcga, ega, vga)"},
       {{"nothing.gif", "o.png"}, "gifdesk-render: no such file \"nothing.gif\""},
   };
   for (const Case& c : cases) {
