@@ -1,4 +1,4 @@
-// The desktop window under SDL's offscreen video and dummy audio drivers:
+// The desktop window under SDL's dummy video and audio drivers:
 // what it shows against the headless scan-out, key events, closing; and the
 // speaker's samples.
 #include "host/window/window_host.h"
@@ -18,9 +18,11 @@ namespace {
 class Window : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    // The software renderer: what the window shows is read back exactly, and
-    // no GL driver is loaded.
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // The software renderer on the dummy driver's window surface: what the
+    // window shows is read back exactly, and no EGL or GL driver is loaded
+    // (the offscreen driver loads one, whose allocations the leak checker
+    // reports).
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
   }
