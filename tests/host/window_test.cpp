@@ -55,6 +55,23 @@ TEST_F(Window, TextModeIsShownPixelForPixelAt720x400) {
   ExpectSameFrame(window_->Screenshot(), machine_->ScanOut());
 }
 
+TEST_F(Window, CgaTextIsStretchedToTheVgaTextShape) {
+  testsupport::TestPc cga("cga");
+  platform::WriteFar(0xB800, 0, 0xDB);
+  platform::WriteFar(0xB800, 1, 0x0F);
+  window_ = std::make_unique<host::WindowHost>(720, 400);
+  cga->SetHost(window_.get());
+  EXPECT_FALSE(platform::KeyPressed());
+  const pc::Frame shot = window_->Screenshot();
+  cga->SetHost(nullptr);
+  // The full block of cell (0, 0), 8x8 dots, fills 9x16 window pixels.
+  auto at = [&](int x, int y) { return shot.pixels[size_t(y * shot.width + x)]; };
+  EXPECT_EQ(at(0, 0), 0xFFFFFFu);
+  EXPECT_EQ(at(8, 15), 0xFFFFFFu);
+  EXPECT_EQ(at(9, 0), 0u);
+  EXPECT_EQ(at(0, 16), 0u);
+}
+
 TEST_F(Window, GraphicsModeAtItsOwnSizeIsShownPixelForPixel) {
   machine_.Bios(0x0012);
   for (uint16_t o = 0; o < 38400; o += 7) platform::WriteFar(0xA000, o, uint8_t(o * 13));

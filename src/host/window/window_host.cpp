@@ -124,15 +124,17 @@ void WindowHost::Impl::Upload(const pc::Frame& frame) {
   if (texture) SDL_UpdateTexture(texture, nullptr, frame.pixels.data(), frame.width * 4);
 }
 
-// Text modes keep their own pixel aspect (720x400 fills a 720x400 window
-// pixel for pixel); graphics modes fill the largest 4:3 area.
+// Text modes fill the largest area shaped as the VGA's 720x400 text screen
+// (which a 720x400 window shows pixel for pixel; the CGA's 640x200 and the
+// MDA's 720x350 text are stretched to it as their monitors did); graphics
+// modes fill the largest 4:3 area.
 void WindowHost::Impl::Compose() const {
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
   if (!texture) return;
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer, &w, &h);
-  const SDL_Rect target = textMode ? Fit(w, h, textureWidth, textureHeight) : Fit(w, h, 4, 3);
+  const SDL_Rect target = textMode ? Fit(w, h, 720, 400) : Fit(w, h, 4, 3);
   SDL_RenderCopy(renderer, texture, nullptr, &target);
 }
 
