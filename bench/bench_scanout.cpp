@@ -1,5 +1,6 @@
-// Scan-out of full frames: 1024x768 packed 256-colour on a 1 MB board and
-// 640x480 16-colour planar (mode 12h) on a plain VGA.
+// Scan-out of full frames: 1024x768 packed 256-colour on a 1 MB board,
+// 640x480 16-colour planar (mode 12h) and the 80x25 text screen (720x400) on
+// a plain VGA.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -41,5 +42,11 @@ void BM_ScanOutPlanar640x480(benchmark::State& state) {
   FillAndScan(state, machine, 0x12);
 }
 BENCHMARK(BM_ScanOutPlanar640x480)->Unit(benchmark::kMicrosecond);
+
+void BM_ScanOutText80x25(benchmark::State& state) {
+  pc::Pc machine("vga");
+  FillAndScan(state, machine, 0x03);
+}
+BENCHMARK(BM_ScanOutText80x25)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
