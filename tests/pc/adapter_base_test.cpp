@@ -54,7 +54,7 @@ class TestChip : public pc::VgaAdapter {
       SetTextWindowOffset(uint32_t(v & 0x3F) << 12);
     }
   }
-  bool Locked(pc::RegisterFile, uint8_t) override { return Sr(0x06) != 0x12; }
+  bool Locked(pc::RegisterFile, uint8_t, bool) override { return Sr(0x06) != 0x12; }
 
  private:
   uint8_t port3CD_ = 0;

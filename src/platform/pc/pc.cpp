@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/pc/adapters/catalog.h"
+#include "platform/pc/adapters/svga.h"
 #include "platform/pc/pc_state.h"
 #include "platform/pc/vbios.h"
 
@@ -16,9 +17,11 @@ Pc* current = nullptr;
 std::unique_ptr<Adapter> MakeAdapter(const std::string& name) {
   for (const AdapterEntry& e : AdapterCatalog())
     if (e.name == name) return e.make();
+  if (std::unique_ptr<Adapter> board = MakeVesaVariant(name)) return board;
   std::string accepted;
   for (const AdapterEntry& e : AdapterCatalog()) accepted += (accepted.empty() ? "" : ", ") + e.name;
-  throw std::invalid_argument("unknown adapter '" + name + "' (accepted: " + accepted + ")");
+  throw std::invalid_argument("unknown adapter '" + name + "' (accepted: " + accepted +
+                              "; an SVGA name may end in +vbe or +vbe4k)");
 }
 
 }  // namespace

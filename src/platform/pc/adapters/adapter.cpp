@@ -96,7 +96,7 @@ uint8_t Adapter::ReadIndexed(IndexedRegisters& regs, RegisterFile file) {
   const uint8_t i = regs.index;
   const RegisterSpec& spec = regs.spec[i];
   if (!(spec.flags & kPresent) || !(spec.flags & kReadable)) return 0xFF;
-  if ((spec.flags & kLockable) && Locked(file, i)) return 0xFF;
+  if ((spec.flags & kLockable) && Locked(file, i, false)) return 0xFF;
   if (spec.flags & kReadHook) return RegisterRead(file, i, regs.value[i]);
   return regs.value[i];
 }
@@ -104,7 +104,7 @@ uint8_t Adapter::ReadIndexed(IndexedRegisters& regs, RegisterFile file) {
 void Adapter::WriteIndexed(IndexedRegisters& regs, RegisterFile file, uint8_t index, uint8_t value) {
   const RegisterSpec& spec = regs.spec[index];
   if (!(spec.flags & kPresent)) return;
-  if ((spec.flags & kLockable) && Locked(file, index)) return;
+  if ((spec.flags & kLockable) && Locked(file, index, true)) return;
   uint8_t writable = spec.writable;
   // CR11 bit 7 write-protects CR00-CR07, all but the line-compare bit of CR07.
   if (file == RegisterFile::Crtc && class_ == AdapterClass::Vga && index < 8 && (cr_.value[0x11] & 0x80))

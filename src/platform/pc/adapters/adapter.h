@@ -169,7 +169,8 @@ class Adapter {
   // Flagged registers (and every Misc Output write).
   virtual void RegisterWritten(RegisterFile /*file*/, uint8_t /*index*/, uint8_t /*value*/) {}
   virtual uint8_t RegisterRead(RegisterFile /*file*/, uint8_t /*index*/, uint8_t stored) { return stored; }
-  virtual bool Locked(RegisterFile /*file*/, uint8_t /*index*/) { return false; }
+  // A locked register reads FFh (read) or ignores the write (write).
+  virtual bool Locked(RegisterFile /*file*/, uint8_t /*index*/, bool /*write*/) { return false; }
 
  protected:
   // Declares an indexed register (SVGA extension registers use this too).

@@ -1,0 +1,22 @@
+// ChipMachine: a fresh emulated PC on an SVGA board with the display and
+// toolkit screen state reset, for the tests that drive the program's chipset
+// detection and bank switching against the emulated chips.
+#pragma once
+#include <string>
+
+#include "display/display.h"
+#include "platform/toolkit/screen.h"
+#include "support/test_pc.h"
+
+namespace chiptest {
+
+struct ChipMachine {
+  explicit ChipMachine(const std::string& adapter) : machine(adapter) {
+    display::ResetDisplayState();
+    toolkit::ResetScreenState();
+    toolkit::ReReadScreenState();
+  }
+  testsupport::TestPc machine;
+};
+
+}  // namespace chiptest
