@@ -60,9 +60,14 @@ uint16_t SetAttributes(std::string_view path, uint8_t attr);
 // Deletes a file; a directory or a read-only file is refused with 5.
 uint16_t DeleteFile(std::string_view path);
 // Renames from over to, replacing to in one step when it exists, and commits
-// the folder's entries to the disk; a read-only or folder to is refused with 5. When to is new and has the DOS name of the
-// entry nameOf, it takes nameOf's host name (a copy keeps a long name).
-uint16_t ReplaceFile(std::string_view from, std::string_view to, std::string_view nameOf = {});
+// the folder's entries to the disk. With original (the file that from is a
+// copy of) and to carrying original's DOS name, to means the entry a copy of
+// original should replace: for an aliased name the one of the same host
+// name, and a new file takes original's host name (a copy keeps a long
+// name). A folder, a read-only file or original's own host file is refused
+// with 5; CheckReplace makes the same test without renaming.
+uint16_t ReplaceFile(std::string_view from, std::string_view to, std::string_view original = {});
+uint16_t CheckReplace(std::string_view to, std::string_view original);
 
 // The host file behind a path: two paths name the same file when their
 // identities are equal (two drives over one folder, links).

@@ -67,6 +67,32 @@ TEST_F(FileCopy, OverwritesAnExistingDestinationAndKeepsALongHostName) {
   EXPECT_EQ(HostNames("DEST"), (std::vector<std::string>{"PIC.GIF", "holiday photo.gif"}));
 }
 
+// An alias belongs to its folder: the same alias in the destination may be
+// another file, which a copy must not overwrite.
+TEST_F(FileCopy, AnAliasedFileGoesToItsOwnHostNameNeverToAnotherWithTheSameAlias) {
+  WriteHostFile("SRC/holiday photo.gif", "the photo");
+  WriteHostFile("DEST/holiday beach.gif", "the beach");   // HOLIDA~1 there
+  WriteHostFile("DEST/holiday photo.gif", "older photo");  // HOLIDA~2 there
+  ASSERT_EQ(SearchNames("C:\\SRC\\HOLIDA~1.GIF", 0).size(), 1u);
+  ASSERT_EQ(Copy("C:\\SRC\\HOLIDA~1.GIF", "C:\\DEST\\HOLIDA~1.GIF"), toolkit::CopyDone);
+  EXPECT_EQ(ReadHostFile("DEST/holiday beach.gif"), "the beach");
+  EXPECT_EQ(ReadHostFile("DEST/holiday photo.gif"), "the photo");
+  std::filesystem::remove(root / "DEST/holiday photo.gif");
+  ASSERT_EQ(Copy("C:\\SRC\\HOLIDA~1.GIF", "C:\\DEST\\HOLIDA~1.GIF"), toolkit::CopyDone);
+  EXPECT_EQ(ReadHostFile("DEST/holiday beach.gif"), "the beach");
+  EXPECT_EQ(ReadHostFile("DEST/holiday photo.gif"), "the photo");
+  EXPECT_EQ(HostNames("DEST"), (std::vector<std::string>{"PIC.GIF", "holiday beach.gif", "holiday photo.gif"}));
+}
+
+// A plain short name matches in any case, as DOS names do.
+TEST_F(FileCopy, AShortNameReplacesTheEntryOfThatNameInAnyCase) {
+  WriteHostFile("DEST/other.gif", "lower case");
+  WriteHostFile("SRC/OTHER.GIF", "upper case");
+  ASSERT_EQ(Copy("C:\\SRC\\OTHER.GIF", "C:\\DEST\\OTHER.GIF"), toolkit::CopyDone);
+  EXPECT_EQ(ReadHostFile("DEST/other.gif"), "upper case");
+  EXPECT_EQ(HostNames("DEST"), (std::vector<std::string>{"PIC.GIF", "other.gif"}));
+}
+
 // Every failure leaves the source and the old destination byte for byte as
 // they were, and no other file in the destination folder.
 TEST_F(FileCopy, AFailedCopyLosesNothingAndLeavesNothing) {

@@ -65,19 +65,38 @@ std::string TempName(unsigned number) {
   return name;
 }
 
-// A new entry named like an existing one (its DOS name) takes that entry's
-// host name, so that a copy of "holiday photo.gif" keeps its name, unless
-// the folder already has a different entry of that host name.
-std::filesystem::path NewHostName(const std::filesystem::path& planned, std::string_view dosName,
-                                  std::string_view nameOf) {
-  DosPath original;
-  std::filesystem::path host;
-  if (ParsePath(nameOf, original) != 0 || original.names.empty() || original.names.back() != dosName ||
-      ResolveEntry(original, host) != 0)
-    return planned;
-  std::filesystem::path renamed = planned.parent_path() / host.filename();
+// The host file a copy of original named to would replace or create. When to
+// carries original's own DOS name, a plain short name keeps DOS's rule (the
+// entry of that name, in any case, or a new one spelled as the original),
+// while an aliased name goes to the entry of the same host name: an alias
+// belongs to its folder, and the same alias elsewhere may be another file.
+uint16_t TargetHost(std::string_view to, std::string_view original, std::filesystem::path& host) {
+  DosPath target;
+  if (uint16_t error = ParsePath(to, target)) return error;
+  if (uint16_t error = ResolveNew(target, host)) return error;
+  DosPath source;
+  std::filesystem::path sourceHost;
+  if (original.empty() || ParsePath(original, source) != 0 || source.names.empty() ||
+      source.names.back() != target.names.back() || ResolveEntry(source, sourceHost) != 0)
+    return 0;
+  std::string hostName = sourceHost.filename().string();
   struct stat status;
-  return lstat(renamed.c_str(), &status) == 0 ? planned : renamed;
+  bool plain = UpperCase(hostName) == target.names.back();
+  if (!plain || lstat(host.c_str(), &status) != 0) host = host.parent_path() / hostName;
+  return 0;
+}
+
+// A target may be replaced unless it is a folder, read-only, or the
+// original's own host file (two drives over one folder, a link).
+uint16_t CheckTarget(const std::filesystem::path& host, std::string_view original) {
+  struct stat target, source;
+  if (stat(host.c_str(), &target) != 0) return 0;
+  if (S_ISDIR(target.st_mode) || (AttributesOf(host, target) & ReadOnly)) return 5;
+  std::filesystem::path sourceHost;
+  if (!original.empty() && Existing(original, sourceHost, source) == 0 && source.st_dev == target.st_dev &&
+      source.st_ino == target.st_ino)
+    return 5;
+  return 0;
 }
 
 }  // namespace
@@ -196,18 +215,19 @@ uint16_t DeleteFile(std::string_view path) {
   return unlink(host.c_str()) == 0 ? 0 : ErrorFromErrno(errno, 5);
 }
 
-uint16_t ReplaceFile(std::string_view from, std::string_view to, std::string_view nameOf) {
+uint16_t CheckReplace(std::string_view to, std::string_view original) {
+  std::filesystem::path destination;
+  if (uint16_t error = TargetHost(to, original, destination)) return error;
+  return CheckTarget(destination, original);
+}
+
+uint16_t ReplaceFile(std::string_view from, std::string_view to, std::string_view original) {
   std::filesystem::path source;
   struct stat status;
   if (uint16_t error = Existing(from, source, status)) return error;
-  DosPath target;
   std::filesystem::path destination;
-  if (uint16_t error = ParsePath(to, target)) return error;
-  if (uint16_t error = ResolveNew(target, destination)) return error;
-  struct stat old;
-  bool exists = stat(destination.c_str(), &old) == 0;
-  if (exists && (S_ISDIR(old.st_mode) || (AttributesOf(destination, old) & ReadOnly))) return 5;
-  if (!exists && !nameOf.empty()) destination = NewHostName(destination, target.names.back(), nameOf);
+  if (uint16_t error = TargetHost(to, original, destination)) return error;
+  if (uint16_t error = CheckTarget(destination, original)) return error;
   if (!FolderWritable(source.parent_path()) || !FolderWritable(destination.parent_path())) return 5;
   if (rename(source.c_str(), destination.c_str()) != 0) return ErrorFromErrno(errno, 5);
   return FlushFolder(destination.parent_path());

@@ -65,17 +65,6 @@ std::string_view DirectoryOf(std::string_view path) {
   return split == std::string_view::npos ? std::string_view() : path.substr(0, split + 1);
 }
 
-bool SameHostFile(std::string_view source, std::string_view destination) {
-  dos::HostIdentity a, b;
-  return dos::GetIdentity(source, a) == 0 && dos::GetIdentity(destination, b) == 0 && a == b;
-}
-
-// A destination that exists must be a file that may be written.
-bool DestinationWritable(std::string_view destination) {
-  uint8_t attr = 0;
-  return dos::GetAttributes(destination, attr) != 0 || (attr & (dos::ReadOnly | dos::Directory)) == 0;
-}
-
 uint16_t CopyData(dos::Handle from, dos::Handle to, uint8_t* buffer, uint16_t size) {
   for (;;) {
     uint16_t got = 0;
@@ -92,7 +81,7 @@ uint16_t CopyFile(std::string_view source, std::string_view destination, uint8_t
   uint8_t attr = 0;
   OpenFile from;
   if (dos::GetAttributes(source, attr) != 0 || from.OpenRead(source) != 0) return CopySourceFailed;
-  if (SameHostFile(source, destination) || !DestinationWritable(destination)) return CopyCreateFailed;
+  if (dos::CheckReplace(destination, source) != 0) return CopyCreateFailed;
   TempFile to;
   if (to.Create(DirectoryOf(destination)) != 0) return CopyCreateFailed;
   if (uint16_t result = CopyData(from.Get(), to.File().Get(), buffer, size)) return result;

@@ -23,6 +23,8 @@ enum CopyResults : uint16_t {
 // destination, flushed to the disk and renamed over the destination only
 // once complete: any failure leaves an existing destination as it was and
 // no partial file. Source and destination naming one host file is refused.
+// A destination under the source's own DOS name is the entry a copy of the
+// source should replace (see dos::ReplaceFile).
 uint16_t CopyFile(std::string_view source, std::string_view destination, uint8_t* buffer, uint16_t size);
 
 }  // namespace toolkit
