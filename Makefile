@@ -30,7 +30,7 @@ bench: setup
 fuzz-ci: setup
 	@if [ -d fuzz ] && ls fuzz/*.cpp >/dev/null 2>&1; then \
 	  CXX=clang++ cmake -S . -B build-fuzz -DGIFDESK_FUZZ=ON -DGIFDESK_TESTS=OFF -DGIFDESK_BENCH=OFF $(CMAKE_FLAGS) >/dev/null && \
-	  cmake --build build-fuzz -j $(JOBS) && fuzz/run build-fuzz; \
+	  cmake --build build-fuzz -j $(JOBS) --target fuzz_targets && fuzz/run build-fuzz; \
 	fi
 
 clean:
