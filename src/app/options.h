@@ -22,7 +22,7 @@ enum class ScreenKind { Terminal, Window, Headless };
 struct GifdeskOptions {
   enum Action { Run, ListAdapters, Help, Version };
   Action action = Run;
-  std::string adapter = "vga";
+  std::string adapter = "tseng4000";
   std::optional<ScreenKind> screen;
   std::vector<std::pair<char, std::filesystem::path>> drives;  // letter upper case
   std::optional<std::string> keys;
@@ -31,7 +31,7 @@ struct GifdeskOptions {
 };
 
 struct RenderOptions {
-  std::string adapter = "vga";
+  std::string adapter = "tseng4000";
   std::optional<std::string> svga;
   std::filesystem::path file;
   std::filesystem::path out;

@@ -171,7 +171,7 @@ int PngWidth(const fs::path& file, int& height) {
 
 TEST_F(Command, HeadlessSessionWritesShotsAndTones) {
   const std::string shots = Scratch("shots");
-  const Outcome o = Gifdesk({"--keys", "shot:browser Enter shot:picture Esc", "--shots", shots, "samples"});
+  const Outcome o = Gifdesk({"--adapter", "vga", "--keys", "shot:browser Enter shot:picture Esc", "--shots", shots, "samples"});
   EXPECT_EQ(o.status, 0) << o.err;
   const std::string browser = Contents(scratch_ / "shots" / "browser.txt");
   EXPECT_NE(browser.find("C:\\*.GIF"), std::string::npos) << browser;
@@ -209,6 +209,9 @@ TEST_F(Command, RenderPrintsTheModeLineAndExitsByTheResult) {
        0, 320, 200},
       {{"--adapter", "mda"}, "samples/vga320.gif", "mode=00h 640x480 colors=16 chipset=Standard VGA result=false", 1,
        720, 350},
+      {{}, "samples/vga320.gif", "mode=13h 320x200 colors=256 chipset=Tseng 4000 result=true", 0, 320, 200},
+      {{"--adapter", "tseng4000"}, "samples/photo800.gif", "mode=F4h 800x600 colors=256 chipset=Tseng 4000 result=true",
+       0, 800, 600},
       {{"--adapter", "vga"}, "README.md", "mode=00h 640x480 colors=16 chipset=Standard VGA result=false", 1, 720, 400},
   };
   for (const Case& c : cases) {
