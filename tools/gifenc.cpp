@@ -100,8 +100,10 @@ File SeveralImages() {
   const std::vector<std::vector<Rgb>> locals = {{}, EgaColours(), {}};
   for (int i = 0; i < 3; ++i) {
     Image image;
-    image.left = uint16_t(40 + i * 200);
-    image.top = uint16_t(60 + i * 120);
+    // Each image is centred from its own position: a cascade that stays on
+    // a 640 x 480 screen, each image drawn over the one before.
+    image.left = uint16_t(i * 110);
+    image.top = uint16_t(i * 85);
     image.width = 180;
     image.height = 140;
     image.localTable = locals[size_t(i)];
