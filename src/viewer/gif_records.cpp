@@ -6,6 +6,7 @@
 #include "display/picture.h"
 #include "viewer/comments.h"
 #include "viewer/gif_stream.h"
+#include "viewer/lzw_decoder.h"
 #include "viewer/placement.h"
 #include "viewer/view.h"
 #include "viewer/viewer.h"
@@ -41,6 +42,7 @@ void ResetViewerState() {
   CurrentMode = 0;
   RowCursor = {};
   CommentLines.clear();
+  FailNextTableAllocation = false;
   ColorMaps.fill({});
   display::CurrentMap = 0;
   display::RowBuffer.fill(0);

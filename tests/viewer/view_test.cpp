@@ -9,6 +9,7 @@
 #include "platform/keyboard.h"
 #include "platform/toolkit/screen.h"
 #include "view_fixture.h"
+#include "viewer/lzw_decoder.h"
 #include "viewer/viewer.h"
 
 namespace viewer {
@@ -101,6 +102,30 @@ TEST_F(ViewTest, OtherKeysWhileDrawingAreSwallowed) {
   EXPECT_TRUE(View(tools::Encode(file)));
   EXPECT_FALSE(machine->HasKey());
   ExpectPictureOnScreen(machine->ScanOut(), file, 24);
+}
+
+TEST_F(ViewTest, DecoderFailureLeavesGraphicsModeWithTwoBeeps) {
+  std::vector<uint8_t> badCodeSize = tools::Encode(testing::SmallPicture());
+  badCodeSize[13 + 48 + 10] = 9;  // the code-size byte after the image descriptor
+  const std::vector<uint8_t> good = tools::Encode(testing::SmallPicture());
+  for (bool noTable : {false, true}) {
+    FailNextTableAllocation = noTable;
+    EXPECT_FALSE(View(noTable ? good : badCodeSize)) << noTable;
+    EXPECT_TRUE(machine->InTextMode()) << noTable;
+    EXPECT_FALSE(display::GraphicsActive) << noTable;
+  }
+  EXPECT_EQ(Beeps(), (std::vector<uint16_t>{440, 440, 440, 440}));
+}
+
+class NoUsableModeTest : public ViewTest {
+ protected:
+  NoUsableModeTest() : ViewTest("mda") {}
+};
+
+TEST_F(NoUsableModeTest, AdapterWithoutAModeEndsTheViewWithTwoBeeps) {
+  EXPECT_FALSE(View(tools::Encode(testing::SmallPicture())));
+  EXPECT_EQ(Beeps(), (std::vector<uint16_t>{440, 440}));
+  EXPECT_FALSE(display::GraphicsActive);
 }
 
 TEST_F(ViewTest, FileEndingBeforeTheGraphicsModeIsAnAbortWithTwoBeeps) {
