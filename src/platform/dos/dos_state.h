@@ -6,8 +6,10 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace dos {
@@ -52,9 +54,13 @@ uint16_t ParsePath(std::string_view path, DosPath& out);
 // "C:\PICS\A.GIF"; the root alone is "C:\".
 std::string FormatPath(const DosPath& path);
 
+// The device and inode of host folders.
+using FolderIds = std::set<std::pair<dev_t, ino_t>>;
+
 // The host folder behind a DOS path's first count names (all when count is
-// past the end): 3 when one of them is missing or no folder.
-uint16_t ResolveFolder(const DosPath& path, size_t count, std::filesystem::path& host);
+// past the end): 3 when one of them is missing or no folder. Above, when
+// given, receives every folder on the way, the drive's own included.
+uint16_t ResolveFolder(const DosPath& path, size_t count, std::filesystem::path& host, FolderIds* above = nullptr);
 // The host path of an existing entry: 2 when the last name is missing, 3 when
 // its folder is.
 uint16_t ResolveEntry(const DosPath& path, std::filesystem::path& host);

@@ -106,28 +106,13 @@ struct FolderCloser {
   void operator()(DIR* folder) const { closedir(folder); }
 };
 
-// The device and inode of the folders from the drive's root down to path,
-// so that a link back up to one of them is not listed (a loop).
-std::set<std::pair<dev_t, ino_t>> FoldersAbove(const DosPath& path) {
-  std::set<std::pair<dev_t, ino_t>> above;
-  for (size_t count = 0; count <= path.names.size(); ++count) {
-    std::filesystem::path host;
-    struct stat status;
-    if (ResolveFolder(path, count, host) == 0 && stat(host.c_str(), &status) == 0)
-      above.insert({status.st_dev, status.st_ino});
-  }
-  return above;
-}
-
-void AddDotEntries(const DosPath& folder, const std::filesystem::path& host, const Access& access,
+// "." is the folder itself; ".." is the folder it was reached from, which
+// is its host path's parent, as DOS paths are resolved name by name.
+void AddDotEntries(const std::filesystem::path& host, const struct stat& self, const Access& access,
                    std::vector<FolderEntry>& entries) {
-  struct stat status;
-  if (stat(host.c_str(), &status) == 0) entries.push_back(MakeEntry(".", ".", status, access));
-  DosPath parent = folder;
-  parent.names.pop_back();
-  std::filesystem::path parentHost;
-  if (ResolveFolder(parent, parent.names.size(), parentHost) == 0 && stat(parentHost.c_str(), &status) == 0)
-    entries.push_back(MakeEntry("..", "..", status, access));
+  entries.push_back(MakeEntry(".", ".", self, access));
+  struct stat parent;
+  if (stat(host.parent_path().c_str(), &parent) == 0) entries.push_back(MakeEntry("..", "..", parent, access));
 }
 
 }  // namespace
@@ -187,15 +172,17 @@ std::string FormatPath(const DosPath& path) {
   return text;
 }
 
-uint16_t ResolveFolder(const DosPath& path, size_t count, std::filesystem::path& host) {
+uint16_t ResolveFolder(const DosPath& path, size_t count, std::filesystem::path& host, FolderIds* above) {
   host = State().drives[static_cast<size_t>(path.drive - 'A')].folder;
   struct stat status;
   if (!IsFolder(host, status)) return 3;
+  if (above) above->insert({status.st_dev, status.st_ino});
   for (size_t i = 0; i < count && i < path.names.size(); ++i) {
     std::string hostName;
     if (!LookupName(host, path.names[i], hostName)) return 3;
     host /= hostName;
     if (!IsFolder(host, status)) return 3;
+    if (above) above->insert({status.st_dev, status.st_ino});
   }
   return 0;
 }
@@ -221,7 +208,8 @@ uint16_t ResolveNew(const DosPath& path, std::filesystem::path& host) {
 uint16_t ReadFolder(const DosPath& folder, std::vector<FolderEntry>& entries) {
   entries.clear();
   std::filesystem::path host;
-  if (uint16_t error = ResolveFolder(folder, folder.names.size(), host)) return error;
+  FolderIds above;  // a link back up to one of them would be a loop
+  if (uint16_t error = ResolveFolder(folder, folder.names.size(), host, &above)) return error;
   std::unique_ptr<DIR, FolderCloser> stream(opendir(host.c_str()));
   if (!stream) return ErrorFromErrno(errno, 5);
   Access access(host);
@@ -233,8 +221,7 @@ uint16_t ReadFolder(const DosPath& folder, std::vector<FolderEntry>& entries) {
     if (name != "." && name != "..") names.emplace_back(name);
   }
   entries.reserve(names.size() + 2);
-  if (!folder.names.empty()) AddDotEntries(folder, host, access, entries);
-  std::set<std::pair<dev_t, ino_t>> above = FoldersAbove(folder);
+  if (!folder.names.empty()) AddDotEntries(host, status, access, entries);
   int descriptor = dirfd(stream.get());
   // An entry whose DOS path would pass 79 characters cannot be reached.
   size_t prefix = FormatPath(folder).size() + (folder.names.empty() ? 0 : 1);
