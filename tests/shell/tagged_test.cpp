@@ -91,6 +91,22 @@ TEST_F(TaggedViewing, EscAfterTheFirstEndsTheRunAndEveryTagGoes) {
   EXPECT_TRUE(Exists("A.GIF") && Exists("B.GIF") && Exists("C.GIF"));
 }
 
+// A picture that cannot be shown ends its own view only: the key is still
+// waited for, and the next picture follows.
+TEST_F(TaggedViewing, APictureThatCannotBeShownStillWaitsForItsKey) {
+  host_.actions[2] = [this] {
+    colors.push_back(TextScreen);
+    times.push_back(pc_.NowMs());
+    std::filesystem::remove(drive_.Root() / "A.GIF");
+  };
+  Run({K("T"), K("T"), K("Alt-V"), K("Space"), K("Space")});  // A and B
+  ASSERT_EQ(colors.size(), 6u);
+  EXPECT_EQ(colors[3], TextScreen);  // A is missing: the browser screen stays
+  EXPECT_EQ(colors[4], Green);
+  EXPECT_EQ(Beeps(), 1);
+  EXPECT_EQ(Listed(), (std::vector<std::string>{" A", " B", " C"}));
+}
+
 TEST_F(TaggedViewing, WithoutTagsReturnsAtOnce) {
   Run({K("Alt-V"), K("Alt-S")});
   EXPECT_EQ(colors, (std::vector<uint32_t>{TextScreen, TextScreen, TextScreen}));
