@@ -63,6 +63,14 @@ TEST_F(ViewTest, MissingFileIsSilentAndLeavesTheScreenAlone) {
   EXPECT_TRUE(machine->InTextMode());
 }
 
+TEST_F(ViewTest, ReadOnlyFileIsViewedLikeAnyOther) {
+  const std::vector<uint8_t> bytes = tools::Encode(testing::SmallPicture());
+  ASSERT_TRUE(View(bytes));
+  display::LeaveGraphicsMode();
+  std::filesystem::permissions(root / "PIC.GIF", std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  EXPECT_TRUE(ViewGifFile("C:\\PIC.GIF"));
+}
+
 TEST_F(ViewTest, SignatureDecidesWhetherTheFileIsViewed) {
   struct Case {
     const char* version;
