@@ -37,6 +37,13 @@ constexpr std::array<uint8_t, 128> ScanOfCharacter = [] {
 
 uint8_t LetterScan(char upper) { return ScanOfCharacter[size_t(upper)]; }
 
+// Appended piecewise: GCC 12 warns falsely (-Wrestrict) on operator+ here.
+std::string Named(std::string_view prefix, std::string_view rest) {
+  std::string name(prefix);
+  name.append(rest);
+  return name;
+}
+
 std::vector<KeyName> BuildNamedKeys() {
   std::vector<KeyName> keys = {
       {"Enter", 0x1C0D}, {"Esc", 0x011B},  {"Space", 0x3920}, {"Tab", 0x0F09},  {"Backspace", 0x0E08},
@@ -46,13 +53,13 @@ std::vector<KeyName> BuildNamedKeys() {
   // F1..F10 have scan codes 3Bh..44h; F11 and F12 came later, at 85h and 86h.
   for (int f = 1; f <= 12; ++f) {
     const int scan = f <= 10 ? 0x3A + f : 0x85 + (f - 11);
-    keys.push_back({"F" + std::to_string(f), uint16_t(scan << 8)});
+    keys.push_back({Named("F", std::to_string(f)), uint16_t(scan << 8)});
   }
   for (char c = 'A'; c <= 'Z'; ++c) {
-    keys.push_back({std::string("Ctrl-") + c, uint16_t(LetterScan(c) << 8 | (c - 'A' + 1))});
+    keys.push_back({Named("Ctrl-", std::string_view(&c, 1)), uint16_t(LetterScan(c) << 8 | (c - 'A' + 1))});
   }
   for (char c = 'A'; c <= 'Z'; ++c) {
-    keys.push_back({std::string("Alt-") + c, uint16_t(LetterScan(c) << 8)});
+    keys.push_back({Named("Alt-", std::string_view(&c, 1)), uint16_t(LetterScan(c) << 8)});
   }
   keys.push_back({"Ctrl-PgUp", 0x8400});
   keys.push_back({"Ctrl-PgDn", 0x7600});
