@@ -80,6 +80,15 @@ TEST_F(Window, GraphicsModeAtItsOwnSizeIsShownPixelForPixel) {
   ExpectSameFrame(window_->Screenshot(), machine_->ScanOut());
 }
 
+TEST_F(Window, AModeChangeIsShownAtTheNextPoll) {
+  Open(640, 480);
+  EXPECT_FALSE(platform::KeyPressed());  // the text screen
+  machine_.Bios(0x0012);
+  platform::WriteFar(0xA000, 0, 0xFF);
+  EXPECT_FALSE(platform::KeyPressed());  // at once, however soon after the last
+  ExpectSameFrame(window_->Screenshot(), machine_->ScanOut());
+}
+
 TEST_F(Window, GraphicsModeFillsTheLargest4By3AreaCentred) {
   machine_.Bios(0x0013);
   for (uint16_t y = 0; y < 200; ++y)
