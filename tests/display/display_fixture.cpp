@@ -8,9 +8,15 @@
 
 namespace display::testing {
 
-void DisplayTest::UseAdapter(const std::string& name) {
+void DisplayTest::UseAdapter(const std::string& name) { StartOn(std::make_unique<pc::Pc>(name)); }
+
+void DisplayTest::UseBoard(std::unique_ptr<pc::Adapter> board) {
+  StartOn(std::make_unique<pc::Pc>(std::move(board)));
+}
+
+void DisplayTest::StartOn(std::unique_ptr<pc::Pc> machine) {
   pc::SetCurrent(nullptr);
-  pc_ = std::make_unique<pc::Pc>(name);
+  pc_ = std::move(machine);
   pc_->UseVirtualClock(true);
   pc::SetCurrent(pc_.get());
   ResetDisplayState();

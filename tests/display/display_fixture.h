@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "display/display.h"
+#include "platform/pc/adapters/adapter.h"
 #include "platform/pc/pc.h"
 
 namespace display::testing {
@@ -20,6 +21,7 @@ class DisplayTest : public ::testing::Test {
 
   // A new PC on the adapter, its toolkit screen state read afresh.
   void UseAdapter(const std::string& name);
+  void UseBoard(std::unique_ptr<pc::Adapter> board);
 
   pc::Pc& Machine() { return *pc_; }
 
@@ -35,6 +37,7 @@ class DisplayTest : public ::testing::Test {
   void SetRow(uint16_t left, const std::vector<uint8_t>& pixels);
 
  private:
+  void StartOn(std::unique_ptr<pc::Pc> machine);
   std::unique_ptr<pc::Pc> pc_;
 };
 
