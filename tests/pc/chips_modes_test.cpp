@@ -95,6 +95,7 @@ TEST(ChipModes, EachExtendedModeHasItsGeometryAndStartsAtBankZero) {
     EXPECT_EQ(m.bytesPerRow, c.bytesPerRow) << Name(c);
     EXPECT_EQ(m.colors, c.layout == P ? 256 : 16) << Name(c);
     EXPECT_FALSE(machine->InTextMode()) << Name(c);
+    EXPECT_EQ(machine->BiosMode(), c.bl ? c.bl : uint8_t(c.ax)) << Name(c);  // a mode in BL is recorded too
     // The window shows the start of video memory (every plane when planar).
     platform::WriteFar(0xA000, 0x0000, 0x5A);
     EXPECT_EQ(machine->VideoMemory()[c.layout == P ? 0 : 2], 0x5A) << Name(c);
@@ -133,6 +134,16 @@ TEST(ChipModes, Mode13hAfterAnExtendedModeDrawsAtTheStartOfMemory) {
     platform::WriteFar(0xA000, 321, 0x77);
     EXPECT_EQ(machine->VideoMemory()[321], 0x77) << adapter;
   }
+}
+
+// The Video 7 mode call also sets the standard modes.
+TEST(ChipModes, Video7ModeCallSetsStandardModesToo) {
+  testsupport::TestPc machine("video7");
+  machine.Bios(0x6F05, 0x13);
+  EXPECT_EQ(machine->BiosMode(), 0x13);
+  EXPECT_EQ(machine->GetAdapter().Mode().width, 320);
+  platform::WriteFar(0xA000, 0x0140, 0x21);
+  EXPECT_EQ(machine->VideoMemory()[0x140], 0x21);
 }
 
 // Modes the board does not have leave it as it was.

@@ -60,7 +60,6 @@ class SvgaAdapter : public VgaAdapter {
 
   // Adds a VESA BIOS extension whose window moves in steps of granularityKB.
   void AttachVesa(uint16_t granularityKB);
-  const std::string& Maker() const { return maker_; }
 
   bool Int10(Pc& pc, platform::Regs& regs) final;
   void AfterModeSet(Pc& pc, const ModeInfo& mode) final;
