@@ -1,6 +1,7 @@
 // The gifdesk and gifdesk-render commands, run in-process: option errors and
 // exit statuses, drive mapping, a headless session, the render line.
 #include <gtest/gtest.h>
+#include <SDL.h>
 #include <png.h>
 #include <unistd.h>
 
@@ -158,6 +159,20 @@ TEST_F(Command, FolderOnNoDriveIsRefused) {
   const Outcome o = Gifdesk({"--drive", drive, elsewhere});
   EXPECT_EQ(o.status, 2);
   EXPECT_EQ(o.err, "gifdesk: folder \"" + elsewhere + "\" lies on no drive that DOS can reach\n");
+}
+
+TEST_F(Command, ClosingTheWindowEndsTheProgramWithStatusZero) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  // The close request waits in SDL's queue for the window's first look at it.
+  ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  const Outcome o = Gifdesk({"--screen", "window", "samples"});
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.err, "");
 }
 
 int PngWidth(const fs::path& file, int& height) {
