@@ -8,16 +8,16 @@ namespace {
 // One option of a command: its name, the name of its value ("" for a flag)
 // and what it does to the options.
 template <class Options>
-struct OptionSpec {
+struct OptionRule {
   std::string_view name;
   std::string_view value;
   void (*apply)(Options&, std::string_view);
 };
 
 template <class Options>
-std::string Accepted(std::span<const OptionSpec<Options>> table) {
+std::string Accepted(std::span<const OptionRule<Options>> table) {
   std::string list;
-  for (const OptionSpec<Options>& o : table) {
+  for (const OptionRule<Options>& o : table) {
     list += (list.empty() ? "" : ", ") + std::string(o.name);
     if (!o.value.empty()) list += " " + std::string(o.value);
   }
@@ -30,7 +30,7 @@ std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 // to positional.
 template <class Options, class Positional>
 void ParseArguments(Options& options, std::span<const std::string_view> args,
-                    std::type_identity_t<std::span<const OptionSpec<Options>>> table, Positional positional) {
+                    std::type_identity_t<std::span<const OptionRule<Options>>> table, Positional positional) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (!arg.starts_with("-") || arg == "-") {
@@ -39,19 +39,19 @@ void ParseArguments(Options& options, std::span<const std::string_view> args,
     }
     const size_t equals = arg.find('=');
     const std::string_view name = arg.substr(0, equals);
-    const OptionSpec<Options>* spec = nullptr;
-    for (const OptionSpec<Options>& o : table)
-      if (o.name == name) spec = &o;
-    if (!spec) throw UsageError("unknown option " + Quoted(arg) + "; accepted: " + Accepted(table));
-    if (spec->value.empty()) {
+    const OptionRule<Options>* rule = nullptr;
+    for (const OptionRule<Options>& o : table)
+      if (o.name == name) rule = &o;
+    if (!rule) throw UsageError("unknown option " + Quoted(arg) + "; accepted: " + Accepted(table));
+    if (rule->value.empty()) {
       if (equals != std::string_view::npos) throw UsageError("option " + std::string(name) + " takes no value");
-      spec->apply(options, {});
+      rule->apply(options, {});
     } else if (equals != std::string_view::npos) {
-      spec->apply(options, arg.substr(equals + 1));
+      rule->apply(options, arg.substr(equals + 1));
     } else if (i + 1 < args.size()) {
-      spec->apply(options, args[++i]);
+      rule->apply(options, args[++i]);
     } else {
-      throw UsageError("option " + std::string(name) + " needs " + std::string(spec->value));
+      throw UsageError("option " + std::string(name) + " needs " + std::string(rule->value));
     }
   }
 }
@@ -77,7 +77,7 @@ std::string NonEmpty(std::string_view option, std::string_view value) {
   return std::string(value);
 }
 
-constexpr OptionSpec<GifdeskOptions> GifdeskTable[] = {
+constexpr OptionRule<GifdeskOptions> GifdeskTable[] = {
     {"--adapter", "NAME", [](GifdeskOptions& o, std::string_view v) { o.adapter = NonEmpty("--adapter", v); }},
     {"--screen", "terminal|window|headless", [](GifdeskOptions& o, std::string_view v) { o.screen = ScreenByName(v); }},
     {"--drive", "L=DIR", [](GifdeskOptions& o, std::string_view v) { o.drives.push_back(DriveMapping(v)); }},
@@ -88,7 +88,7 @@ constexpr OptionSpec<GifdeskOptions> GifdeskTable[] = {
     {"--version", "", [](GifdeskOptions& o, std::string_view) { o.action = GifdeskOptions::Version; }},
 };
 
-constexpr OptionSpec<RenderOptions> RenderTable[] = {
+constexpr OptionRule<RenderOptions> RenderTable[] = {
     {"--adapter", "NAME", [](RenderOptions& o, std::string_view v) { o.adapter = NonEmpty("--adapter", v); }},
     {"--svga", "VALUE", [](RenderOptions& o, std::string_view v) { o.svga = std::string(v); }},
 };
