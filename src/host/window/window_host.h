@@ -1,8 +1,7 @@
 // The desktop window: the PC's screen in a resizable SDL window (text modes
 // in the shape of the VGA's 720x400 text screen, graphics modes with their
-// 4:3 aspect),
-// Alt-Enter for full screen, key events as BIOS key words, tones as square
-// waves. Closing the window answers every further poll and wait with Esc, so
+// 4:3 aspect), Alt-Enter for full screen, key events as BIOS key words, tones
+// as square waves. Closing the window answers every further poll and wait with Esc, so
 // that the program leaves by its own way out.
 #pragma once
 #include <memory>
