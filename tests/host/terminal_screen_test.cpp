@@ -14,10 +14,7 @@ using host::ColourDepth;
 using host::TextPainter;
 using terminal_test::EmulatedTerminal;
 
-constexpr std::array<uint32_t, 16> kColours = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
+using terminal_test::kTextColours;
 
 // A screen holding every character and every attribute.
 pc::TextScreen EveryCellScreen() {
@@ -40,8 +37,8 @@ void ExpectShown(const EmulatedTerminal& term, const pc::TextScreen& s, int left
       const uint8_t bg = (c.attribute >> 4) & (s.blinkEnabled ? 7 : 15);
       ASSERT_EQ(cell.chars[0] ? cell.chars[0] : U' ', uint32_t(pc::Cp437ToUnicode[c.character]))
           << "row " << row << " column " << column;
-      ASSERT_EQ(term.Rgb(cell.fg), kColours[c.attribute & 15]) << "row " << row << " column " << column;
-      ASSERT_EQ(term.Rgb(cell.bg), kColours[bg]) << "row " << row << " column " << column;
+      ASSERT_EQ(term.Rgb(cell.fg), kTextColours[c.attribute & 15]) << "row " << row << " column " << column;
+      ASSERT_EQ(term.Rgb(cell.bg), kTextColours[bg]) << "row " << row << " column " << column;
       ASSERT_EQ(bool(cell.attrs.blink), s.blinkEnabled && (c.attribute & 0x80)) << "row " << row;
     }
   }
@@ -117,7 +114,7 @@ TEST(TerminalScreen, FewerColoursKeepEveryColourApart) {
       const VTermScreenCell cell = term.Cell(0, c);
       seen[size_t(c)] = term.Rgb(cell.fg);
       if (depth == ColourDepth::Palette256) {
-        const uint32_t want = kColours[size_t(c)], got = seen[size_t(c)];
+        const uint32_t want = kTextColours[size_t(c)], got = seen[size_t(c)];
         for (int shift : {0, 8, 16})
           EXPECT_LE(std::abs(int(want >> shift & 0xFF) - int(got >> shift & 0xFF)), 0x30) << "colour " << c;
       } else {

@@ -1,10 +1,17 @@
 // A terminal emulator (libvterm) to read back what the terminal screen wrote.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <vterm.h>
 
 namespace terminal_test {
+
+// The 16 text colours of a PC's text modes.
+constexpr std::array<uint32_t, 16> kTextColours = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
 
 class EmulatedTerminal {
  public:

@@ -20,7 +20,7 @@ namespace {
 constexpr int kNeededColumns = 80, kNeededRows = 25;
 constexpr uint32_t kDefaultEscapeMs = 50;
 constexpr int kProbeWaitMs = 500;
-constexpr uint64_t kTextIntervalMs = 20, kPictureIntervalMs = 100;
+constexpr uint64_t kTextIntervalMs = 20, kPictureIntervalMs = 150;
 
 constexpr const char* kEnter = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[2J";
 constexpr const char* kLeave = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
@@ -167,7 +167,9 @@ void TerminalHost::Impl::Present(pc::Pc& pc, bool atOnce) {
   if (ShowSizeNote()) return;
   const uint64_t now = NowMs();
   const bool inText = pc.InTextMode();
-  const uint64_t interval = inText ? kTextIntervalMs : std::max(kPictureIntervalMs, 4 * pictureCostMs);
+  // While a picture is drawn, it is shown again only after eight times what
+  // showing it cost the last time, so that drawing stays fast.
+  const uint64_t interval = inText ? kTextIntervalMs : std::max(kPictureIntervalMs, 8 * pictureCostMs);
   if (!atOnce && !modeChanged && !redraw && now - lastPresentMs < interval) return;
   std::string out;
   if (modeChanged || redraw) {
@@ -176,15 +178,13 @@ void TerminalHost::Impl::Present(pc::Pc& pc, bool atOnce) {
   }
   shownVideo = pc.VideoChanges();
   shownMode = pc.ModeChanges();
-  if (inText) {
-    out += text.Paint(pc.Text(), geometry.columns, geometry.rows, pc.BiosMode() == 0x07);
-  } else {
-    out += picture.Paint(pc.ScanOut(), geometry);
-    pictureCostMs = NowMs() - now;
-  }
+  out += inText ? text.Paint(pc.Text(), geometry.columns, geometry.rows, pc.BiosMode() == 0x07)
+                : picture.Paint(pc.ScanOut(), geometry);
   modes.Write(out);
   redraw = false;
   lastPresentMs = NowMs();
+  // What a picture costs to encode and to get through to the terminal.
+  if (!inText) pictureCostMs = lastPresentMs - now;
 }
 
 TerminalHost::TerminalHost(int inFd, int outFd)
