@@ -18,5 +18,7 @@ function(gifdesk_test name dir)
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+    # A hung test fails its binary instead of holding up the run.
+    set_tests_properties(${name} PROPERTIES TIMEOUT 600)
   endif()
 endfunction()
