@@ -153,8 +153,8 @@ bool TerminalHost::Impl::ShowSizeNote() {
   }
   if (!sizeNoted || redraw) {
     modes.Write("\x1b[?25l" + picture.Clear() + "\x1b[H" + "gifdesk needs " + std::to_string(kNeededColumns) + "x" +
-                std::to_string(kNeededRows) + "; make the terminal larger (now " + std::to_string(geometry.columns) +
-                "x" + std::to_string(geometry.rows) + ")");
+                std::to_string(kNeededRows) + "; this terminal is " + std::to_string(geometry.columns) + "x" +
+                std::to_string(geometry.rows));
     sizeNoted = true;
     redraw = false;
   }
