@@ -24,7 +24,7 @@ uint16_t VisibleWidth(uint16_t rightEdge) {
   return std::min<uint16_t>(width, uint16_t(rightEdge - left));
 }
 
-// Packs the row into an 80-byte line buffer, bitsPerPixel bits per pixel with
+// Packs the row into an 80-byte line buffer, BitsPerPixel bits per pixel with
 // the leftmost pixel in the high bits, and copies the bytes that hold its
 // pixels to the interleaved CGA memory in one block. Pixels sharing those
 // bytes outside the row are written as 0.
