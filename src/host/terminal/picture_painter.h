@@ -47,8 +47,6 @@ class PicturePainter {
   // The output that removes every picture and blanks the terminal.
   std::string Clear() const;
 
-  const PictureOptions& Options() const { return options_; }
-
  private:
   std::string Kitty(const pc::Frame& frame, const PictureBox& box) const;
   std::string Chafa(const pc::Frame& frame, const PictureBox& box, const TerminalGeometry& terminal);

@@ -58,6 +58,7 @@ struct TerminalHost::Impl {
 
   PictureOptions Probe(const TerminalEnvironment& environment);
   void ReadGeometry();
+  void ReadInput(int timeoutMs, bool wake);
   void Drain(pc::Pc& pc, int timeoutMs);
   int WaitMs() const;
   void Present(pc::Pc& pc, bool atOnce);
@@ -83,16 +84,8 @@ struct TerminalHost::Impl {
 PictureOptions TerminalHost::Impl::Probe(const TerminalEnvironment& environment) {
   modes.Write(ProbeQueries(environment));
   const uint64_t end = NowMs() + kProbeWaitMs;
-  while (!decoder.Replies().deviceAttributes && !inputClosed) {
-    const uint64_t now = NowMs();
-    if (now >= end) break;
-    pollfd p{inFd, POLLIN, 0};
-    if (::poll(&p, 1, int(end - now)) <= 0) continue;
-    char buffer[4096];
-    const ssize_t n = ::read(inFd, buffer, sizeof buffer);
-    if (n > 0) decoder.Feed(std::string_view(buffer, size_t(n)), NowMs());
-    inputClosed = n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN);
-  }
+  for (uint64_t now = NowMs(); !decoder.Replies().deviceAttributes && !inputClosed && now < end; now = NowMs())
+    ReadInput(int(end - now), false);
   replies = decoder.Replies();
   if (replies.kittyKeyboardFlags >= 0) modes.Extend("\x1b[>1u", "\x1b[<u");
   PictureOptions options = ChoosePicture(environment, replies);
@@ -114,18 +107,22 @@ void TerminalHost::Impl::ReadGeometry() {
   }
 }
 
-// Reads what the terminal sent (waiting up to timeoutMs, -1 for ever),
-// notices resizes and continues, and hands finished keys to the PC.
-void TerminalHost::Impl::Drain(pc::Pc& pc, int timeoutMs) {
+// Waits up to timeoutMs (-1 for ever) for input, or also for a resize or a
+// continue when wake is set, and gives what the terminal sent to the decoder.
+void TerminalHost::Impl::ReadInput(int timeoutMs, bool wake) {
+  if (inputClosed) return;
   pollfd p[2] = {{inFd, POLLIN, 0}, {modes.WakeFd(), POLLIN, 0}};
-  if (::poll(p, inputClosed ? 0 : 2, inputClosed ? 0 : timeoutMs) > 0) {
-    if (p[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-      char buffer[4096];
-      const ssize_t n = ::read(inFd, buffer, sizeof buffer);
-      if (n > 0) decoder.Feed(std::string_view(buffer, size_t(n)), NowMs());
-      inputClosed = n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN);
-    }
-  }
+  if (::poll(p, wake ? 2 : 1, timeoutMs) <= 0 || !(p[0].revents & (POLLIN | POLLHUP | POLLERR))) return;
+  char buffer[4096];
+  const ssize_t n = ::read(inFd, buffer, sizeof buffer);
+  if (n > 0) decoder.Feed(std::string_view(buffer, size_t(n)), NowMs());
+  inputClosed = n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN);
+}
+
+// Reads what the terminal sent, notices resizes and continues, and hands
+// finished keys to the PC.
+void TerminalHost::Impl::Drain(pc::Pc& pc, int timeoutMs) {
+  ReadInput(timeoutMs, true);
   const bool resized = modes.TakeResized();
   if (modes.TakeContinued() || resized) {
     ReadGeometry();
