@@ -62,7 +62,7 @@ void MapDrives(const std::vector<std::pair<char, fs::path>>& drives, const fs::p
   std::vector<std::pair<char, fs::path>> mapped;
   for (const auto& [letter, host] : drives) {
     if (!fs::is_directory(host, ec)) throw UsageError("no such folder \"" + host.string() + "\" for drive " + letter);
-    std::erase_if(mapped, [&](const auto& m) { return m.first == letter; });
+    std::erase_if(mapped, [letter = letter](const auto& m) { return m.first == letter; });
     mapped.emplace_back(letter, Canonical(host));
   }
   if (std::ranges::none_of(mapped, [](const auto& m) { return m.first == 'C'; })) {

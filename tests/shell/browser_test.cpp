@@ -12,7 +12,7 @@ using toolkit::DirEntry;
 
 struct FormatCase {
   DirEntry entry;
-  std::string text;
+  const char* text;
   uint8_t colorRow;
 };
 

@@ -26,7 +26,10 @@ class DirListTest : public ToolkitTest {
   }
   std::string Names() const {
     std::string s;
-    for (uint16_t n = 1; n <= list_.Count(); ++n) s += (n > 1 ? " " : "") + list_.EntryName(n);
+    for (uint16_t n = 1; n <= list_.Count(); ++n) {
+      if (n > 1) s += ' ';
+      s += list_.EntryName(n);
+    }
     return s;
   }
 

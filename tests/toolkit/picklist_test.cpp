@@ -31,7 +31,7 @@ class TestList : public PickList {
   // Items "I1".."In"; those listed in untaggable cannot be tagged.
   void Fill(int count, std::initializer_list<int> untaggable = {}) {
     std::vector<PickItem> items(count);
-    for (int i = 0; i < count; ++i) items[i].Text = "I" + std::to_string(i + 1);
+    for (int i = 0; i < count; ++i) items[i].Text = 'I' + std::to_string(i + 1);
     for (int n : untaggable) items[n - 1].Taggable = false;
     SetItems(std::move(items));
   }

@@ -14,6 +14,8 @@ bool IsNameChar(char c) {
          Punctuation.find(c) != std::string_view::npos;
 }
 
+char UpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 bool IsNameField(std::string_view field, size_t longest) {
   return !field.empty() && field.size() <= longest && std::all_of(field.begin(), field.end(), IsNameChar);
 }
@@ -26,7 +28,7 @@ std::string AliasChars(std::string_view text) {
   for (char c : text) {
     auto byte = static_cast<unsigned char>(c);
     if (byte >= 0x80 || c == ' ' || c == '.') continue;
-    out += IsNameChar(c) ? UpperCase(std::string_view(&c, 1)) : std::string("_");
+    out += IsNameChar(c) ? UpperChar(c) : '_';
   }
   return out;
 }
@@ -44,14 +46,16 @@ AliasParts SplitForAlias(std::string_view host) {
   AliasParts parts;
   parts.base = AliasChars(rest.substr(0, dot));
   if (dot != std::string_view::npos) parts.extension = AliasChars(rest.substr(dot + 1)).substr(0, 3);
-  if (parts.base.empty()) parts.base = "_";
+  if (parts.base.empty()) parts.base = '_';
   return parts;
 }
 
 std::string MakeAlias(const AliasParts& parts, const std::unordered_set<std::string>& taken) {
   for (unsigned n = 1;; ++n) {
-    std::string tail = "~" + std::to_string(n);
-    std::string alias = parts.base.substr(0, 8 - tail.size()) + tail;
+    const std::string number = std::to_string(n);
+    std::string alias = parts.base.substr(0, 7 - number.size());
+    alias += '~';
+    alias += number;
     if (!parts.extension.empty()) alias += "." + parts.extension;
     if (!taken.contains(alias)) return alias;
   }
@@ -85,8 +89,7 @@ std::array<char, 11> Fields(std::string_view text) {
 
 std::string UpperCase(std::string_view text) {
   std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  std::ranges::transform(out, out.begin(), UpperChar);
   return out;
 }
 

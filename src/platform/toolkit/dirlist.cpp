@@ -48,7 +48,10 @@ void DirectoryList::SetMask(std::string_view mask, uint8_t attributes) {
   mask_ = UpperCase(mask_);
   attributes_ = attributes;
   maskPath_ = directory_ + mask_;
-  SetHeader(" " + ShortenedHeader(maskPath_) + " ");
+  std::string header(1, ' ');
+  header += ShortenedHeader(maskPath_);
+  header += ' ';
+  SetHeader(std::move(header));
   ReadDirectory();
 }
 
