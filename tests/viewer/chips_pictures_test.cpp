@@ -98,9 +98,9 @@ class ChipPictures : public ViewTest, public ::testing::WithParamInterface<Pictu
   ChipPictures() : ViewTest(GetParam().adapter) {}
 };
 
-// The image is a little smaller than its logical screen, so that it is
-// centred with a column offset that moves every row across its bank's end
-// at another place.
+// The image is a little narrower than its logical screen, so that it is
+// centred with a column offset, and a quarter of its height, centred too:
+// enough rows for every size to cross a 64 KB window end at least once.
 TEST_P(ChipPictures, DrawnPixelExact) {
   const PictureCase& c = GetParam();
   tools::File file;
@@ -109,7 +109,7 @@ TEST_P(ChipPictures, DrawnPixelExact) {
   file.globalTable = Table(c.screen.colors);
   tools::Image image;
   image.width = uint16_t(c.pictureWidth - 7);
-  image.height = uint16_t(c.pictureHeight - 4);
+  image.height = uint16_t(c.pictureHeight / 4 + 3);
   image.pixels = TestPixels(image.width, image.height, c.screen.colors, c.pictureWidth);
   image.lzw.codeSize = c.screen.colors == 16 ? 4 : 8;
   file.blocks.push_back(image);
@@ -126,14 +126,14 @@ TEST_P(ChipPictures, DrawnPixelExact) {
   ASSERT_EQ(frame.height, c.screen.height);
 
   // Where the rows land: centred where the image is narrower or lower than
-  // the screen, each row written from its first column on, a row wider than
-  // the screen going on into the next, rows below the screen left out.
+  // the screen, each row cut at the screen's right edge, rows below the
+  // screen left out.
   const uint32_t width = c.screen.width, height = c.screen.height;
   const uint32_t left = image.width < width ? width / 2 - image.width / 2 : 0;
   const uint32_t top = image.height < height ? height / 2 - image.height / 2 : 0;
   std::vector<uint8_t> screen(width * height, 0);
   for (uint32_t r = 0; r < image.height && top + r < height; ++r)
-    for (uint32_t k = 0; k < image.width && (top + r) * width + left + k < screen.size(); ++k)
+    for (uint32_t k = 0; k < image.width && left + k < width; ++k)
       screen[(top + r) * width + left + k] = decoded[0].lines[r][k];
 
   size_t wrong = 0;
