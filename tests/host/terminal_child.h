@@ -31,6 +31,9 @@ class TerminalChild {
     pid_ = ::fork();
     if (pid_ == 0) {
       inForkedChild = true;
+      // A group of its own, whose parent is in the same session: a stop is
+      // then never discarded as it would be in an orphaned group.
+      ::setpgid(0, 0);
       ::setenv("TERM", "xterm-256color", 1);
       ::setenv("COLORTERM", "truecolor", 1);
       ::unsetenv("TMUX");
@@ -74,16 +77,24 @@ class TerminalChild {
     if (::write(master_, bytes.data(), bytes.size()) != ssize_t(bytes.size())) throw std::runtime_error("write");
   }
 
-  bool Raw() const { return !(Modes().c_lflag & (ICANON | ECHO | ISIG)); }
+  bool Raw() const {
+    const termios t = Modes();
+    return !(t.c_lflag & (ICANON | ECHO)) && t.c_cc[VINTR] == _POSIX_VDISABLE;
+  }
   bool Cooked() const {
     const termios t = Modes();
-    return (t.c_lflag & ICANON) && (t.c_lflag & ECHO) && (t.c_lflag & ISIG) && (t.c_iflag & ICRNL);
+    return (t.c_lflag & ICANON) && (t.c_lflag & ECHO) && (t.c_lflag & ISIG) && (t.c_iflag & ICRNL) &&
+           t.c_cc[VINTR] == 0x03;
   }
-  // waitpid's status; the output written until then is read.
+  // waitpid's status (-1 when nothing happened within five seconds); the
+  // output written until then is read.
   int Wait(int options = 0) {
-    int status = 0;
-    ::waitpid(pid_, &status, options);
-    if (!(options & WUNTRACED) || !WIFSTOPPED(status)) pid_ = -1;
+    int status = -1;
+    for (int i = 0; i < 1000 && ::waitpid(pid_, &status, options | WNOHANG) == 0; ++i) {
+      status = -1;
+      ::usleep(5000);
+    }
+    if (status != -1 && !((options & WUNTRACED) && WIFSTOPPED(status))) pid_ = -1;
     ReadUntilQuiet(20);
     return status;
   }

@@ -199,10 +199,11 @@ TEST_F(TerminalHostTest, AResizeRedrawsAndATooSmallTerminalGetsANote) {
 
 TEST_F(TerminalHostTest, TypedKeysReachThePcAndALoneEscWaitsItsTime) {
   pc_->SetHost(&*screen_);
-  Type("\x1b[A\x1b[118;3u" "v");
+  Type("\x1b[A\x1b[118;3u" "v" "\x03");
   EXPECT_EQ(platform::ReadKey(), 0x4800);
   EXPECT_EQ(platform::ReadKey(), 0x2F00);
   EXPECT_EQ(platform::ReadKey(), 0x2F76);
+  EXPECT_EQ(platform::ReadKey(), 0x2E03);  // Ctrl-C is a key, no interrupt
   Type("\x1b");
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(platform::ReadKey(), 0x011B);

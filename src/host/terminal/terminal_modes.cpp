@@ -143,6 +143,9 @@ TerminalModes::TerminalModes(int inFd, int outFd, std::string_view enter, std::s
   g_saved.haveTermios = ::tcgetattr(inFd, &g_saved.original) == 0;
   g_saved.raw = g_saved.original;
   cfmakeraw(&g_saved.raw);
+  // Ctrl-C and Ctrl-\ are keys of the program; Ctrl-Z still stops it.
+  g_saved.raw.c_lflag |= ISIG;
+  g_saved.raw.c_cc[VINTR] = g_saved.raw.c_cc[VQUIT] = _POSIX_VDISABLE;
   g_saved.raw.c_cc[VMIN] = 1;
   g_saved.raw.c_cc[VTIME] = 0;
   g_saved.enterLength = g_saved.leaveLength = 0;
