@@ -199,11 +199,16 @@ TEST_F(TerminalHostTest, AResizeRedrawsAndATooSmallTerminalGetsANote) {
 
 TEST_F(TerminalHostTest, TypedKeysReachThePcAndALoneEscWaitsItsTime) {
   pc_->SetHost(&*screen_);
-  Type("\x1b[A\x1b[118;3u" "v" "\x03");
+  Type("\x1b[A\x1b[118;3u" "v" "\x03\x11\x13\r");
   EXPECT_EQ(platform::ReadKey(), 0x4800);
   EXPECT_EQ(platform::ReadKey(), 0x2F00);
   EXPECT_EQ(platform::ReadKey(), 0x2F76);
-  EXPECT_EQ(platform::ReadKey(), 0x2E03);  // Ctrl-C is a key, no interrupt
+  // Ctrl-C is a key, no interrupt; Ctrl-Q and Ctrl-S no flow control; Enter
+  // stays a carriage return.
+  EXPECT_EQ(platform::ReadKey(), 0x2E03);
+  EXPECT_EQ(platform::ReadKey(), 0x1011);
+  EXPECT_EQ(platform::ReadKey(), 0x1F13);
+  EXPECT_EQ(platform::ReadKey(), 0x1C0D);
   Type("\x1b");
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(platform::ReadKey(), 0x011B);

@@ -23,7 +23,8 @@ constexpr int kProbeWaitMs = 500;
 constexpr uint64_t kTextIntervalMs = 20, kPictureIntervalMs = 150;
 
 constexpr const char* kEnter = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[2J";
-constexpr const char* kLeave = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+// Cleared before the alternate screen is left, for terminals that have none.
+constexpr const char* kLeave = "\x1b[0m\x1b[2J\x1b[H\x1b[?7h\x1b[?25h\x1b[?1049l";
 
 uint64_t NowMs() {
   return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
