@@ -77,12 +77,15 @@ TEST(TerminalScreen, OnlyChangedCellsAreWrittenAgain) {
 TEST(TerminalScreen, CentredInALargerTerminalWithBlankAround) {
   const pc::TextScreen s = EveryCellScreen();
   EmulatedTerminal term(100, 31);
+  term.SetDefaultColours(0x000000, 0xFFFFFF);
   term.Write("junk everywhere\r\n\x1b[31mred junk");
   TextPainter painter(ColourDepth::TrueColour);
   term.Write(painter.Paint(s, 100, 31, false));
   ExpectShown(term, s, 10, 3);
-  EXPECT_EQ(term.Cell(0, 0).chars[0], 0u);
-  EXPECT_EQ(term.Cell(30, 99).chars[0], 0u);
+  for (const auto& [row, column] : {std::pair{0, 0}, {30, 99}, {15, 5}, {2, 50}}) {
+    EXPECT_EQ(term.Cell(row, column).chars[0], 0u);
+    EXPECT_EQ(term.Rgb(term.Cell(row, column).bg), 0x000000u);  // the border's black
+  }
   EXPECT_EQ(term.Cursor().row, 3 + 22);
   EXPECT_EQ(term.Cursor().col, 10 + 5);
 }

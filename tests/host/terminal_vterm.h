@@ -27,6 +27,14 @@ class EmulatedTerminal {
   EmulatedTerminal(const EmulatedTerminal&) = delete;
   EmulatedTerminal& operator=(const EmulatedTerminal&) = delete;
 
+  // The colours of cells that nothing coloured (a light terminal, say).
+  void SetDefaultColours(uint32_t foreground, uint32_t background) {
+    VTermColor fg, bg;
+    vterm_color_rgb(&fg, uint8_t(foreground >> 16), uint8_t(foreground >> 8), uint8_t(foreground));
+    vterm_color_rgb(&bg, uint8_t(background >> 16), uint8_t(background >> 8), uint8_t(background));
+    vterm_state_set_default_colors(vterm_obtain_state(vt_), &fg, &bg);
+  }
+
   void Write(std::string_view bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
 
   VTermScreenCell Cell(int row, int column) const {

@@ -123,7 +123,10 @@ std::string TextPainter::Paint(const pc::TextScreen& screen, int columns, int ro
                      shownRows_ != screen.rows || shownLeft_ != left || shownTop_ != top ||
                      shownMonochrome_ != monochrome || shownBlink_ != screen.blinkEnabled;
   if (fresh) {
-    out += "\x1b[0m\x1b[2J";
+    // Around the PC's screen the terminal shows the black of its border.
+    out += "\x1b[0";
+    AppendColour(out, false, 0);
+    out += "m\x1b[2J";
     shown_.assign(screen.cells.size(), pc::TextCell{0, 0});
   }
   std::optional<Style> current;
