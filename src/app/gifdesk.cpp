@@ -82,21 +82,13 @@ int Run(const GifdeskOptions& options, bool stdoutIsTerminal) {
 }  // namespace
 
 int RunGifdesk(std::span<const std::string_view> args, std::ostream& out, std::ostream& err, bool stdoutIsTerminal) {
-  try {
+  return Guarded(err, "gifdesk", [&] {
     const GifdeskOptions options = ParseGifdeskOptions(args);
     if (options.action == GifdeskOptions::Help) out << GifdeskUsage();
     if (options.action == GifdeskOptions::Version) out << "gifdesk " << shell::Version << '\n';
     if (options.action == GifdeskOptions::ListAdapters) ListAdapters(out);
     return options.action == GifdeskOptions::Run ? Run(options, stdoutIsTerminal) : 0;
-  } catch (const UsageError& e) {
-    return Fail(err, "gifdesk", e, 2);
-  } catch (const std::invalid_argument& e) {  // an unknown adapter
-    return Fail(err, "gifdesk", e, 2);
-  } catch (const host::ScriptError& e) {
-    return Fail(err, "gifdesk", e, 2);
-  } catch (const std::exception& e) {
-    return Fail(err, "gifdesk", e, 1);
-  }
+  });
 }
 
 }  // namespace app

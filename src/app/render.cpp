@@ -81,15 +81,7 @@ int Render(const RenderOptions& options, std::ostream& out) {
 }  // namespace
 
 int RunRender(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
-  try {
-    return Render(ParseRenderOptions(args), out);
-  } catch (const UsageError& e) {
-    return Fail(err, "gifdesk-render", e, 2);
-  } catch (const std::invalid_argument& e) {  // an unknown adapter
-    return Fail(err, "gifdesk-render", e, 2);
-  } catch (const std::exception& e) {
-    return Fail(err, "gifdesk-render", e, 1);
-  }
+  return Guarded(err, "gifdesk-render", [&] { return Render(ParseRenderOptions(args), out); });
 }
 
 }  // namespace app

@@ -1,15 +1,17 @@
 // The two commands, callable with their arguments (argv without the program
 // name) and their output streams; each returns the process's exit status.
 #pragma once
-#include <exception>
+#include <functional>
 #include <ostream>
 #include <span>
 #include <string_view>
 
 namespace app {
 
-// Writes "command: what" as one line to err; returns status.
-int Fail(std::ostream& err, std::string_view command, const std::exception& error, int status);
+// Runs a command's work and returns its status. A usage error, an unknown
+// adapter or a malformed key script is written to err as the one line
+// "command: what" with status 2; any other failure likewise with status 1.
+int Guarded(std::ostream& err, std::string_view command, const std::function<int()>& work);
 
 int RunGifdesk(std::span<const std::string_view> args, std::ostream& out, std::ostream& err, bool stdoutIsTerminal);
 int RunRender(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);

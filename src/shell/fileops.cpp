@@ -6,6 +6,7 @@
 #include "platform/keyboard.h"
 #include "platform/toolkit/filecopy.h"
 #include "platform/toolkit/screen.h"
+#include "platform/toolkit/strings.h"
 #include "shell/browser.h"
 #include "shell/commands.h"
 
@@ -57,23 +58,17 @@ bool ConfirmCurrent(const Operation& operation) {
   return Confirm(std::string(operation.verb) + " '" + name + "'" + " (Y/N)?", SingleErase);
 }
 
-std::string WithBackslash(std::string path) {
-  if (path.empty() || path.back() != '\\') path += '\\';
-  return path;
-}
-
 // The drive question and the pick in its tree; false ends the operation.
 // SrcDir is the highlighted entry's directory, which every tagged entry
 // shares.
 bool AskDestination(const Operation& operation) {
   uint8_t key = Ask(operation.drivePrompt, SingleErase);
-  DestDrive = static_cast<char>(key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key);
+  DestDrive = toolkit::UpperChar(static_cast<char>(key));
   if (DestDrive < 'A' || DestDrive > 'Z') return false;
   DestDir = PathList->PickDestination(DestDrive);
   if (DestDir.empty()) return false;
-  DestDir = WithBackslash(DestDir);
-  std::string path = DirList->EntryPath(DirList->Current());
-  SrcDir = WithBackslash(path.substr(0, path.rfind('\\') + 1));
+  DestDir = toolkit::WithBackslash(DestDir);
+  SrcDir = toolkit::DirectoryOf(DirList->EntryPath(DirList->Current()));
   return true;
 }
 

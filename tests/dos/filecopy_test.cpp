@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "dos_fixture.h"
+#include "support/readback.h"
 
 namespace {
 
@@ -25,11 +26,7 @@ class FileCopy : public DosTest {
   }
 
   std::vector<std::string> HostNames(const std::filesystem::path& relative) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(root / relative))
-      names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
+    return testsupport::HostNames(root / relative);
   }
 
   std::string source;

@@ -7,14 +7,11 @@
 #include <functional>
 #include <iterator>
 
-#include "host/keys.h"
 #include "platform/dos.h"
 #include "program_fixture.h"
 
 namespace shell_test {
 namespace {
-
-uint16_t K(const char* name) { return *host::KeyWordOf(name); }
 
 // C:\PICS holds SUB, A.GIF, B.GIF and C.GIF and is the current directory;
 // D: is the folder DEST. The list shows "..", SUB and the three files, the
@@ -39,11 +36,7 @@ class FileOperations : public ProgramTest {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
   std::vector<std::string> HostNames(const std::filesystem::path& relative) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(drive_.Root() / relative))
-      names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
+    return testsupport::HostNames(drive_.Root() / relative);
   }
 
   // The first kept screen whose row 25 begins with the prompt; none: the count.

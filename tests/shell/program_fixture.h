@@ -11,6 +11,7 @@
 
 #include "../toolkit/toolkit_fixture.h"
 #include "display/display.h"
+#include "host/keys.h"
 #include "platform/pc/pc.h"
 #include "shell/shell.h"
 #include "support/test_pc.h"
@@ -18,7 +19,12 @@
 
 namespace shell_test {
 
+using testsupport::RowAttrs;
+using testsupport::RowText;
 using toolkit_test::Key;
+
+// A BIOS key word by its key-script name.
+inline uint16_t K(const char* name) { return *host::KeyWordOf(name); }
 
 class ScriptHost : public pc::Host {
  public:
@@ -54,16 +60,6 @@ class ProgramTest : public ::testing::Test {
   }
 
   // Row (1-based) of a screen kept at a wait, as characters and as attributes.
-  static std::string RowText(const pc::TextScreen& screen, int row, int column = 1, int count = 80) {
-    std::string s;
-    for (int c = column; c < column + count; ++c) s += char(screen.cells[(row - 1) * screen.columns + c - 1].character);
-    return s;
-  }
-  static std::string RowAttrs(const pc::TextScreen& screen, int row, int column = 1, int count = 80) {
-    std::string s;
-    for (int c = column; c < column + count; ++c) s += char(screen.cells[(row - 1) * screen.columns + c - 1].attribute);
-    return s;
-  }
   // The browser's entry n: its cell of 18 columns in the list window.
   static std::string EntryCell(const pc::TextScreen& screen, int n) {
     return RowText(screen, 6 + (n - 1) % 16, 2 + 18 * ((n - 1) / 16), 18);

@@ -1,13 +1,10 @@
 #include <fstream>
 
 #include "gif_encoder.h"
-#include "host/keys.h"
 #include "program_fixture.h"
 
 namespace shell_test {
 namespace {
-
-uint16_t K(const char* name) { return *host::KeyWordOf(name); }
 
 constexpr uint32_t Red = 0xFF0000, Green = 0x00FF00, Blue = 0x0000FF, TextScreen = 1;
 

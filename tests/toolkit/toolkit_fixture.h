@@ -12,6 +12,7 @@
 #include "platform/keyboard.h"
 #include "platform/pc/pc.h"
 #include "platform/toolkit/screen.h"
+#include "support/readback.h"
 #include "support/test_pc.h"
 
 namespace toolkit_test {
@@ -40,16 +41,10 @@ class ToolkitTest : public ::testing::Test {
 
   // Row (1-based) of the screen as characters, and as attributes.
   std::string RowText(int row, int column = 1, int count = 80) const {
-    pc::TextScreen text = pc_.Text();
-    std::string s;
-    for (int c = column; c < column + count; ++c) s += char(text.cells[(row - 1) * text.columns + c - 1].character);
-    return s;
+    return testsupport::RowText(pc_.Text(), row, column, count);
   }
   std::string RowAttrs(int row, int column = 1, int count = 80) const {
-    pc::TextScreen text = pc_.Text();
-    std::string s;
-    for (int c = column; c < column + count; ++c) s += char(text.cells[(row - 1) * text.columns + c - 1].attribute);
-    return s;
+    return testsupport::RowAttrs(pc_.Text(), row, column, count);
   }
   int ErrorTones() const {
     int n = 0;

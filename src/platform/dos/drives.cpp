@@ -9,7 +9,7 @@ namespace dos {
 namespace {
 
 Drive* DriveOf(char letter) {
-  char upper = UpperCase(std::string_view(&letter, 1))[0];
+  char upper = UpperChar(letter);
   if (upper < 'A' || upper > 'Z') return nullptr;
   return &State().drives[static_cast<size_t>(upper - 'A')];
 }
@@ -40,13 +40,13 @@ char CurrentDrive() { return State().currentDrive; }
 
 uint16_t SetCurrentDrive(char letter) {
   if (!DriveMapped(letter)) return 15;
-  State().currentDrive = UpperCase(std::string_view(&letter, 1))[0];
+  State().currentDrive = UpperChar(letter);
   return 0;
 }
 
 std::string CurrentDirectory(char letter) {
   DosPath path;
-  path.drive = UpperCase(std::string_view(&letter, 1))[0];
+  path.drive = UpperChar(letter);
   if (const Drive* drive = DriveOf(letter)) path.names = drive->current;
   return FormatPath(path);
 }

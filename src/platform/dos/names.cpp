@@ -14,8 +14,6 @@ bool IsNameChar(char c) {
          Punctuation.find(c) != std::string_view::npos;
 }
 
-char UpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool IsNameField(std::string_view field, size_t longest) {
   return !field.empty() && field.size() <= longest && std::all_of(field.begin(), field.end(), IsNameChar);
 }
@@ -86,6 +84,8 @@ std::array<char, 11> Fields(std::string_view text) {
 }
 
 }  // namespace
+
+char UpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::string UpperCase(std::string_view text) {
   std::string out(text);

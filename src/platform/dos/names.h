@@ -9,6 +9,8 @@
 
 namespace dos {
 
+// ASCII letters to upper case; every other byte as it is.
+char UpperChar(char c);
 std::string UpperCase(std::string_view text);
 
 // A name DOS accepts as it stands, in either case: 1 to 8 characters, then

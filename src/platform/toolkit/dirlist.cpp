@@ -11,9 +11,6 @@ namespace toolkit {
 
 namespace {
 
-constexpr uint16_t DosNoMoreFiles = 18;
-constexpr uint16_t DosFileNotFound = 2;
-
 bool IsDirectory(const DirEntry& entry) { return entry.Attr & dos::Directory; }
 
 // Directories first, then by name in ascending byte order.
@@ -35,17 +32,10 @@ void DirectoryList::SetFormat(FormatProc format, uint8_t width) {
 }
 
 void DirectoryList::SetMask(std::string_view mask, uint8_t attributes) {
-  size_t split = mask.find_last_of("\\:");
-  if (split == std::string_view::npos) {
-    directory_ = dos::CurrentDirectory(dos::CurrentDrive());
-    mask_ = std::string(mask);
-  } else {
-    directory_ = std::string(mask.substr(0, split + 1));
-    mask_ = std::string(mask.substr(split + 1));
-  }
-  directory_ = UpperCase(directory_);
-  if (directory_.empty() || directory_.back() != '\\') directory_ += '\\';
-  mask_ = UpperCase(mask_);
+  const std::string_view directory = DirectoryOf(mask);
+  directory_ = directory.empty() ? dos::CurrentDirectory(dos::CurrentDrive()) : std::string(directory);
+  directory_ = WithBackslash(UpperCase(directory_));
+  mask_ = UpperCase(mask.substr(directory.size()));
   attributes_ = attributes;
   maskPath_ = directory_ + mask_;
   std::string header(1, ' ');
@@ -66,7 +56,7 @@ void DirectoryList::Search(std::vector<DirEntry>& directories, std::vector<DirEn
     if (exclude_ && exclude_(entry, directory_)) continue;
     (IsDirectory(entry) ? directories : files).push_back(std::move(entry));
   }
-  if (result != DosNoMoreFiles && result != DosFileNotFound) GotError(uint16_t(DosErrorBase + result));
+  if (!SearchEnded(result)) GotError(uint16_t(DosErrorBase + result));
 }
 
 void DirectoryList::ReadDirectory() {
@@ -119,7 +109,7 @@ void DirectoryList::RemoveTagged() {
 
 bool DirectoryList::ChangeDirectory(std::string_view path) {
   uint16_t result = 0;
-  if (path.size() >= 2 && path[1] == ':') result = dos::SetCurrentDrive(UpperCase(path.substr(0, 1))[0]);
+  if (path.size() >= 2 && path[1] == ':') result = dos::SetCurrentDrive(UpperChar(path[0]));
   if (result == 0) result = dos::ChangeDirectory(path);
   if (result == 0) return true;
   GotError(PathNotFound);

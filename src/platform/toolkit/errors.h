@@ -17,6 +17,12 @@ enum ListErrors : uint16_t {
   NoItemsToPick = 28200,
 };
 
+// DOS's answers to a directory search that has no (more) entries to give:
+// the search has ended, nothing went wrong.
+constexpr uint16_t DosFileNotFound = 2;
+constexpr uint16_t DosNoMoreFiles = 18;
+inline bool SearchEnded(uint16_t result) { return result == DosNoMoreFiles || result == DosFileNotFound; }
+
 // The error handler's signal: 700 Hz for 100 ms.
 void ErrorTone();
 

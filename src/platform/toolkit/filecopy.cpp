@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/dos.h"
+#include "platform/toolkit/strings.h"
 
 namespace toolkit {
 namespace {
@@ -59,11 +60,6 @@ class TempFile {
   OpenFile file_;
   std::string path_;
 };
-
-std::string_view DirectoryOf(std::string_view path) {
-  size_t split = path.find_last_of("\\:");
-  return split == std::string_view::npos ? std::string_view() : path.substr(0, split + 1);
-}
 
 uint16_t CopyData(dos::Handle from, dos::Handle to, uint8_t* buffer, uint16_t size) {
   for (;;) {

@@ -13,8 +13,6 @@ namespace toolkit {
 namespace {
 
 constexpr size_t MaxDosPath = 79;
-constexpr uint16_t DosNoMoreFiles = 18;
-constexpr uint16_t DosFileNotFound = 2;
 constexpr int IndentPerLevel = 2;
 
 // A folder as the host knows it, so that no folder is entered twice, also
@@ -27,8 +25,6 @@ bool FolderIdOf(const std::string& dosPath, FolderId& id) {
   id = {identity.device, identity.inode};
   return true;
 }
-
-std::string AsDirectory(const std::string& path) { return path.back() == '\\' ? path : path + '\\'; }
 
 struct TreeBuilder {
   explicit TreeBuilder(uint16_t entryLimit) : limit(entryLimit) {}
@@ -47,7 +43,7 @@ struct TreeBuilder {
     for (; result == 0; result = dos::FindNext(rec))
       if ((rec.Attr & dos::Directory) && !rec.Name.empty() && rec.Name[0] != '.') names.push_back(UpperCase(rec.Name));
     std::sort(names.begin(), names.end());
-    return result == DosNoMoreFiles || result == DosFileNotFound ? 0 : result;
+    return SearchEnded(result) ? 0 : result;
   }
 
   // Adds the folder and, below it, its sub-directories; false when the
@@ -66,9 +62,9 @@ struct TreeBuilder {
 
   void AddChildren(const std::string& path, int level) {
     std::vector<std::string> names;
-    SubDirectories(AsDirectory(path), names);
+    SubDirectories(WithBackslash(path), names);
     for (const std::string& name : names) {
-      std::string child = AsDirectory(path) + name;
+      std::string child = WithBackslash(path) + name;
       if (full) return;
       if (child.size() > MaxDosPath) continue;
       if (Add(child, std::string(size_t(level * IndentPerLevel), ' ') + name)) AddChildren(child, level + 1);
@@ -100,7 +96,7 @@ bool DirectoryTree::BuildTree(char drive) {
 }
 
 std::string DirectoryTree::PickDestination(char drive) {
-  drive = UpperCase(std::string(1, drive))[0];
+  drive = UpperChar(drive);
   if (!BuildTree(drive)) return {};
   std::string current = dos::CurrentDirectory(drive);
   if (current.size() == 2) current += '\\';

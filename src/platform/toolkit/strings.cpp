@@ -2,11 +2,14 @@
 
 namespace toolkit {
 
-std::string UpperCase(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return upper;
+std::string WithBackslash(std::string path) {
+  if (path.empty() || path.back() != '\\') path += '\\';
+  return path;
+}
+
+std::string_view DirectoryOf(std::string_view path) {
+  size_t split = path.find_last_of("\\:");
+  return split == std::string_view::npos ? std::string_view() : path.substr(0, split + 1);
 }
 
 }  // namespace toolkit

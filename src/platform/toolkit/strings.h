@@ -1,11 +1,21 @@
-// Text helpers.
+// Text and DOS path helpers.
 #pragma once
 #include <string>
 #include <string_view>
 
+#include "platform/dos/names.h"
+
 namespace toolkit {
 
-// ASCII letters to upper case; every other byte as it is.
-std::string UpperCase(std::string_view text);
+// The case rule of DOS names.
+using dos::UpperCase;
+using dos::UpperChar;
+
+// The path with a '\' at its end, as a directory that names are appended to.
+std::string WithBackslash(std::string path);
+
+// The directory part of a path, up to and with its last '\' or ':'; empty
+// when it has neither.
+std::string_view DirectoryOf(std::string_view path);
 
 }  // namespace toolkit
