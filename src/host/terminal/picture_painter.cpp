@@ -121,7 +121,7 @@ std::string PicturePainter::Paint(const pc::Frame& frame, const TerminalGeometry
 std::string PicturePainter::Clear() const {
   std::string out;
   if (options_.graphics == Graphics::Kitty) out = Wrapped("\x1b_Ga=d,q=2\x1b\\");
-  return out + "\x1b[0m\x1b[2J";
+  return out + ClearToBlack(options_.depth);
 }
 
 // tmux hands a sequence on to the terminal when it comes wrapped, every Esc

@@ -150,7 +150,7 @@ bool TerminalHost::Impl::ShowSizeNote() {
     return false;
   }
   if (!sizeNoted || redraw) {
-    modes.Write("\x1b[?25l" + picture.Clear() + "\x1b[H" + "gifdesk needs " + std::to_string(kNeededColumns) + "x" +
+    modes.Write("\x1b[?25l" + picture.Clear() + "\x1b[H\x1b[0m" + "gifdesk needs " + std::to_string(kNeededColumns) + "x" +
                 std::to_string(kNeededRows) + "; this terminal is " + std::to_string(geometry.columns) + "x" +
                 std::to_string(geometry.rows));
     sizeNoted = true;

@@ -52,7 +52,39 @@ void AppendMove(std::string& out, int row, int column) {
   out += 'H';
 }
 
+// A text colour as a parameter of a colour sequence (';' first).
+void AppendColour(std::string& out, ColourDepth depth, bool foreground, uint8_t colour) {
+  switch (depth) {
+    case ColourDepth::TrueColour: {
+      const uint32_t rgb = kTextColours[colour];
+      out += foreground ? ";38;2;" : ";48;2;";
+      AppendNumber(out, int(rgb >> 16));
+      out += ';';
+      AppendNumber(out, int(rgb >> 8 & 0xFF));
+      out += ';';
+      AppendNumber(out, int(rgb & 0xFF));
+      break;
+    }
+    case ColourDepth::Palette256:
+      out += foreground ? ";38;5;" : ";48;5;";
+      AppendNumber(out, Nearest256(kTextColours[colour]));
+      break;
+    case ColourDepth::Sixteen: {
+      const int base = (foreground ? 30 : 40) + (colour >= 8 ? 60 : 0);
+      out += ';';
+      AppendNumber(out, base + kAnsiOrder[colour & 7]);
+      break;
+    }
+  }
+}
+
 }  // namespace
+
+std::string ClearToBlack(ColourDepth depth) {
+  std::string out = "\x1b[0";
+  AppendColour(out, depth, false, 0);
+  return out + "m\x1b[2J";
+}
 
 ColourDepth ColourDepthFromEnvironment() {
   const char* colorterm = std::getenv("COLORTERM");
@@ -82,37 +114,13 @@ TextPainter::Style TextPainter::StyleOf(uint8_t attribute, bool blinkEnabled, bo
   }
 }
 
-void TextPainter::AppendColour(std::string& out, bool foreground, uint8_t colour) const {
-  switch (depth_) {
-    case ColourDepth::TrueColour: {
-      const uint32_t rgb = kTextColours[colour];
-      out += foreground ? ";38;2;" : ";48;2;";
-      AppendNumber(out, int(rgb >> 16));
-      out += ';';
-      AppendNumber(out, int(rgb >> 8 & 0xFF));
-      out += ';';
-      AppendNumber(out, int(rgb & 0xFF));
-      break;
-    }
-    case ColourDepth::Palette256:
-      out += foreground ? ";38;5;" : ";48;5;";
-      AppendNumber(out, Nearest256(kTextColours[colour]));
-      break;
-    case ColourDepth::Sixteen: {
-      const int base = (foreground ? 30 : 40) + (colour >= 8 ? 60 : 0);
-      out += ';';
-      AppendNumber(out, base + kAnsiOrder[colour & 7]);
-      break;
-    }
-  }
-}
 
 void TextPainter::AppendStyle(std::string& out, const Style& style) const {
   out += "\x1b[0";
   if (style.blink) out += ";5";
   if (style.underline) out += ";4";
-  AppendColour(out, true, style.fg);
-  AppendColour(out, false, style.bg);
+  AppendColour(out, depth_, true, style.fg);
+  AppendColour(out, depth_, false, style.bg);
   out += 'm';
 }
 
@@ -123,10 +131,7 @@ std::string TextPainter::Paint(const pc::TextScreen& screen, int columns, int ro
                      shownRows_ != screen.rows || shownLeft_ != left || shownTop_ != top ||
                      shownMonochrome_ != monochrome || shownBlink_ != screen.blinkEnabled;
   if (fresh) {
-    // Around the PC's screen the terminal shows the black of its border.
-    out += "\x1b[0";
-    AppendColour(out, false, 0);
-    out += "m\x1b[2J";
+    out += ClearToBlack(depth_);
     shown_.assign(screen.cells.size(), pc::TextCell{0, 0});
   }
   std::optional<Style> current;

@@ -15,6 +15,10 @@ enum class ColourDepth { Sixteen, Palette256, TrueColour };
 // The colour depth the environment (COLORTERM, TERM) promises.
 ColourDepth ColourDepthFromEnvironment();
 
+// Blanks the terminal in the black of the PC's border (where the terminal
+// fills erased cells with the current background, as most do).
+std::string ClearToBlack(ColourDepth depth);
+
 class TextPainter {
  public:
   explicit TextPainter(ColourDepth depth) : depth_(depth) {}
@@ -36,7 +40,6 @@ class TextPainter {
   };
   Style StyleOf(uint8_t attribute, bool blinkEnabled, bool monochrome) const;
   void AppendStyle(std::string& out, const Style& style) const;
-  void AppendColour(std::string& out, bool foreground, uint8_t colour) const;
 
   struct Cursor {
     bool visible = false;
