@@ -84,9 +84,11 @@ std::string ChafaCommand() {
   return {};
 }
 
-std::filesystem::path PicturePng() {
-  static const std::filesystem::path file = [] {
-    const std::filesystem::path p = std::filesystem::temp_directory_path() / ("gifdesk-bench-" + std::to_string(::getpid()) + ".png");
+// The picture as a PNG file for chafa's command line, removed at exit.
+class PictureFile {
+ public:
+  PictureFile()
+      : path_(std::filesystem::temp_directory_path() / ("gifdesk-bench-" + std::to_string(::getpid()) + ".png")) {
     const pc::Frame& f = Picture();
     std::vector<uint8_t> rgb;
     for (const uint32_t px : f.pixels) rgb.insert(rgb.end(), {uint8_t(px >> 16), uint8_t(px >> 8), uint8_t(px)});
@@ -95,12 +97,14 @@ std::filesystem::path PicturePng() {
     image.width = uint32_t(f.width);
     image.height = uint32_t(f.height);
     image.format = PNG_FORMAT_RGB;
-    png_image_write_to_file(&image, p.c_str(), 0, rgb.data(), 0, nullptr);
-    std::atexit([] { std::filesystem::remove(PicturePng()); });
-    return p;
-  }();
-  return file;
-}
+    png_image_write_to_file(&image, path_.c_str(), 0, rgb.data(), 0, nullptr);
+  }
+  ~PictureFile() { std::filesystem::remove(path_); }
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
 
 void BM_ChafaCommandLine(benchmark::State& state, const char* format) {
   const std::string chafa = ChafaCommand();
@@ -109,7 +113,8 @@ void BM_ChafaCommandLine(benchmark::State& state, const char* format) {
     return;
   }
   const host::PictureBox box = host::PictureBoxFor(kTerminal, Graphics::Kitty);
-  const std::string png = PicturePng(), size = std::to_string(box.columns) + "x" + std::to_string(box.rows);
+  static const PictureFile file;
+  const std::string png = file.Path(), size = std::to_string(box.columns) + "x" + std::to_string(box.rows);
   const std::string formatArg = std::string("--format=") + format, sizeArg = "--size=" + size;
   std::array<const char*, 7> argv = {chafa.c_str(), formatArg.c_str(), sizeArg.c_str(), "--stretch", "--animate=off",
                                      png.c_str(), nullptr};
