@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace shell {
+#include "generated/version.h"
 
-constexpr std::string_view Version = "0.1.0";
+namespace shell {
 
 struct SvgaKeyword {
   std::string_view Name;

@@ -14,6 +14,7 @@
 #include "platform/dos.h"
 #include "platform/pc/pc.h"
 #include "shell/shell.h"
+#include "shell/startup.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -120,7 +121,7 @@ TEST_F(Command, InformationOptionsPrintAndSucceed) {
     EXPECT_TRUE(line.starts_with(name + " ")) << line;
     EXPECT_TRUE(line.ends_with(" " + description)) << line;
   }
-  EXPECT_EQ(Gifdesk({"--version"}).out, "gifdesk 0.1.0\n");
+  EXPECT_EQ(Gifdesk({"--version"}).out, "gifdesk " + std::string(shell::Version) + "\n");
   const Outcome help = Gifdesk({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.out.starts_with("usage: gifdesk [--adapter NAME]")) << help.out;

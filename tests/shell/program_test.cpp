@@ -6,6 +6,7 @@
 #include "shell/browser.h"
 #include "shell/commands.h"
 #include "shell/dispatch.h"
+#include "shell/startup.h"
 
 namespace shell_test {
 namespace {
@@ -33,7 +34,8 @@ TEST_F(ProgramTest, StartUpScreenShowsBannerVideoLineMenusAndTheList) {
   EXPECT_EQ(Run({}), 0);
   ASSERT_FALSE(host_.screens.empty());
   const pc::TextScreen& screen = host_.screens[0];
-  EXPECT_EQ(RowText(screen, 1, 1, 8), "gifdesk ");
+  const std::string product = "gifdesk " + std::string(shell::Version) + "  ";
+  EXPECT_EQ(RowText(screen, 1, 1, int(product.size())), product);
   std::string video = "Video found: " + std::string(display::ChipsetNames[display::ChipsetId]);
   EXPECT_EQ(RowText(screen, 3), video + std::string(80 - video.size(), ' '));
   EXPECT_EQ(RowAttrs(screen, 3), std::string(80, '\x07'));
