@@ -29,7 +29,10 @@ constexpr SvgaModeTable Trident8900Modes = BiosTable({0x005C, 0x005D, 0x005B, 0x
 constexpr SvgaModeTable Tseng3000Modes = BiosTable({0x002D, 0x002E, 0x0029, 0x0030, 0x0037, Absent});
 constexpr SvgaModeTable Tseng4000Modes = BiosTable({0x002F, 0x002E, 0x0029, 0x0030, 0x0037, 0x0038});
 constexpr SvgaModeTable VgaWonderModes = BiosTable({0x0061, 0x0062, 0x0054, 0x0063, 0x0065, Absent});
-constexpr SvgaModeTable AheadModes = BiosTable({0x0060, 0x0061, 0x006A, 0x0062, 0x0074, 0x0063});
+// Only the Ahead B's BIOS sets 63h (1024x768x256); the Ahead A takes its
+// 16-colour 74h at that size instead of staying in the text mode.
+constexpr SvgaModeTable AheadBModes = BiosTable({0x0060, 0x0061, 0x006A, 0x0062, 0x0074, 0x0063});
+constexpr SvgaModeTable AheadAModes = BiosTable({0x0060, 0x0061, 0x006A, 0x0062, 0x0074, Absent});
 constexpr SvgaModeTable OakModes = BiosTable({0x0051, 0x0053, 0x0052, 0x0054, 0x0056, 0x0058});
 constexpr SvgaModeTable Video7Modes =
     BiosTable({0x6F05, 0x6F05, 0x6F05, 0x6F05, 0x6F05, 0x6F05}, {0x66, 0x67, 0x62, 0x69, 0x65, 0x6A});
@@ -52,7 +55,7 @@ constexpr std::array<const SvgaModeTable*, ChipsetCount> ModeTables = {
     nullptr,           // Cirrus
     &EverexModes,      &AcuMosModes,    &ParadiseModes, &Trident8800Modes, &Trident8900Modes,
     &Tseng3000Modes,   &Tseng4000Modes, &VgaWonderModes,
-    &AheadModes,       &AheadModes,     // Ahead A and Ahead B share one
+    &AheadAModes,      &AheadBModes,
     &OakModes,         &Video7Modes,    &CAndTModes,    &GenoaModes,       &NcrModes,
     nullptr,           // Compaq
     nullptr,           // S3

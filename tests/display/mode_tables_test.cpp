@@ -37,11 +37,15 @@ TEST_F(ModeTablesTest, PresentEntriesCarryTheirModeAndColours) {
   }
 }
 
-TEST_F(ModeTablesTest, AheadBTakesTheAheadTable) {
+// The Ahead A's BIOS has no 1024x768x256 mode: its table is the Ahead B's
+// without F6h.
+TEST_F(ModeTablesTest, AheadALacksTheAheadBsF6h) {
   const SvgaModeTable a = TableFor(AheadA);
-  EXPECT_EQ(TableFor(AheadB), a);
-  EXPECT_EQ(a[2].SetModeValue, 0x006A);
-  EXPECT_EQ(a[5].SetModeValue, 0x0063);
+  const SvgaModeTable b = TableFor(AheadB);
+  EXPECT_EQ(b[2].SetModeValue, 0x006A);
+  EXPECT_EQ(b[5], (SvgaModeEntry{0xF6, 0x0063, 0, 256}));
+  EXPECT_EQ(a[5], SvgaModeEntry{});
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(a[k], b[k]) << "F" << k + 1 << "h";
 }
 
 TEST_F(ModeTablesTest, AbsentVesaEntriesKeepTheirModeNumbers) {

@@ -39,10 +39,8 @@ constexpr Screen kLeftOut{0, 0, 0};
 // F4h where the table has it; the VESA table lacks both 800x600 entries and
 // steps down to F2h. F6h where the table has it, else F5h (16 colours, drawn
 // through the BIOS pixel service). Left out: the Everex above 640x400, as
-// the program's Everex bank sequence sets two bank bits (256 KB); the Ahead A
-// at 1024x768, as the program's shared Ahead table asks it for mode 63h,
-// which only the Ahead B has; 1024x768 on the 512 KB board with a VESA BIOS,
-// which offers no 1024x768x256 mode.
+// the program's Everex bank sequence sets two bank bits (256 KB); 1024x768
+// on the 512 KB board with a VESA BIOS, which offers no 1024x768x256 mode.
 const Board kBoards[] = {
     {"everex", kLeftOut, kLeftOut, kLeftOut},
     {"acumos", k640x480, k800x600, k1024x768x16},
@@ -52,7 +50,7 @@ const Board kBoards[] = {
     {"tseng3000", k640x480, k800x600, k1024x768x16},
     {"tseng4000", k640x480, k800x600, k1024x768},
     {"vgawonder", k640x480, k800x600, k1024x768x16},
-    {"aheada", k640x480, k800x600, kLeftOut},
+    {"aheada", k640x480, k800x600, k1024x768x16},
     {"aheadb", k640x480, k800x600, k1024x768},
     {"oak", k640x480, k800x600, k1024x768},
     {"video7", k640x480, k800x600, k1024x768},
