@@ -51,8 +51,21 @@ const pc::Frame& Picture() {
 // A terminal of 160x50 cells of 8x16 pixels.
 constexpr host::TerminalGeometry kTerminal{160, 50, 8, 16};
 
-void BM_Present(benchmark::State& state, Graphics graphics, ColourDepth depth, bool compress) {
-  host::PicturePainter painter(host::PictureOptions{graphics, depth, compress, false});
+struct Protocol {
+  const char* name;
+  host::PictureOptions options;
+};
+const Protocol kProtocols[] = {
+    {"kitty", {Graphics::Kitty, ColourDepth::TrueColour, false, false}},
+    {"kitty_compressed", {Graphics::Kitty, ColourDepth::TrueColour, true, false}},
+    {"sixels", {Graphics::Sixels, ColourDepth::TrueColour, false, false}},
+    {"iterm2", {Graphics::Iterm2, ColourDepth::TrueColour, false, false}},
+    {"symbols_truecolour", {Graphics::Symbols, ColourDepth::TrueColour, false, false}},
+    {"symbols_256", {Graphics::Symbols, ColourDepth::Palette256, false, false}},
+};
+
+void BM_Present(benchmark::State& state, const host::PictureOptions& options) {
+  host::PicturePainter painter(options);
   size_t bytes = 0;
   for (auto _ : state) {
     const std::string out = painter.Paint(Picture(), kTerminal);
@@ -61,15 +74,6 @@ void BM_Present(benchmark::State& state, Graphics graphics, ColourDepth depth, b
   }
   state.counters["bytes"] = double(bytes);
 }
-BENCHMARK_CAPTURE(BM_Present, kitty, Graphics::Kitty, ColourDepth::TrueColour, false)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Present, kitty_compressed, Graphics::Kitty, ColourDepth::TrueColour, true)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Present, sixels, Graphics::Sixels, ColourDepth::TrueColour, false)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Present, iterm2, Graphics::Iterm2, ColourDepth::TrueColour, false)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Present, symbols_truecolour, Graphics::Symbols, ColourDepth::TrueColour, false)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Present, symbols_256, Graphics::Symbols, ColourDepth::Palette256, false)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // chafa's command line on the path, empty when there is none.
 std::string ChafaCommand() {
@@ -132,9 +136,20 @@ void BM_ChafaCommandLine(benchmark::State& state, const char* format) {
   }
   posix_spawn_file_actions_destroy(&actions);
 }
-BENCHMARK_CAPTURE(BM_ChafaCommandLine, kitty, "kitty")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_ChafaCommandLine, sixels, "sixels")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_ChafaCommandLine, iterm2, "iterm")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_ChafaCommandLine, symbols, "symbols")->Unit(benchmark::kMillisecond)->UseRealTime();
+// chafa's formats for the same protocols.
+const std::pair<const char*, const char*> kChafaFormats[] = {
+    {"kitty", "kitty"}, {"sixels", "sixels"}, {"iterm2", "iterm"}, {"symbols", "symbols"}};
+
+const bool kRegistered = [] {
+  for (const Protocol& p : kProtocols)
+    benchmark::RegisterBenchmark((std::string("BM_Present/") + p.name).c_str(), BM_Present, p.options)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  for (const auto& [name, format] : kChafaFormats)
+    benchmark::RegisterBenchmark((std::string("BM_ChafaCommandLine/") + name).c_str(), BM_ChafaCommandLine, format)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  return true;
+}();
 
 }  // namespace

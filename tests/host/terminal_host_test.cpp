@@ -97,7 +97,9 @@ class TerminalHostTest : public testing::Test {
     std::lock_guard lock(mutex_);
     return output_.size();
   }
-  void Type(const std::string& bytes) { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+  void Type(const std::string& bytes) {
+    ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+  }
   void Resize(int columns, int rows) {
     size_.ws_col = uint16_t(columns);
     size_.ws_row = uint16_t(rows);

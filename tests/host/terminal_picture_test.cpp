@@ -203,7 +203,8 @@ TEST(ChafaPictures, SymbolsFillTheBoxRowByRow) {
   term.Write(painter.Paint(frame, terminal));
   for (int row = 0; row < 30; ++row) {
     for (int column = 0; column < 100; ++column) {
-      const bool inside = row >= box.top && row < box.top + box.rows && column >= box.left && column < box.left + box.columns;
+      const bool inside =
+          row >= box.top && row < box.top + box.rows && column >= box.left && column < box.left + box.columns;
       const VTermScreenCell cell = term.Cell(row, column);
       const bool red = term.Rgb(cell.bg) == 0xAA0000 || (cell.chars[0] && term.Rgb(cell.fg) == 0xAA0000);
       ASSERT_EQ(red, inside) << "row " << row << " column " << column;

@@ -150,9 +150,10 @@ bool TerminalHost::Impl::ShowSizeNote() {
     return false;
   }
   if (!sizeNoted || redraw) {
-    modes.Write("\x1b[?25l" + picture.Clear() + "\x1b[H\x1b[0m" + "gifdesk needs " + std::to_string(kNeededColumns) + "x" +
-                std::to_string(kNeededRows) + "; this terminal is " + std::to_string(geometry.columns) + "x" +
-                std::to_string(geometry.rows));
+    const std::string note = "gifdesk needs " + std::to_string(kNeededColumns) + "x" + std::to_string(kNeededRows) +
+                             "; this terminal is " + std::to_string(geometry.columns) + "x" +
+                             std::to_string(geometry.rows);
+    modes.Write("\x1b[?25l" + picture.Clear() + "\x1b[H\x1b[0m" + note);
     sizeNoted = true;
     redraw = false;
   }

@@ -28,7 +28,8 @@ struct Saved {
 Saved g_saved;
 std::atomic<bool> g_active{false}, g_resized{false}, g_continued{false};
 
-constexpr std::array<int, 9> kFatalSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr std::array<int, 9> kFatalSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
+                                              SIGBUS, SIGFPE, SIGILL, SIGABRT};
 std::array<struct sigaction, 9> g_previousFatal{};
 struct sigaction g_previousTstp{}, g_previousWinch{}, g_previousCont{};
 
