@@ -61,12 +61,14 @@ struct ModeRule {
 
 bool TwoColorMap() { return ColorMaps[0].MaxIndex < 2; }
 
+// Mode 12h is a VGA mode: an EGA's BIOS does not set it, so on an EGA the
+// pictures of rules 1 and 3 take the EGA's largest mode, 10h (rule 7).
 // Rule 1, tested before the SVGA rule.
-constexpr ModeRule OddSizeRule = {EgaOrVga, [](uint16_t w, uint16_t h) { return w == 378 && h == 240; },
-                                  0x12};
+constexpr ModeRule OddSizeRule = {ClassBit(VgaClass),
+                                  [](uint16_t w, uint16_t h) { return w == 378 && h == 240; }, 0x12};
 // Rules 3 to 9.
 constexpr std::array<ModeRule, 7> StandardRules = {{
-    {EgaOrVga, [](uint16_t, uint16_t h) { return h > 350; }, 0x12},
+    {ClassBit(VgaClass), [](uint16_t, uint16_t h) { return h > 350; }, 0x12},
     {EgaOrVga, [](uint16_t w, uint16_t h) { return h <= 200 && w <= 640 && TwoColorMap(); }, 0x06},
     {ClassBit(VgaClass), [](uint16_t w, uint16_t h) { return h <= 200 && w <= 320; }, 0x13},
     {ClassBit(EgaClass), [](uint16_t w, uint16_t h) { return h <= 200 && w <= 320; }, 0x0D},

@@ -22,15 +22,16 @@ class ModeSelectionTest : public DisplayTest {};
 
 TEST_F(ModeSelectionTest, RulesAndSvgaSteps) {
   const SelectionCase cases[] = {
-      // rule 1 before everything, also on an SVGA chipset and an EGA
+      // rule 1 before everything, also on an SVGA chipset; an EGA has no 12h
       {"vga", StandardVga, 378, 240, 255, 0x12, 640, 480, 16, 80, WriteRowPlanar},
       {"vga", Tseng4000, 378, 240, 255, 0x12, 640, 480, 16, 80, WriteRowPlanar},
-      {"ega", StandardVga, 378, 240, 255, 0x12, 640, 480, 16, 80, WriteRowPlanar},
+      {"ega", StandardVga, 378, 240, 255, 0x10, 640, 350, 16, 80, WriteRowPlanar},
       // rules 3 and 7 at the 350-line boundary
       {"vga", StandardVga, 640, 350, 15, 0x10, 640, 350, 16, 80, WriteRowPlanar},
       {"vga", StandardVga, 640, 351, 15, 0x12, 640, 480, 16, 80, WriteRowPlanar},
       {"ega", StandardVga, 640, 350, 15, 0x10, 640, 350, 16, 80, WriteRowPlanar},
-      {"ega", StandardVga, 640, 351, 15, 0x12, 640, 480, 16, 80, WriteRowPlanar},
+      {"ega", StandardVga, 640, 351, 15, 0x10, 640, 350, 16, 80, WriteRowPlanar},
+      {"ega", StandardVga, 1024, 768, 255, 0x10, 640, 350, 16, 80, WriteRowPlanar},
       // rule 4: two colours
       {"vga", StandardVga, 640, 200, 1, 0x06, 640, 200, 16, 80, WriteRowCga2},
       {"ega", StandardVga, 640, 200, 1, 0x06, 640, 200, 16, 80, WriteRowCga2},

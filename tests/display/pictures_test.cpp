@@ -141,6 +141,9 @@ TEST_F(PicturesTest, ScanOutShowsTheDecodedPicture) {
       {"10h, 256 colours reduced", "vga", 640, 350, 600, 350, 256, false, false, 0x10, EgaColor},
       {"10h on an EGA", "ega", 640, 350, 640, 350, 16, true, false, 0x10, EgaColor},
       {"10h on an EGA, local table", "ega", 640, 300, 640, 300, 16, false, true, 0x10, EgaColor},
+      // an EGA has no 12h: taller pictures show their top 350 lines in 10h
+      {"10h on an EGA, 480 lines", "ega", 640, 480, 640, 480, 16, true, false, 0x10, EgaColor},
+      {"10h on an EGA, 378x240", "ega", 378, 240, 378, 240, 16, false, false, 0x10, EgaColor},
       {"0Dh on an EGA", "ega", 320, 200, 320, 200, 16, false, false, 0x0D, EgaColorIn200Lines},
       {"0Dh on an EGA, 64 colours reduced", "ega", 320, 200, 200, 150, 64, false, false, 0x0D, EgaColorIn200Lines},
       {"06h on a VGA", "vga", 640, 200, 640, 200, 2, false, false, 0x06, nullptr, {black, white}},
