@@ -3,6 +3,7 @@
 // against the PC's text screen; then the way out, by Esc and by a signal.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -22,13 +23,16 @@ namespace fs = std::filesystem;
 using terminal_test::EmulatedTerminal;
 using terminal_test::TerminalChild;
 
-// Hands the PC's text screen to the test (through a pipe) at each blocking
-// wait, just before the terminal screen presents it.
+// At each blocking wait: has the terminal screen present the PC's screen at
+// once, marks the end of that output on the terminal, and hands the PC's text
+// screen to the test through a pipe; then waits as the program asked.
 class ReportingHost : public pc::Host {
  public:
-  ReportingHost(pc::Host& inner, int reportFd) : inner_(inner), reportFd_(reportFd) {}
+  ReportingHost(pc::Host& inner, int tty, int reportFd) : inner_(inner), tty_(tty), reportFd_(reportFd) {}
   void Pump(pc::Pc& pc, pc::WaitKind kind, uint32_t milliseconds) override {
     if (kind == pc::WaitKind::Block) {
+      inner_.Pump(pc, pc::WaitKind::Delay, 0);
+      [[maybe_unused]] const ssize_t marked = ::write(tty_, terminal_test::kMarker, std::strlen(terminal_test::kMarker));
       std::string cells;
       for (const pc::TextCell c : pc.Text().cells) cells += {char(c.character), char(c.attribute)};
       [[maybe_unused]] const ssize_t n = ::write(reportFd_, cells.data(), cells.size());
@@ -38,7 +42,7 @@ class ReportingHost : public pc::Host {
 
  private:
   pc::Host& inner_;
-  int reportFd_;
+  int tty_, reportFd_;
 };
 
 class TerminalBrowser : public testing::Test {
@@ -68,7 +72,7 @@ class TerminalBrowser : public testing::Test {
     dos::MapDrive('C', folder_);
     dos::SetCurrentDrive('C');
     host::TerminalHost screen(tty, tty);
-    ReportingHost reporting(screen, report_[1]);
+    ReportingHost reporting(screen, tty, report_[1]);
     machine.SetHost(&reporting);
     const int status = shell::RunProgram();
     machine.SetHost(nullptr);
@@ -97,7 +101,7 @@ class TerminalBrowser : public testing::Test {
 TEST_F(TerminalBrowser, ReadsBackCellByCellAndEscGivesTheTerminalBack) {
   const std::string cells = ReportedScreen();
   ASSERT_EQ(cells.size(), 80u * 25u * 2u);
-  child_->ReadUntilQuiet(100);
+  ASSERT_TRUE(child_->ReadUntil(terminal_test::kMarker));
   EmulatedTerminal term(80, 25);
   term.Write(child_->Output());
   EXPECT_TRUE(term.AltScreen());
@@ -132,7 +136,7 @@ TEST_F(TerminalBrowser, ReadsBackCellByCellAndEscGivesTheTerminalBack) {
 
 TEST_F(TerminalBrowser, ASignalWhileBrowsingGivesTheTerminalBack) {
   ASSERT_EQ(ReportedScreen().size(), 80u * 25u * 2u);
-  child_->ReadUntilQuiet(50);
+  ASSERT_TRUE(child_->ReadUntil(terminal_test::kMarker));
   EXPECT_TRUE(child_->Raw());
   ::kill(child_->Pid(), SIGTERM);
   child_->Wait();

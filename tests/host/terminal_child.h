@@ -19,6 +19,11 @@ namespace terminal_test {
 // shares with the test process, so the sanitizer's check is off there.
 inline bool inForkedChild = false;
 
+constexpr const char* kAlternateScreenLeft = "\x1b[?1049l";
+// Written after what a test waits for: an operating system command that
+// terminals ignore.
+constexpr const char* kMarker = "\x1b]7777;gifdesk-test\x07";
+
 class TerminalChild {
  public:
   // body runs in the child with the terminal's file descriptor; its result
@@ -66,13 +71,6 @@ class TerminalChild {
     scanned_ = at + text.size();
     return true;
   }
-  // Reads until the child has written nothing for quietMs.
-  void ReadUntilQuiet(int quietMs) {
-    for (size_t before = ~size_t(0); before != output_.size();) {
-      before = output_.size();
-      Read(quietMs);
-    }
-  }
   void Send(const std::string& bytes) {
     if (::write(master_, bytes.data(), bytes.size()) != ssize_t(bytes.size())) throw std::runtime_error("write");
   }
@@ -87,7 +85,8 @@ class TerminalChild {
            t.c_cc[VINTR] == 0x03;
   }
   // waitpid's status (-1 when nothing happened within five seconds); the
-  // output written until then is read.
+  // output is read up to where the terminal screen left the alternate
+  // screen, as it does on every way out (or for two seconds).
   int Wait(int options = 0) {
     int status = -1;
     for (int i = 0; i < 1000 && ::waitpid(pid_, &status, options | WNOHANG) == 0; ++i) {
@@ -95,7 +94,7 @@ class TerminalChild {
       ::usleep(5000);
     }
     if (status != -1 && !((options & WUNTRACED) && WIFSTOPPED(status))) pid_ = -1;
-    ReadUntilQuiet(20);
+    ReadUntil(kAlternateScreenLeft);
     return status;
   }
   pid_t Pid() const { return pid_; }

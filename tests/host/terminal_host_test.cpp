@@ -18,6 +18,7 @@
 #include "platform/farmem.h"
 #include "platform/keyboard.h"
 #include "platform/pc/cp437.h"
+#include "terminal_child.h"
 #include "terminal_vterm.h"
 #include "support/test_pc.h"
 
@@ -83,19 +84,25 @@ class TerminalHostTest : public testing::Test {
       output_.append(buffer, size_t(n));
     }
   }
-  // What the terminal screen wrote since the last call.
+  // What the terminal screen wrote since the last call: all that comes
+  // before a marker written behind it.
   std::string TakeOutput() {
-    for (int quiet = 0; quiet < 5;) {
-      const size_t before = Pending();
-      std::this_thread::sleep_for(std::chrono::milliseconds(4));
-      quiet = Pending() == before ? quiet + 1 : 0;
+    const std::string marker = terminal_test::kMarker;
+    EXPECT_EQ(::write(slave_, marker.data(), marker.size()), ssize_t(marker.size()));
+    for (int i = 0; i < 1000; ++i) {
+      {
+        std::lock_guard lock(mutex_);
+        const size_t at = output_.find(marker);
+        if (at != std::string::npos) {
+          std::string taken = output_.substr(0, at);
+          output_.erase(0, at + marker.size());
+          return taken;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    std::lock_guard lock(mutex_);
-    return std::exchange(output_, {});
-  }
-  size_t Pending() {
-    std::lock_guard lock(mutex_);
-    return output_.size();
+    ADD_FAILURE() << "the marker never came through";
+    return {};
   }
   void Type(const std::string& bytes) {
     ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
