@@ -20,8 +20,11 @@ constexpr SvgaModeTable BiosTable(std::array<uint16_t, SvgaModeCount> ax,
   return table;
 }
 
+// The Everex bank sequence reaches four 64 KB banks: the 256-colour modes
+// above 640x400 need more and are left out, so their pictures step down to
+// 640x400 or to the 16-colour mode of their size.
 constexpr SvgaModeTable EverexModes =
-    BiosTable({0x0070, 0x0070, 0x0070, 0x0070, 0x0070, 0x0070}, {0x14, 0x30, 0x02, 0x31, 0x20, 0x32});
+    BiosTable({0x0070, Absent, 0x0070, Absent, 0x0070, Absent}, {0x14, 0, 0x02, 0, 0x20, 0});
 constexpr SvgaModeTable AcuMosModes = BiosTable({0x0059, 0x005F, 0x0058, 0x005C, 0x005D, Absent});
 constexpr SvgaModeTable ParadiseModes = BiosTable({0x005E, 0x005F, 0x0058, 0x005C, 0x005D, Absent});
 constexpr SvgaModeTable Trident8800Modes = BiosTable({0x005C, 0x005D, 0x005B, 0x005E, 0x005F, Absent});

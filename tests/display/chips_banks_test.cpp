@@ -30,13 +30,14 @@ const BankCase kBoards[] = {
     {"tseng3000+vbe4k", display::Vesa, 8},  {"aheada+vbe", display::Vesa, 16},
 };
 
-// The board's 640x480x256 mode as the program sets it (Compaq has no table
-// in the program: its BIOS mode 32h).
-void Enter640x480(uint16_t chipset) {
+// The board's 640x480x256 mode as the program sets it, or its 640x400x256
+// one where the table has no F2h (Compaq has no table in the program: its
+// BIOS mode 32h).
+void EnterBankedMode(uint16_t chipset) {
   display::ForceChipset(chipset);
   display::SelectModeTable();
   if (chipset != display::Compaq) {
-    display::EnterGraphicsMode(0xF2);
+    display::EnterGraphicsMode(display::ActiveModeTable[1].ModeId ? 0xF2 : 0xF1);
     return;
   }
   platform::Regs regs;
@@ -49,7 +50,7 @@ uint8_t Tag(uint16_t bank, int end) { return uint8_t(0x40 + bank * 2 + end); }
 TEST(ChipBanks, EachBankShowsItsSixtyFourKilobytes) {
   for (const BankCase& c : kBoards) {
     ChipMachine m(c.adapter);
-    Enter640x480(c.chipset);
+    EnterBankedMode(c.chipset);
     const uint8_t* memory = m.machine->VideoMemory();
     for (uint16_t n = 0; n < c.banks; ++n) {
       display::SetBank(n);
@@ -71,7 +72,7 @@ TEST(ChipBanks, EachBankShowsItsSixtyFourKilobytes) {
 TEST(ChipBanks, GoingBackToBankZeroReachesTheFirstBytesAgain) {
   for (const BankCase& c : kBoards) {
     ChipMachine m(c.adapter);
-    Enter640x480(c.chipset);
+    EnterBankedMode(c.chipset);
     display::SetBank(uint16_t(c.banks - 1));
     display::SetBank(0);
     platform::WriteFar(0xA000, 0x0010, 0x99);

@@ -69,6 +69,8 @@ TEST_F(ModeSelectionTest, RulesAndSvgaSteps) {
       {"vga", Vesa, 1024, 768, 255, 0xF6, 1024, 768, 256, 80, WriteRowBanked},
       {"vga", AheadB, 1024, 768, 255, 0xF6, 1024, 768, 256, 80, WriteRowBanked},
       {"vga", AheadA, 1024, 768, 255, 0xF5, 1024, 768, 16, 80, WriteRowBiosPixel},
+      {"vga", Everex, 640, 480, 255, 0xF1, 640, 400, 256, 80, WriteRowBanked},
+      {"vga", Everex, 800, 600, 255, 0xF3, 800, 600, 16, 80, WriteRowBiosPixel},
       // chipsets without a table: small pictures in 13h, larger ones by the VGA rules
       {"vga", Cirrus, 320, 200, 255, 0x13, 320, 200, 256, 80, WriteRowLinear},
       {"vga", Cirrus, 640, 480, 255, 0x12, 640, 480, 16, 80, WriteRowPlanar},

@@ -63,7 +63,8 @@ TEST_F(ModeTablesTest, SampleEntries) {
     SvgaModeEntry entry;
   };
   const Case cases[] = {
-      {Everex, 5, {0xF6, 0x0070, 0x32, 256}},     {Everex, 2, {0xF3, 0x0070, 0x02, 16}},
+      {Everex, 5, {}},                            {Everex, 2, {0xF3, 0x0070, 0x02, 16}},
+      {Everex, 1, {}},                            {Everex, 4, {0xF5, 0x0070, 0x20, 16}},
       {Video7, 5, {0xF6, 0x6F05, 0x6A, 256}},     {Video7, 0, {0xF1, 0x6F05, 0x66, 256}},
       {Tseng4000, 2, {0xF3, 0x0029, 0, 16}},      {Tseng4000, 0, {0xF1, 0x002F, 0, 256}},
       {Tseng3000, 0, {0xF1, 0x002D, 0, 256}},     {Tseng3000, 5, {}},

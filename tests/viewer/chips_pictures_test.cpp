@@ -27,7 +27,7 @@ struct PictureCase {
 };
 
 constexpr Screen k640x400{640, 400, 256}, k640x480{640, 480, 256}, k800x600{800, 600, 256},
-    k1024x768{1024, 768, 256}, k1024x768x16{1024, 768, 16};
+    k800x600x16{800, 600, 16}, k1024x768{1024, 768, 256}, k1024x768x16{1024, 768, 16};
 
 struct Board {
   const char* adapter;
@@ -38,11 +38,11 @@ constexpr Screen kLeftOut{0, 0, 0};
 
 // F4h where the table has it; the VESA table lacks both 800x600 entries and
 // steps down to F2h. F6h where the table has it, else F5h (16 colours, drawn
-// through the BIOS pixel service). Left out: the Everex above 640x400, as
-// the program's Everex bank sequence sets two bank bits (256 KB); 1024x768
-// on the 512 KB board with a VESA BIOS, which offers no 1024x768x256 mode.
+// through the BIOS pixel service); the Everex, whose bank sequence reaches
+// 256 KB, has F1h, F3h and F5h only. Left out: 1024x768 on the 512 KB board
+// with a VESA BIOS, which offers no 1024x768x256 mode.
 const Board kBoards[] = {
-    {"everex", kLeftOut, kLeftOut, kLeftOut},
+    {"everex", k640x400, k800x600x16, k1024x768x16},
     {"acumos", k640x480, k800x600, k1024x768x16},
     {"paradise", k640x480, k800x600, k1024x768x16},
     {"trident8800", k640x480, k800x600, k1024x768x16},
