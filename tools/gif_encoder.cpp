@@ -308,20 +308,23 @@ std::vector<uint8_t> PhotoPixels(uint16_t width, uint16_t height, uint32_t seed)
   return pixels;
 }
 
-std::vector<uint8_t> PhotoFile(uint16_t width, uint16_t height, bool interlaced, uint32_t seed) {
+File OneImage(uint16_t width, uint16_t height, std::vector<Rgb> table, std::vector<uint8_t> pixels,
+              bool interlaced) {
   File file;
   file.width = width;
   file.height = height;
-  std::vector<Rgb> palette = PhotoPalette();
-  palette.resize(256, Rgb{0, 0, 0});
-  file.globalTable = palette;
+  file.globalTable = std::move(table);
   Image image;
   image.width = width;
   image.height = height;
   image.interlaced = interlaced;
-  image.pixels = PhotoPixels(width, height, seed);
+  image.pixels = std::move(pixels);
   file.blocks.push_back(std::move(image));
-  return Encode(file);
+  return file;
+}
+
+std::vector<uint8_t> PhotoFile(uint16_t width, uint16_t height, bool interlaced, uint32_t seed) {
+  return Encode(OneImage(width, height, PhotoPalette(), PhotoPixels(width, height, seed), interlaced));
 }
 
 }  // namespace tools

@@ -85,6 +85,9 @@ uint8_t PhotoIndex(int red, int green, int blue);
 // A photo-like picture: smooth gradients, noise and shapes, so that the LZW
 // data behave as a photo's do. Deterministic for a seed.
 std::vector<uint8_t> PhotoPixels(uint16_t width, uint16_t height, uint32_t seed);
+// A file of one image that fills its logical screen, under a global table.
+File OneImage(uint16_t width, uint16_t height, std::vector<Rgb> table, std::vector<uint8_t> pixels,
+              bool interlaced = false);
 // A whole one-image file of such a picture.
 std::vector<uint8_t> PhotoFile(uint16_t width, uint16_t height, bool interlaced, uint32_t seed);
 

@@ -58,29 +58,8 @@ std::vector<Rgb> Greys(int count) {
   return table;
 }
 
-std::vector<Rgb> FullPhotoPalette() {
-  std::vector<Rgb> palette = PhotoPalette();
-  palette.resize(256, Rgb{0, 0, 0});
-  return palette;
-}
-
-File OneImage(uint16_t width, uint16_t height, std::vector<Rgb> table, std::vector<uint8_t> pixels,
-              bool interlaced = false) {
-  File file;
-  file.width = width;
-  file.height = height;
-  file.globalTable = std::move(table);
-  Image image;
-  image.width = width;
-  image.height = height;
-  image.interlaced = interlaced;
-  image.pixels = std::move(pixels);
-  file.blocks.push_back(std::move(image));
-  return file;
-}
-
 File Commented() {
-  File file = OneImage(320, 200, FullPhotoPalette(), PhotoPixels(320, 200, 7));
+  File file = OneImage(320, 200, PhotoPalette(), PhotoPixels(320, 200, 7));
   Block image = std::move(file.blocks.front());
   file.blocks.clear();
   Comment before, after;
@@ -116,7 +95,7 @@ File SeveralImages() {
 
 void WriteSamples(const std::filesystem::path& dir) {
   std::filesystem::create_directories(dir / "more");
-  Write(dir / "vga320.gif", Encode(OneImage(320, 200, FullPhotoPalette(), PhotoPixels(320, 200, 1))));
+  Write(dir / "vga320.gif", Encode(OneImage(320, 200, PhotoPalette(), PhotoPixels(320, 200, 1))));
   Write(dir / "inter640.gif", PhotoFile(640, 480, true, 2));
   Write(dir / "photo800.gif", PhotoFile(800, 600, false, 3));
   Write(dir / "photo1k.gif", PhotoFile(1024, 768, false, 4));
@@ -128,7 +107,7 @@ void WriteSamples(const std::filesystem::path& dir) {
   old.version = "87a";
   Write(dir / "more" / "old300.gif", Encode(old));
   Write(dir / "more" / "wide378.gif", Encode(OneImage(378, 240, EgaColours(), PatternPixels(378, 240, 16))));
-  Write(dir / "more" / "small.gif", Encode(OneImage(100, 50, FullPhotoPalette(), PhotoPixels(100, 50, 5))));
+  Write(dir / "more" / "small.gif", Encode(OneImage(100, 50, PhotoPalette(), PhotoPixels(100, 50, 5))));
 }
 
 // Small files that reach every kind of block and LZW case, as fuzzing seeds.
@@ -158,7 +137,7 @@ void WriteSeeds(const std::filesystem::path& dir) {
     each.pixels.resize(60);
   }
   Write(dir / "several.gif", Encode(several));
-  File full = OneImage(80, 60, FullPhotoPalette(), PhotoPixels(80, 60, 9));
+  File full = OneImage(80, 60, PhotoPalette(), PhotoPixels(80, 60, 9));
   std::get<Image>(full.blocks[0]).lzw.whenFull = WhenFull::Keep;
   Write(dir / "fulltable.gif", Encode(full));
 }

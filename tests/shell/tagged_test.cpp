@@ -26,17 +26,10 @@ class TaggedViewing : public ProgramTest {
   }
 
   void Picture(const char* name, tools::Rgb color) {
-    tools::File file;
-    file.width = 320;
-    file.height = 200;
-    file.globalTable.assign(256, {0, 0, 0});  // 256 colours: mode 13h on a VGA
-    file.globalTable[0] = color;
-    tools::Image image;
-    image.width = 320;
-    image.height = 200;
-    image.pixels.assign(320 * 200, 0);
-    file.blocks.push_back(image);
-    std::vector<uint8_t> bytes = tools::Encode(file);
+    std::vector<tools::Rgb> table(256, {0, 0, 0});  // 256 colours: mode 13h on a VGA
+    table[0] = color;
+    const std::vector<uint8_t> bytes =
+        tools::Encode(tools::OneImage(320, 200, std::move(table), std::vector<uint8_t>(320 * 200, 0)));
     std::ofstream(drive_.Root() / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                                 std::streamsize(bytes.size()));
   }

@@ -45,17 +45,9 @@ struct GiflibCase {
 
 tools::File OneImageFile(uint16_t width, uint16_t height, int colours, LzwOptions lzw, bool interlaced = false,
                          uint32_t seed = 1) {
-  tools::File file;
-  file.width = width;
-  file.height = height;
-  file.globalTable.assign(256, tools::Rgb{1, 2, 3});
-  Image image;
-  image.width = width;
-  image.height = height;
-  image.interlaced = interlaced;
-  image.pixels = testing::TestPixels(width, height, colours, seed);
-  image.lzw = std::move(lzw);
-  file.blocks.push_back(std::move(image));
+  tools::File file = tools::OneImage(width, height, std::vector<tools::Rgb>(256, tools::Rgb{1, 2, 3}),
+                                     testing::TestPixels(width, height, colours, seed), interlaced);
+  std::get<Image>(file.blocks.front()).lzw = std::move(lzw);
   return file;
 }
 
