@@ -31,16 +31,14 @@ constexpr Screen k640x400{640, 400, 256}, k640x480{640, 480, 256}, k800x600{800,
 
 struct Board {
   const char* adapter;
-  Screen for640x480, for800x600, for1024x768;  // width 0: left out
+  Screen for640x480, for800x600, for1024x768;
 };
-
-constexpr Screen kLeftOut{0, 0, 0};
 
 // F4h where the table has it; the VESA table lacks both 800x600 entries and
 // steps down to F2h. F6h where the table has it, else F5h (16 colours, drawn
 // through the BIOS pixel service); the Everex, whose bank sequence reaches
-// 256 KB, has F1h, F3h and F5h only. Left out: 1024x768 on the 512 KB board
-// with a VESA BIOS, which offers no 1024x768x256 mode.
+// 256 KB, has F1h, F3h and F5h only; a 512 KB board's VESA BIOS does not
+// list 1024x768x256, so F5h there too.
 const Board kBoards[] = {
     {"everex", k640x400, k800x600x16, k1024x768x16},
     {"acumos", k640x480, k800x600, k1024x768x16},
@@ -59,16 +57,17 @@ const Board kBoards[] = {
     {"ncr", k640x480, k800x600, k1024x768x16},
     {"vbe", k640x480, k640x480, k1024x768},
     {"vbe4k", k640x480, k640x480, k1024x768},
-    {"tseng3000+vbe4k", k640x480, k640x480, kLeftOut},
+    {"tseng3000+vbe4k", k640x480, k640x480, k1024x768x16},
+    {"genoa+vbe", k640x480, k640x480, k1024x768x16},
 };
 
 std::vector<PictureCase> Cases() {
   std::vector<PictureCase> cases;
   for (const Board& b : kBoards) {
     cases.push_back({b.adapter, 640, 400, k640x400});
-    if (b.for640x480.width) cases.push_back({b.adapter, 640, 480, b.for640x480});
-    if (b.for800x600.width) cases.push_back({b.adapter, 800, 600, b.for800x600});
-    if (b.for1024x768.width) cases.push_back({b.adapter, 1024, 768, b.for1024x768});
+    cases.push_back({b.adapter, 640, 480, b.for640x480});
+    cases.push_back({b.adapter, 800, 600, b.for800x600});
+    cases.push_back({b.adapter, 1024, 768, b.for1024x768});
   }
   return cases;
 }
