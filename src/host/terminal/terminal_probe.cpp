@@ -54,8 +54,12 @@ TerminalEnvironment TerminalEnvironment::FromProcess() {
   e.ssh = !Env("SSH_CONNECTION").empty() || !Env("SSH_TTY").empty();
   e.depth = ColourDepthFromEnvironment();
   if (e.tmux) {
-    const std::string allowed = TmuxAnswer("tmux show-options -gqv allow-passthrough 2>/dev/null");
-    e.tmuxPassthrough = allowed == "on" || allowed == "all";
+    // Allowed for this pane, or for every pane.
+    for (const char* command : {"tmux show-options -Apqv allow-passthrough 2>/dev/null",
+                                "tmux show-options -gqv allow-passthrough 2>/dev/null"}) {
+      const std::string allowed = TmuxAnswer(command);
+      e.tmuxPassthrough |= allowed == "on" || allowed == "all";
+    }
     e.tmuxClientTerm = TmuxAnswer("tmux display-message -p '#{client_termname}' 2>/dev/null");
   }
   return e;
