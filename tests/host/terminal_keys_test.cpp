@@ -2,6 +2,7 @@
 // tmux and the Linux console send for the keys of the program's key map.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -108,7 +109,14 @@ const Sequence kSequences[] = {
     {"linux", "End", "\x1b[4~", 0x4F00},
     {"linux", "Del", "\x1b[3~", 0x5300},
 };
-INSTANTIATE_TEST_SUITE_P(Terminals, KeySequences, testing::ValuesIn(kSequences));
+// Names such as xterm_Ctrl_PgUp_39.
+std::string SequenceName(const testing::TestParamInfo<Sequence>& info) {
+  std::string name = std::string(info.param.terminal) + "_" + info.param.key + "_" + std::to_string(info.index);
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+}
+INSTANTIATE_TEST_SUITE_P(Terminals, KeySequences, testing::ValuesIn(kSequences), SequenceName);
 
 TEST(KeyDecoder, EscAloneWaitsItsTimeAndNoLonger) {
   KeyDecoder d(50);
