@@ -142,5 +142,21 @@ TEST_F(ScreenTest, InAGraphicsModeTextGoesThroughTheTeletypeOverACleanedScreen) 
   EXPECT_EQ(pc_.BiosMode(), 0x13);
 }
 
+// 600 lines hold 37 rows of 16-line characters and 8 lines more: those
+// must go too, or the picture's last lines come back at the top.
+TEST(GraphicsScreenTest, ClearingReachesLinesBelowTheLastFullCharacterRow) {
+  testsupport::TestPc machine("tseng4000");
+  ResetScreenState();
+  ReReadScreenState();
+  machine.Bios(0x0030);  // 800x600, 256 colours
+  uint8_t* memory = machine->VideoMemory();
+  std::fill(memory, memory + 800 * 600, uint8_t(9));
+  ClearWindow();
+  const pc::Frame frame = machine->ScanOut();
+  ASSERT_EQ(frame.height, 600);
+  const size_t lit = size_t(std::count_if(frame.pixels.begin(), frame.pixels.end(), [](uint32_t p) { return p != 0; }));
+  EXPECT_EQ(lit, 0u);
+}
+
 }  // namespace
 }  // namespace toolkit_test

@@ -154,10 +154,12 @@ void SetWindow(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom) {
 
 void ClearWindow() {
   if (!InTextMode()) {
-    // The teletype scrolls the picture screen up, filling with colour 0.
+    // The teletype scrolls the picture screen up, filling with colour 0: one
+    // line feed more than the character rows, for the lines below the last
+    // full row (600 lines hold 37 rows of 16 lines and 8 lines more).
     uint8_t rows = GraphicsRows();
     GotoRowColumn(rows, 1);
-    for (uint8_t i = 0; i < rows; ++i) Teletype('\n');
+    for (uint8_t i = 0; i <= rows; ++i) Teletype('\n');
     GotoRowColumn(1, 1);
     return;
   }
