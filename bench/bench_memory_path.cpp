@@ -1,6 +1,7 @@
 // The emulated PC's inner loop as the row writers drive it: a planar row of
 // 640 pixels (bit mask word, latch read, write per pixel) and a 1024-byte
-// packed row copied into the window in one block.
+// packed row copied into the window in one block; and a BIOS mode set, whose
+// clearing of video memory dominates short views.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -50,5 +51,16 @@ void BM_PackedRowBlockCopy(benchmark::State& state) {
   pc::SetCurrent(nullptr);
 }
 BENCHMARK(BM_PackedRowBlockCopy);
+
+// Each iteration sets the mode anew, so that its memory is cleared every time.
+void BM_ModeSet(benchmark::State& state, const char* adapter, uint16_t mode) {
+  pc::Pc machine(adapter);
+  pc::SetCurrent(&machine);
+  for (auto _ : state) SetMode(mode);
+  pc::SetCurrent(nullptr);
+}
+BENCHMARK_CAPTURE(BM_ModeSet, vga/text03h, "vga", 0x0003)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ModeSet, vga/planar12h, "vga", 0x0012)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ModeSet, tseng4000/text03h, "tseng4000", 0x0003)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,7 +1,8 @@
 // A whole view of the 1024x768 photo-like picture through ViewGifFile on an
 // SVGA board, detection, mode set, decoding and the banked row writer with
 // its bank switches at the window crossings included: on the Tseng 4000's
-// own bank registers and through a VESA BIOS's window call. This binary also
+// own bank registers and through a VESA BIOS's window call; and on a plain VGA
+// in mode 12h, reduced to 16 colours through the planar writer. This binary also
 // holds the decoder benchmarks, BM_GiflibDecode among them, for comparison
 // in the same run.
 #include <benchmark/benchmark.h>
@@ -62,5 +63,6 @@ void BM_ViewGif(benchmark::State& state, const char* adapter, uint16_t chipset) 
 
 BENCHMARK_CAPTURE(BM_ViewGif, tseng4000/photo1k.gif, "tseng4000", display::Tseng4000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ViewGif, vbe/photo1k.gif, "vbe", display::Vesa)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ViewGif, vga/photo1k.gif, "vga", display::StandardVga)->Unit(benchmark::kMillisecond);
 
 }  // namespace

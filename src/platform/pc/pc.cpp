@@ -1,6 +1,7 @@
 #include "platform/pc/pc.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 
@@ -90,6 +91,16 @@ Adapter& Pc::GetAdapter() { return *state_->adapter; }
 uint8_t* Pc::VideoMemory() { return state_->adapter->Memory(); }
 uint32_t Pc::VideoMemorySize() const { return state_->adapter->MemorySize(); }
 Pc::State& Pc::Internals() { return *state_; }
+
+// ---- memory map --------------------------------------------------------------
+
+void Pc::State::WriteBlock(uint32_t linear, const uint8_t* source, uint32_t count) {
+  if (linear + count <= 0xA0000) {
+    std::memcpy(&ram[linear], source, count);
+  } else if (!(linear >= 0xA0000 && linear + count <= 0xC0000 && adapter->WriteVideoBlock(linear, source, count))) {
+    for (uint32_t i = 0; i < count; ++i) Write((linear + i) & 0xFFFFF, source[i]);
+  }
+}
 
 // ---- clock, keyboard, speaker ---------------------------------------------
 

@@ -43,6 +43,10 @@ struct Pc::State {
     else if (linear < 0xC0000) adapter->WriteVideo(linear, value);
   }
 
+  // A block of bytes as a string move writes them: RAM and the video windows
+  // in one piece where they can, byte by byte elsewhere, wrapping at 1 MB.
+  void WriteBlock(uint32_t linear, const uint8_t* source, uint32_t count);
+
   uint8_t In(uint16_t port) {
     const uint8_t v = adapter->In(port);
     if (tracing) trace.push_back({port, 8, v, false, interrupts});

@@ -1,6 +1,5 @@
 // The platform interfaces on the current emulated PC.
 #include <algorithm>
-#include <cstring>
 
 #include "platform/bios.h"
 #include "platform/cpu.h"
@@ -30,8 +29,7 @@ uint16_t In16(uint16_t port) {
 void Out16(uint16_t port, uint16_t value) {
   pc::Pc::State& s = CurrentState();
   if (s.tracing) s.trace.push_back({port, 16, value, true, s.interrupts});
-  s.adapter->Out(port, uint8_t(value));
-  s.adapter->Out(uint16_t(port + 1), uint8_t(value >> 8));
+  s.adapter->Out16(port, value);
 }
 
 namespace {
@@ -45,18 +43,12 @@ void WriteFar(uint16_t segment, uint16_t offset, uint8_t value) {
   CurrentState().Write(Linear(segment, offset), value);
 }
 
-// Runs of bytes up to the segment's end take the block path where the target
-// is plain memory; everything else goes byte by byte as a string move would.
+// The bytes up to the segment's end are one block, then the segment wraps.
 void CopyToFar(uint16_t segment, uint16_t offset, const uint8_t* source, uint32_t count) {
   pc::Pc::State& s = CurrentState();
   while (count > 0) {
     const uint32_t run = std::min<uint32_t>(count, 0x10000u - offset);
-    const uint32_t at = Linear(segment, offset);
-    if (at + run <= 0xA0000) {
-      std::memcpy(&s.ram[at], source, run);
-    } else if (!(at >= 0xA0000 && at + run <= 0xC0000 && s.adapter->WriteVideoBlock(at, source, run))) {
-      for (uint32_t i = 0; i < run; ++i) s.Write((at + i) & 0xFFFFF, source[i]);
-    }
+    s.WriteBlock(Linear(segment, offset), source, run);
     source += run;
     count -= run;
     offset = uint16_t(offset + run);

@@ -1,6 +1,7 @@
 #include "platform/pc/vbios.h"
 
 #include <cstring>
+#include <vector>
 
 #include "platform/pc/bios_modes.h"
 #include "platform/pc/fonts.h"
@@ -81,10 +82,15 @@ void ClearMemory(Pc::State& s, const ModeInfo& m) {
   if (m.layout != Layout::Text) return;
   const uint32_t base = TextBase(a);
   const uint32_t size = a.Class() == AdapterClass::Mda ? 0x1000 : a.Class() == AdapterClass::Cga ? 0x4000 : 0x8000;
-  for (uint32_t o = 0; o < size; o += 2) {
-    a.WriteVideo(base + o, 0x20);
-    a.WriteVideo(base + o + 1, 0x07);
-  }
+  static const std::vector<uint8_t> blanks = [] {
+    std::vector<uint8_t> cells(0x8000);
+    for (size_t o = 0; o < cells.size(); o += 2) {
+      cells[o] = 0x20;
+      cells[o + 1] = 0x07;
+    }
+    return cells;
+  }();
+  s.WriteBlock(base, blanks.data(), size);
 }
 
 uint16_t CursorAddress(Pc::State& s, uint8_t page, uint8_t row, uint8_t column) {

@@ -5,9 +5,19 @@
 
 namespace pc {
 
+using planes::EveryPlane;
+using planes::PlaneBytes;
+
 Adapter::Adapter(AdapterClass adapterClass, uint32_t memoryBytes)
     : class_(adapterClass), memory_(memoryBytes, 0), planeMask_(memoryBytes / 4 - 1) {
   UpdateWindows();
+  UpdateAccessPath();
+}
+
+std::array<uint8_t, 4> Adapter::Latches() const {
+  std::array<uint8_t, 4> latches;
+  std::memcpy(latches.data(), &latch_, 4);
+  return latches;
 }
 
 IndexedRegisters& Adapter::File(RegisterFile file) {
@@ -101,21 +111,6 @@ uint8_t Adapter::ReadIndexed(IndexedRegisters& regs, RegisterFile file) {
   return regs.value[i];
 }
 
-void Adapter::WriteIndexed(IndexedRegisters& regs, RegisterFile file, uint8_t index, uint8_t value) {
-  const RegisterSpec& spec = regs.spec[index];
-  if (!(spec.flags & kPresent)) return;
-  if ((spec.flags & kLockable) && Locked(file, index, true)) return;
-  uint8_t writable = spec.writable;
-  // CR11 bit 7 write-protects CR00-CR07, all but the line-compare bit of CR07.
-  if (file == RegisterFile::Crtc && class_ == AdapterClass::Vga && index < 8 && (cr_.value[0x11] & 0x80))
-    writable &= index == 7 ? 0x10 : 0x00;
-  regs.value[index] = uint8_t((regs.value[index] & ~writable) | (value & writable));
-  ++changes_;
-  if (file == RegisterFile::Graphics && (index == 0x06)) UpdateWindows();
-  if (file != RegisterFile::Crtc) UpdateWritePath();
-  if (spec.flags & kWriteHook) RegisterWritten(file, index, regs.value[index]);
-}
-
 void Adapter::WriteAttribute(uint8_t value) {
   if (!arData_) {
     arIndex_ = value & 0x3F;
@@ -185,9 +180,15 @@ void Adapter::UpdateWindows() {
   }
 }
 
-void Adapter::UpdateWritePath() {
-  directWrite_ = (gr_.value[5] & 3) == 0 && (gr_.value[3] & 0x1F) == 0 && (gr_.value[1] & 0x0F) == 0 &&
-                 gr_.value[8] == 0xFF;
+void Adapter::UpdateAccessPath() {
+  const uint8_t* g = gr_.value.data();
+  write_ = {uint8_t(g[5] & 3), uint8_t((g[3] >> 3) & 3), uint8_t(g[3] & 7),
+            PlaneBytes(g[0]), PlaneBytes(g[1]), EveryPlane(g[8])};
+  const Window& w = windows_[0];
+  const bool planar = HasGraphicsController() && w.banked && !(sr_.value[4] & 0x08);
+  const PlanarWindow window = {w.base, w.end - w.base};
+  planarRead_ = planar && !(g[5] & 0x10) ? window : PlanarWindow{};
+  planarWrite_ = planar && (sr_.value[4] & 0x04) ? window : PlanarWindow{};
 }
 
 void Adapter::SetBankOffsets(uint32_t readOffset, uint32_t writeOffset) {
@@ -210,53 +211,21 @@ bool Adapter::DecodeWindow(uint32_t linear, uint32_t bank, uint32_t& address) co
   return true;
 }
 
-uint8_t Adapter::ReadPlanes(uint32_t planeOffset, int plane) {
-  const uint8_t* p = &memory_[(planeOffset & planeMask_) * 4];
-  std::memcpy(latch_.data(), p, 4);
-  if (!(gr_.value[5] & 0x08)) return latch_[plane & 3];
-  // Read mode 1: bits where every plane that colour-don't-care enables matches colour compare.
-  uint8_t result = 0xFF;
-  for (int k = 0; k < 4; ++k) {
-    if (gr_.value[7] & (1 << k)) result &= uint8_t(~(latch_[k] ^ ((gr_.value[2] >> k) & 1 ? 0xFF : 0x00)));
-  }
-  return result;
+// Read mode 1: bits where every plane that colour-don't-care enables matches colour compare.
+uint8_t Adapter::CompareColours() const {
+  uint32_t match = ~(latch_ ^ PlaneBytes(gr_.value[2])) | ~PlaneBytes(gr_.value[7]);
+  match &= match >> 16;
+  match &= match >> 8;
+  return uint8_t(match);
 }
 
-void Adapter::WritePlanes(uint32_t planeOffset, uint8_t planes, uint8_t value) {
-  uint8_t* p = &memory_[(planeOffset & planeMask_) * 4];
-  ++changes_;
-  if (directWrite_) {
-    for (int k = 0; k < 4; ++k)
-      if (planes & (1 << k)) p[k] = value;
-    return;
-  }
-  const uint8_t* g = gr_.value.data();
-  const int rotate = g[3] & 7;
-  const uint8_t rotated = uint8_t((value >> rotate) | (value << ((8 - rotate) & 7)));
-  uint8_t mask = g[8];
-  const int writeMode = g[5] & 3;
-  for (int k = 0; k < 4; ++k) {
-    if (!(planes & (1 << k))) continue;
-    const uint8_t setReset = (g[0] >> k) & 1 ? 0xFF : 0x00;
-    uint8_t data;
-    switch (writeMode) {
-      case 0: data = (g[1] >> k) & 1 ? setReset : rotated; break;
-      case 1: p[k] = latch_[k]; continue;
-      case 2: data = (value >> k) & 1 ? 0xFF : 0x00; break;
-      default: data = setReset; break;
-    }
-    const uint8_t bits = writeMode == 3 ? uint8_t(mask & rotated) : mask;
-    switch ((g[3] >> 3) & 3) {
-      case 1: data &= latch_[k]; break;
-      case 2: data |= latch_[k]; break;
-      case 3: data ^= latch_[k]; break;
-      default: break;
-    }
-    p[k] = uint8_t((data & bits) | (latch_[k] & ~bits));
-  }
+// Write mode 0 with nothing but the map mask in play: CPU bytes land as they are.
+bool Adapter::DirectWrite() const {
+  return write_.mode == 0 && write_.function == 0 && write_.rotate == 0 && write_.enableSetReset == 0 &&
+         write_.bitMask == 0xFFFFFFFF;
 }
 
-uint8_t Adapter::ReadVideo(uint32_t linear) {
+uint8_t Adapter::ReadDecoded(uint32_t linear) {
   uint32_t a;
   if (!DecodeWindow(linear, readBank_, a)) return 0xFF;
   if (!HasGraphicsController()) return memory_[a % memory_.size()];
@@ -265,33 +234,72 @@ uint8_t Adapter::ReadVideo(uint32_t linear) {
   return ReadPlanes(a, gr_.value[4] & 3);
 }
 
-void Adapter::WriteVideo(uint32_t linear, uint8_t value) {
+void Adapter::WriteDecoded(uint32_t linear, uint8_t value) {
   uint32_t a;
-  if (!DecodeWindow(linear, writeBank_, a)) return;
+  if (DecodeWindow(linear, writeBank_, a)) WriteAt(a, value);
+}
+
+// The plane offset and the planes that a CPU write at a decoded window
+// address reaches: chain-4, odd/even or the plane offset itself.
+Adapter::PlaneTarget Adapter::WriteTarget(uint32_t a) const {
+  const uint8_t mapMask = sr_.value[2];
+  if (sr_.value[4] & 0x08) return {a >> 2, uint8_t(mapMask & (1 << (a & 3)))};
+  if (!(sr_.value[4] & 0x04)) return {a & ~1u, uint8_t(mapMask & (a & 1 ? 0x0A : 0x05))};
+  return {a, mapMask};
+}
+
+void Adapter::WriteAt(uint32_t a, uint8_t value) {
   if (!HasGraphicsController()) {
     memory_[a % memory_.size()] = value;
     ++changes_;
     return;
   }
-  const uint8_t mapMask = sr_.value[2];
-  if (sr_.value[4] & 0x08) return WritePlanes(a >> 2, uint8_t(mapMask & (1 << (a & 3))), value);
-  if (!(sr_.value[4] & 0x04)) return WritePlanes(a & ~1u, uint8_t(mapMask & (a & 1 ? 0x0A : 0x05)), value);
-  WritePlanes(a, mapMask, value);
+  const PlaneTarget t = WriteTarget(a);
+  WritePlanes(t.offset, t.planes, value);
 }
 
+// Where no latch logic is in play a block lands in one copy (chain-4 with
+// every plane enabled, or a board without planes) or, odd/even, a CPU byte
+// pair per plane offset; every other byte takes the write path.
 bool Adapter::WriteVideoBlock(uint32_t linear, const uint8_t* source, uint32_t count) {
   const Window* w = FindWindow(linear);
   uint32_t a = 0;
-  // Only a block that stays inside its window without wrapping, in a plain byte layout.
   if (!w || linear + count > w->end || ((linear - w->base) & w->mask) + count > w->mask + 1 ||
       !DecodeWindow(linear, writeBank_, a))
     return false;
-  const bool plain = !HasGraphicsController() ||
-                     ((sr_.value[4] & 0x08) && directWrite_ && (sr_.value[2] & 0x0F) == 0x0F);
-  if (!plain || a + count > memory_.size()) return false;
-  std::memcpy(&memory_[a], source, count);
-  ++changes_;
+  const bool gc = HasGraphicsController(), direct = gc && DirectWrite();
+  const uint8_t memoryMode = sr_.value[4];
+  if ((!gc || (direct && (memoryMode & 0x08) && (sr_.value[2] & 0x0F) == 0x0F)) && a + count <= memory_.size()) {
+    std::memcpy(&memory_[a], source, count);
+    ++changes_;
+    return true;
+  }
+  uint32_t i = 0;
+  if (direct && !(memoryMode & 0x0C) && count > 0) {
+    if (a & 1) WriteAt(a, source[i++]);
+    i += WritePairs(a + i, source + i, count - i);
+  }
+  for (; i < count; ++i) WriteAt(a + i, source[i]);
   return true;
+}
+
+// Odd/even without latch logic from an even CPU address: each byte pair is
+// one plane offset's even and odd planes, stored at once. Returns the bytes
+// written (an unpaired last byte is left).
+uint32_t Adapter::WritePairs(uint32_t a, const uint8_t* source, uint32_t count) {
+  const uint32_t even = PlaneBytes(sr_.value[2] & 0x05), odd = PlaneBytes(sr_.value[2] & 0x0A);
+  uint8_t* const memory = memory_.data();
+  const uint32_t planeMask = planeMask_;
+  uint32_t i = 0;
+  for (; i + 1 < count; i += 2) {
+    uint8_t* p = &memory[((a + i) & planeMask) * 4];
+    uint32_t word;
+    std::memcpy(&word, p, 4);
+    word = (word & ~(even | odd)) | (EveryPlane(source[i]) & even) | (EveryPlane(source[i + 1]) & odd);
+    std::memcpy(p, &word, 4);
+  }
+  ++changes_;
+  return i;
 }
 
 uint8_t Adapter::CpuByte(uint32_t address) const {

@@ -6,10 +6,12 @@
 //   set of capabilities chosen in its constructor: which register groups
 //   decode, whether they read back, which BIOS modes exist, how much memory.
 // - The common path is not virtual: In/Out on the standard ports and
-//   ReadVideo/WriteVideo run in this class. Only what the standard VGA does not
-//   decode reaches a virtual hook (ExtensionIn/ExtensionOut), and only
-//   registers flagged in their RegisterSpec call RegisterWritten, RegisterRead
-//   or Locked.
+//   ReadVideo/WriteVideo run in this class. What planar drawing does per
+//   pixel (a word to 3CEh, a latch read, a write in the A000h window) is
+//   inline below, on state precomputed whenever SR02, SR04 or a graphics
+//   register changes. Only what the standard VGA does not decode reaches a
+//   virtual hook (ExtensionIn/ExtensionOut), and only registers flagged in
+//   their RegisterSpec call RegisterWritten, RegisterRead or Locked.
 // - Indexed registers (SR, GR, CR) hold 256 indexes each. Every index has a
 //   RegisterSpec: present (else data reads FFh and writes are ignored),
 //   readable, the bits a write may change (the others keep their reset value:
@@ -17,7 +19,8 @@
 //   registers by filling specs (Define) in its constructor; a lock condition is
 //   the Locked hook of the registers flagged Lockable.
 // - Video memory is one byte array. Plane p at plane offset o is byte o*4 + p,
-//   so a chain-4 (packed 256-colour) address a is byte a. The CPU windows come
+//   so a chain-4 (packed 256-colour) address a is byte a, and the four planes
+//   at an offset are one 32-bit word, as the latches are. The CPU windows come
 //   from GR06 (memory map) on EGA/VGA or are fixed on MDA/CGA/MCGA. An address
 //   in the A000h maps adds the read or the write bank offset (bytes of CPU
 //   address space, so in packed modes bank n at 64 KB is n*65536); the B000h
@@ -30,7 +33,9 @@
 //   chip's AfterModeSet hook then sets its own extension registers.
 #pragma once
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace platform {
@@ -99,13 +104,20 @@ class Adapter {
   // Port bus, standard registers first, the rest through ExtensionIn/Out.
   uint8_t In(uint16_t port);
   void Out(uint16_t port, uint8_t value);
+  // A word to a port: the low byte to it, the high byte to the next, as two
+  // byte writes would; an index/data pair of the sequencer or graphics
+  // controller is decoded at once.
+  void Out16(uint16_t port, uint16_t value);
 
   // CPU access to the video windows (linear addresses A0000h-BFFFFh). Reads of
-  // a place no window decodes give FFh.
+  // a place no window decodes give FFh. The planar A000h window is decoded
+  // inline; every other case takes the general decode.
   uint8_t ReadVideo(uint32_t linear);
   void WriteVideo(uint32_t linear, uint8_t value);
-  // A block write that lands as plain bytes (no latch logic); false when the
-  // current register state needs the byte-by-byte path.
+  // A block write inside one window, decoded once: one copy where the bytes
+  // land as they are, a store per CPU byte pair odd/even, the write path byte
+  // by byte where latch logic is in play. False, with nothing written, when
+  // the block leaves or wraps around its window.
   bool WriteVideoBlock(uint32_t linear, const uint8_t* source, uint32_t count);
 
   // The plane path at a plane offset, for the BIOS and for the windows.
@@ -123,7 +135,7 @@ class Adapter {
   uint8_t CgaMode() const { return cgaMode_; }
   uint8_t CgaColor() const { return cgaColor_; }
   const uint8_t* Dac(uint8_t i) const { return &dac_[i * 3]; }
-  std::array<uint8_t, 4> Latches() const { return latch_; }
+  std::array<uint8_t, 4> Latches() const;
   void SetSr(uint8_t i, uint8_t v) { WriteIndexed(sr_, RegisterFile::Sequencer, i, v); }
   void SetGr(uint8_t i, uint8_t v) { WriteIndexed(gr_, RegisterFile::Graphics, i, v); }
   void SetCr(uint8_t i, uint8_t v) { WriteIndexed(cr_, RegisterFile::Crtc, i, v); }
@@ -189,6 +201,30 @@ class Adapter {
     bool banked = false;  // A000h maps take the bank offsets
   };
 
+  // Where a CPU write lands: a plane offset and the planes enabled there.
+  struct PlaneTarget {
+    uint32_t offset;
+    uint8_t planes;
+  };
+
+  // The A000h window when CPU addresses there are plane offsets (no chain-4,
+  // no odd/even), for reads and for writes; size 0 when they are not.
+  struct PlanarWindow {
+    uint32_t base = 0, size = 0;
+  };
+
+  // The graphics controller's write path as GR00, GR01, GR03, GR05 and GR08
+  // set it, in the 32-bit form of a plane offset's four bytes (byte p is
+  // plane p): a CPU write then costs one masked store.
+  struct PlaneWrite {
+    uint8_t mode = 0;            // write mode 0-3
+    uint8_t function = 0;        // replace, AND, OR, XOR with the latches
+    uint8_t rotate = 0;
+    uint32_t setReset = 0;
+    uint32_t enableSetReset = 0;
+    uint32_t bitMask = 0;
+  };
+
   uint8_t ReadIndexed(IndexedRegisters& regs, RegisterFile file);
   void WriteIndexed(IndexedRegisters& regs, RegisterFile file, uint8_t index, uint8_t value);
   void WriteAttribute(uint8_t value);
@@ -198,7 +234,17 @@ class Adapter {
   const Window* FindWindow(uint32_t linear) const;
   bool DecodeWindow(uint32_t linear, uint32_t bank, uint32_t& address) const;
   void UpdateWindows();
-  void UpdateWritePath();
+  // The precomputed CPU path (write_, planarRead_, planarWrite_) from SR02,
+  // SR04 and the graphics registers.
+  void UpdateAccessPath();
+  bool DirectWrite() const;
+  uint32_t PlaneData(uint8_t value) const;
+  uint8_t CompareColours() const;
+  uint8_t ReadDecoded(uint32_t linear);
+  void WriteDecoded(uint32_t linear, uint8_t value);
+  PlaneTarget WriteTarget(uint32_t address) const;
+  void WriteAt(uint32_t address, uint8_t value);
+  uint32_t WritePairs(uint32_t address, const uint8_t* source, uint32_t count);
 
   AdapterClass class_;
   std::vector<uint8_t> memory_;
@@ -214,15 +260,120 @@ class Adapter {
   uint8_t pelMask_ = 0xFF;
   uint8_t dacWrite_ = 0, dacRead_ = 0, dacComponent_ = 0, dacState_ = 0;
   uint8_t status_ = 0;
-  std::array<uint8_t, 4> latch_{};
+  uint32_t latch_ = 0;  // the four latches, byte p of plane p
+  PlaneWrite write_;
+  PlanarWindow planarRead_, planarWrite_;
   std::array<Window, 2> windows_{};
   int windowCount_ = 0;
   uint32_t readBank_ = 0, writeBank_ = 0, textOffset_ = 0;
-  bool directWrite_ = true;  // write mode 0 with nothing but the map mask in play
   ModeInfo mode_;
   std::vector<uint16_t> standardModes_;
   std::vector<ModeInfo> extendedModes_;
   uint64_t changes_ = 0;
 };
+
+// ---- inline: the register and memory accesses of per-pixel planar drawing --
+
+namespace planes {
+
+// The 32-bit plane words take plane p's byte from memory byte o*4 + p.
+static_assert(std::endian::native == std::endian::little);
+
+// A byte in every plane.
+constexpr uint32_t EveryPlane(uint8_t byte) { return byte * 0x01010101u; }
+
+// One bit per plane (bits 0-3) as FFh in that plane's byte.
+constexpr std::array<uint32_t, 16> ByteMasks = [] {
+  std::array<uint32_t, 16> table{};
+  for (uint32_t bits = 0; bits < 16; ++bits)
+    for (int p = 0; p < 4; ++p)
+      if (bits & (1u << p)) table[bits] |= 0xFFu << 8 * p;
+  return table;
+}();
+constexpr uint32_t PlaneBytes(uint8_t bits) { return ByteMasks[bits & 0x0F]; }
+
+}  // namespace planes
+
+inline void Adapter::Out16(uint16_t port, uint16_t value) {
+  const uint8_t index = uint8_t(value), data = uint8_t(value >> 8);
+  if (HasGraphicsController() && (port == 0x3C4 || port == 0x3CE)) {
+    const bool sequencer = port == 0x3C4;
+    IndexedRegisters& regs = sequencer ? sr_ : gr_;
+    regs.index = index;
+    WriteIndexed(regs, sequencer ? RegisterFile::Sequencer : RegisterFile::Graphics, index, data);
+    return;
+  }
+  Out(port, index);
+  Out(uint16_t(port + 1), data);
+}
+
+inline void Adapter::WriteIndexed(IndexedRegisters& regs, RegisterFile file, uint8_t index, uint8_t value) {
+  const RegisterSpec& spec = regs.spec[index];
+  if (!(spec.flags & kPresent)) return;
+  if ((spec.flags & kLockable) && Locked(file, index, true)) return;
+  uint8_t writable = spec.writable;
+  // CR11 bit 7 write-protects CR00-CR07, all but the line-compare bit of CR07.
+  if (file == RegisterFile::Crtc && class_ == AdapterClass::Vga && index < 8 && (cr_.value[0x11] & 0x80))
+    writable &= index == 7 ? 0x10 : 0x00;
+  const uint8_t stored = uint8_t((regs.value[index] & ~writable) | (value & writable));
+  regs.value[index] = stored;
+  ++changes_;
+  if (file == RegisterFile::Graphics && index == 0x08) {
+    write_.bitMask = planes::EveryPlane(stored);  // set for every pixel by planar drawing: alone
+  } else if (file != RegisterFile::Crtc) {
+    if (file == RegisterFile::Graphics && index == 0x06) UpdateWindows();
+    UpdateAccessPath();
+  }
+  if (spec.flags & kWriteHook) RegisterWritten(file, index, stored);
+}
+
+inline uint8_t Adapter::ReadPlanes(uint32_t planeOffset, int plane) {
+  std::memcpy(&latch_, &memory_[(planeOffset & planeMask_) * 4], 4);
+  if (gr_.value[5] & 0x08) return CompareColours();
+  return uint8_t(latch_ >> 8 * (plane & 3));
+}
+
+// The four planes' new bytes for a CPU byte, before the map mask.
+inline uint32_t Adapter::PlaneData(uint8_t value) const {
+  using planes::EveryPlane, planes::PlaneBytes;
+  const PlaneWrite& w = write_;
+  const uint32_t rotated = EveryPlane(uint8_t(value >> w.rotate | value << ((8 - w.rotate) & 7)));
+  uint32_t data = 0, bits = w.bitMask;
+  switch (w.mode) {
+    case 0: data = (rotated & ~w.enableSetReset) | (w.setReset & w.enableSetReset); break;
+    case 1: return latch_;
+    case 2: data = PlaneBytes(value); break;
+    default: data = w.setReset; bits &= rotated; break;
+  }
+  switch (w.function) {
+    case 1: data &= latch_; break;
+    case 2: data |= latch_; break;
+    case 3: data ^= latch_; break;
+    default: break;
+  }
+  return (data & bits) | (latch_ & ~bits);
+}
+
+inline void Adapter::WritePlanes(uint32_t planeOffset, uint8_t planes, uint8_t value) {
+  uint8_t* p = &memory_[(planeOffset & planeMask_) * 4];
+  const uint32_t enabled = planes::PlaneBytes(planes);
+  uint32_t word;
+  std::memcpy(&word, p, 4);
+  word = (word & ~enabled) | (PlaneData(value) & enabled);
+  std::memcpy(p, &word, 4);
+  ++changes_;
+}
+
+inline uint8_t Adapter::ReadVideo(uint32_t linear) {
+  const uint32_t offset = linear - planarRead_.base;
+  if (offset < planarRead_.size) return ReadPlanes(offset + readBank_, gr_.value[4]);
+  return ReadDecoded(linear);
+}
+
+inline void Adapter::WriteVideo(uint32_t linear, uint8_t value) {
+  const uint32_t offset = linear - planarWrite_.base;
+  if (offset < planarWrite_.size) return WritePlanes(offset + writeBank_, sr_.value[2], value);
+  WriteDecoded(linear, value);
+}
 
 }  // namespace pc
