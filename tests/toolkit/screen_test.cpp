@@ -158,5 +158,24 @@ TEST(GraphicsScreenTest, ClearingReachesLinesBelowTheLastFullCharacterRow) {
   EXPECT_EQ(lit, 0u);
 }
 
+// A VESA mode set leaves the BIOS mode byte at the text mode before it: text
+// must still go through the teletype onto the picture screen, not into the
+// hidden text memory.
+TEST(GraphicsScreenTest, TextInAVesaModeIsDrawnOnThePictureScreen) {
+  testsupport::TestPc machine("vbe");
+  ResetScreenState();
+  ReReadScreenState();
+  machine.Bios(0x4F02, 0x0101);  // 640x480, 256 colours
+  EXPECT_EQ(machine->BiosMode(), 0x03);
+  EXPECT_FALSE(InTextMode());
+  ClearWindow();
+  WriteLine("Hi");
+  const pc::Frame frame = machine->ScanOut();
+  ASSERT_EQ(frame.width, 640);
+  EXPECT_TRUE(std::any_of(frame.pixels.begin(), frame.pixels.begin() + 640 * 16, [](uint32_t p) { return p != 0; }));
+  machine.Bios(0x0003);
+  EXPECT_TRUE(InTextMode());
+}
+
 }  // namespace
 }  // namespace toolkit_test

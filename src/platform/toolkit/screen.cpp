@@ -118,11 +118,22 @@ void Teletype(uint8_t character) {
 
 uint8_t GraphicsRows() { return uint8_t(platform::ReadFar(BiosData, 0x84) + 1); }
 
+// A VESA mode set leaves the BIOS's mode byte as it was; a VESA BIOS names
+// the mode in force (4F03h). Its modes from 100h on are graphics modes but
+// for the text modes 108h to 10Ch.
+bool InVesaGraphicsMode() {
+  platform::Regs regs;
+  regs.ax = 0x4F03;
+  platform::Int10(regs);
+  const uint16_t mode = regs.bx & 0x3FFF;
+  return regs.ax == 0x004F && mode >= 0x100 && !(mode >= 0x108 && mode <= 0x10C);
+}
+
 }  // namespace
 
 bool InTextMode() {
   uint8_t mode = platform::ReadFar(BiosData, 0x49);
-  return mode <= 3 || mode == 7;
+  return (mode <= 3 || mode == 7) && !InVesaGraphicsMode();
 }
 
 uint16_t TextSegment() { return (Screen.CurrentMode & 0xFF) == 7 ? 0xB000 : 0xB800; }

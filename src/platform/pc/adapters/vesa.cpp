@@ -53,6 +53,7 @@ void VesaBios::Call(Pc& pc, SvgaAdapter& adapter, platform::Regs& regs) {
     case 0x00: ControllerInfo(regs); break;
     case 0x01: ModeInformation(regs); break;
     case 0x02: SetMode(pc, adapter, regs); break;
+    case 0x03: CurrentMode(adapter, regs); break;
     case 0x05: WindowControl(adapter, regs); break;
     default: regs.ax = kFailure; break;
   }
@@ -108,6 +109,13 @@ void VesaBios::SetMode(Pc& pc, SvgaAdapter& adapter, platform::Regs& regs) {
     return;
   }
   window_ = 0;
+  regs.ax = kSuccess;
+}
+
+// The mode in force: a VBE mode number, or the mode number of a mode set
+// through AH=00h or the chip's own call.
+void VesaBios::CurrentMode(const SvgaAdapter& adapter, platform::Regs& regs) {
+  regs.bx = adapter.Mode().number;
   regs.ax = kSuccess;
 }
 

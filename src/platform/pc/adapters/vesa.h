@@ -1,5 +1,6 @@
 // The VESA BIOS extension 1.2 of an SVGA board: controller and mode
-// information, mode set and window position (INT 10h AH=4Fh) for the modes
+// information, mode set, current mode and window position (INT 10h AH=4Fh)
+// for the modes
 // 100h to 105h that the board's memory holds. Its window moves in steps of
 // the granularity it reports (64 KB, or 4 KB as many BIOSes have it).
 #pragma once
@@ -38,6 +39,7 @@ class VesaBios {
   void ControllerInfo(platform::Regs& regs) const;
   void ModeInformation(platform::Regs& regs) const;
   void SetMode(Pc& pc, SvgaAdapter& adapter, platform::Regs& regs);
+  static void CurrentMode(const SvgaAdapter& adapter, platform::Regs& regs);
   void WindowControl(SvgaAdapter& adapter, platform::Regs& regs);
 
   uint16_t granularityKB_;
