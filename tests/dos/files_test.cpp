@@ -75,6 +75,17 @@ TEST_F(Files, DeleteTakesFilesOnly) {
   EXPECT_FALSE(std::filesystem::exists(root / "A.GIF"));
 }
 
+// A walk over aliased files that deletes them one by one: each alias must
+// still name the file it named when the folder was listed.
+TEST_F(Files, DeletingAnAliasedFileLeavesTheOtherAliasesWithTheirFiles) {
+  for (const char* name : {"long name 1.gif", "long name 2.gif", "long name 3.gif"}) WriteHostFile(name, name);
+  EXPECT_EQ(SearchNames("C:\\*.GIF", 0), (std::vector<std::string>{"LONGNA~1.GIF", "LONGNA~2.GIF", "LONGNA~3.GIF"}));
+  EXPECT_EQ(dos::DeleteFile("C:\\LONGNA~1.GIF"), 0);
+  EXPECT_EQ(dos::DeleteFile("C:\\LONGNA~2.GIF"), 0);
+  EXPECT_TRUE(std::filesystem::exists(root / "long name 3.gif"));
+  EXPECT_EQ(SearchNames("C:\\*.GIF", 0), (std::vector<std::string>{"LONGNA~3.GIF"}));
+}
+
 TEST_F(Files, AttributesFollowTheHostPermissions) {
   WriteHostFile("A.GIF", "a");
   WriteHostFile(".hidden", "h");

@@ -60,6 +60,31 @@ TEST(Aliases, AreTheSameWhateverOrderTheHostGivesTheNames) {
   EXPECT_EQ(Assign(hostNames), first);
 }
 
+// Named again with what the folder gave before, each name keeps its DOS
+// name while files come and go; a newcomer takes the lowest free alias.
+TEST(Aliases, StayWithTheirFilesWhenOthersComeAndGo) {
+  struct Case {
+    std::vector<std::string> before, now;
+    std::map<std::string, std::string> expected;
+  } cases[] = {
+      {{"long name 1.gif", "long name 2.gif", "long name 3.gif"},
+       {"long name 2.gif", "long name 3.gif", "long name 0.gif"},
+       {{"long name 0.gif", "LONGNA~1.GIF"}, {"long name 2.gif", "LONGNA~2.GIF"}, {"long name 3.gif", "LONGNA~3.GIF"}}},
+      // the upper-case spelling goes: the other keeps its alias
+      {{"UPPER.GIF", "upper.gif"}, {"upper.gif"}, {{"upper.gif", "UPPER~1.GIF"}}},
+      // a real file named like a remembered alias takes its own name
+      {{"long name 1.gif"}, {"long name 1.gif", "LONGNA~1.GIF"},
+       {{"LONGNA~1.GIF", "LONGNA~1.GIF"}, {"long name 1.gif", "LONGNA~2.GIF"}}},
+  };
+  for (const Case& c : cases) {
+    dos::NameMemory memory;
+    for (const dos::NamePair& pair : dos::AssignDosNames(c.before)) memory[pair.host] = pair.dos;
+    std::map<std::string, std::string> names;
+    for (const dos::NamePair& pair : dos::AssignDosNames(c.now, memory)) names[pair.host] = pair.dos;
+    EXPECT_EQ(names, c.expected) << c.now.front();
+  }
+}
+
 TEST(Aliases, NeverCollideEvenWithShortNamesThatLookLikeAliases) {
   // Real files named like aliases, a dozen long names sharing one stem, and
   // many spellings of one name in different cases.

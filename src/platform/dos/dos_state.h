@@ -6,11 +6,14 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "platform/dos/names.h"
 
 namespace dos {
 
@@ -35,6 +38,8 @@ struct DosState {
   std::vector<int> files;  // host descriptor per handle, -1 when free
   uint32_t searches = 0;                 // the number of the latest search
   std::vector<FolderEntry> searchEntries;  // and the entries it found
+  // Per host folder (device, inode): the DOS names it last gave its entries.
+  std::map<std::pair<dev_t, ino_t>, NameMemory> folderNames;
 };
 
 DosState& State();

@@ -99,16 +99,24 @@ bool IsShortName(std::string_view name) {
   return IsNameField(name.substr(0, dot), 8) && IsNameField(name.substr(dot + 1), 3);
 }
 
-std::vector<NamePair> AssignDosNames(std::vector<std::string> hostNames) {
+std::vector<NamePair> AssignDosNames(std::vector<std::string> hostNames, const NameMemory& before) {
   std::sort(hostNames.begin(), hostNames.end());
   std::vector<NamePair> pairs(hostNames.size());
   std::unordered_set<std::string> taken;
   taken.reserve(hostNames.size());
+  auto take = [&taken](NamePair& pair, std::string dos) {
+    if (taken.insert(dos).second) pair.dos = std::move(dos);
+  };
   for (size_t i = 0; i < hostNames.size(); ++i) {
     pairs[i].host = std::move(hostNames[i]);
-    if (!IsShortName(pairs[i].host)) continue;
-    std::string upper = UpperCase(pairs[i].host);
-    if (taken.insert(upper).second) pairs[i].dos = std::move(upper);
+    if (IsShortName(pairs[i].host) && UpperCase(pairs[i].host) == pairs[i].host) take(pairs[i], pairs[i].host);
+  }
+  for (NamePair& pair : pairs) {
+    auto earlier = before.find(pair.host);
+    if (pair.dos.empty() && earlier != before.end()) take(pair, earlier->second);
+  }
+  for (NamePair& pair : pairs) {
+    if (pair.dos.empty() && IsShortName(pair.host)) take(pair, UpperCase(pair.host));
   }
   for (NamePair& pair : pairs) {
     if (!pair.dos.empty()) continue;

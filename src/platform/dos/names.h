@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <ctime>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,13 +24,18 @@ struct NamePair {
   std::string dos;   // 8.3, upper case
 };
 
-// Gives every host name of one folder its DOS name. The names are taken in
-// ascending byte order: short names keep themselves upper-cased unless an
-// earlier name already took that form (it differs only in case); all others
-// get BASE~N.EXT with the lowest N still free. The result is sorted by host
-// name and depends on nothing but the set of names, so it is the same on
-// every run.
-std::vector<NamePair> AssignDosNames(std::vector<std::string> hostNames);
+// The DOS name each host name of one folder had when it was last named.
+using NameMemory = std::map<std::string, std::string>;
+
+// Gives every host name of one folder its DOS name. A short name stored in
+// upper case is its own DOS name; then a name keeps the DOS name it had
+// before (in before) while that is free, so that an alias stays with its
+// file when other files of the folder come or go; then, in ascending byte
+// order, short names keep themselves upper-cased unless that form is taken
+// (it differs only in case), and all others get BASE~N.EXT with the lowest N
+// still free. The result is sorted by host name; with nothing before, it
+// depends on nothing but the set of names, so it is the same on every run.
+std::vector<NamePair> AssignDosNames(std::vector<std::string> hostNames, const NameMemory& before = {});
 
 // DOS's own wildcard rule: name and extension are compared field by field,
 // '?' matches any character (or none at the end of a field) and '*' fills the

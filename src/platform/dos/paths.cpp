@@ -20,6 +20,19 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool IsDriveLetter(char c) { return c >= 'A' && c <= 'Z'; }
 
+// The DOS names of a folder's host names, each keeping the name it had when
+// the folder was last named in this run: deleting or moving one aliased
+// file must not hand its alias, or another's, to a different file.
+std::vector<NamePair> NameFolder(const std::filesystem::path& folder, std::vector<std::string> names) {
+  struct stat status;
+  if (stat(folder.c_str(), &status) != 0) return AssignDosNames(std::move(names));
+  NameMemory& memory = State().folderNames[{status.st_dev, status.st_ino}];
+  std::vector<NamePair> pairs = AssignDosNames(std::move(names), memory);
+  memory.clear();
+  for (const NamePair& pair : pairs) memory.emplace(pair.host, pair.dos);
+  return pairs;
+}
+
 // The host name behind one DOS name in a host folder. A short name stored
 // upper-case on the host is always its own DOS name (upper case sorts before
 // every other spelling of it), so only other names need the folder's list.
@@ -33,7 +46,7 @@ bool LookupName(const std::filesystem::path& folder, const std::string& dosName,
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(folder, error))
     names.push_back(entry.path().filename().string());
-  for (NamePair& pair : AssignDosNames(std::move(names))) {
+  for (NamePair& pair : NameFolder(folder, std::move(names))) {
     if (pair.dos == dosName) {
       hostName = std::move(pair.host);
       return true;
@@ -225,7 +238,7 @@ uint16_t ReadFolder(const DosPath& folder, std::vector<FolderEntry>& entries) {
   int descriptor = dirfd(stream.get());
   // An entry whose DOS path would pass 79 characters cannot be reached.
   size_t prefix = FormatPath(folder).size() + (folder.names.empty() ? 0 : 1);
-  for (NamePair& pair : AssignDosNames(std::move(names))) {
+  for (NamePair& pair : NameFolder(host, std::move(names))) {
     if (prefix + pair.dos.size() > MaxPath) continue;
     if (fstatat(descriptor, pair.host.c_str(), &status, 0) != 0) continue;  // a dangling link
     if (S_ISDIR(status.st_mode) && above.contains({status.st_dev, status.st_ino})) continue;
