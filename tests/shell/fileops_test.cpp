@@ -256,6 +256,16 @@ TEST_F(FileOperations, TaggedMoveTakesEveryTaggedEntryAndOnlyTheCopiedFiles) {
   EXPECT_EQ(Listed(), Entries({}));
 }
 
+// Files with long names listed under aliases: moving the first must not
+// hand the second's alias to the third, which is not tagged.
+TEST_F(FileOperations, TaggedMoveOfAliasedFilesMovesJustTheTaggedOnes) {
+  for (const char* n : {"1", "2", "3"}) Write(std::string("PICS/holiday ") + n + ".gif", Picture(n));
+  Run({K("End"), K("Up"), K("Up"), K("T"), K("T"), K("Alt-M"), K("y"), K("d"), K("Enter")});
+  EXPECT_EQ(HostNames("DEST"), (std::vector<std::string>{"holiday 1.gif", "holiday 2.gif"}));
+  EXPECT_EQ(Read("DEST/holiday 2.gif"), Picture("2"));
+  EXPECT_EQ(HostNames("PICS"), (std::vector<std::string>{"A.GIF", "B.GIF", "C.GIF", "SUB", "holiday 3.gif"}));
+}
+
 TEST_F(FileOperations, ATaggedCopyWithoutTagsAsksBothQuestionsAndCopiesNothing) {
   Run({K("Alt-C"), K("y"), K("d"), K("Enter")});
   EXPECT_LT(Prompt("Copy all tagged files (Y/N)?"), host_.screens.size());
