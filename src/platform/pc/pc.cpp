@@ -92,6 +92,8 @@ uint8_t* Pc::VideoMemory() { return state_->adapter->Memory(); }
 uint32_t Pc::VideoMemorySize() const { return state_->adapter->MemorySize(); }
 Pc::State& Pc::Internals() { return *state_; }
 
+void Pc::State::Record(const PortAccess& access) { trace.push_back(access); }
+
 // ---- memory map --------------------------------------------------------------
 
 void Pc::State::WriteBlock(uint32_t linear, const uint8_t* source, uint32_t count) {

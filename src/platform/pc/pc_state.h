@@ -49,13 +49,14 @@ struct Pc::State {
 
   uint8_t In(uint16_t port) {
     const uint8_t v = adapter->In(port);
-    if (tracing) trace.push_back({port, 8, v, false, interrupts});
+    if (tracing) Record({port, 8, v, false, interrupts});
     return v;
   }
   void Out(uint16_t port, uint8_t value) {
-    if (tracing) trace.push_back({port, 8, value, true, interrupts});
+    if (tracing) Record({port, 8, value, true, interrupts});
     adapter->Out(port, value);
   }
+  void Record(const PortAccess& access);
 
   // BIOS data area (segment 0040h).
   uint8_t Bda8(uint16_t offset) const { return ram[0x400 + offset]; }

@@ -22,13 +22,24 @@ void Out8(uint16_t port, uint8_t value) { CurrentState().Out(port, value); }
 uint16_t In16(uint16_t port) {
   pc::Pc::State& s = CurrentState();
   const uint16_t v = uint16_t(s.adapter->In(port) | s.adapter->In(uint16_t(port + 1)) << 8);
-  if (s.tracing) s.trace.push_back({port, 16, v, false, s.interrupts});
+  if (s.tracing) s.Record({port, 16, v, false, s.interrupts});
   return v;
 }
 
+namespace {
+
+// Out16 with a trace running: out of the untraced path, which then needs no
+// registers saved around a call.
+[[gnu::noinline]] void TracedOut16(pc::Pc::State& s, uint16_t port, uint16_t value) {
+  s.Record({port, 16, value, true, s.interrupts});
+  s.adapter->Out16(port, value);
+}
+
+}  // namespace
+
 void Out16(uint16_t port, uint16_t value) {
   pc::Pc::State& s = CurrentState();
-  if (s.tracing) s.trace.push_back({port, 16, value, true, s.interrupts});
+  if (s.tracing) return TracedOut16(s, port, value);
   s.adapter->Out16(port, value);
 }
 

@@ -1,17 +1,31 @@
 #include "platform/pc/adapters/adapter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <utility>
 
 namespace pc {
 
 using planes::EveryPlane;
-using planes::PlaneBytes;
+
+namespace {
+
+// One bit per plane (bits 0-3) as FFh in that plane's byte.
+constexpr std::array<uint32_t, 16> ByteMasks = [] {
+  std::array<uint32_t, 16> table{};
+  for (uint32_t bits = 0; bits < 16; ++bits)
+    for (int p = 0; p < 4; ++p)
+      if (bits & (1u << p)) table[bits] |= 0xFFu << 8 * p;
+  return table;
+}();
+constexpr uint32_t PlaneBytes(uint8_t bits) { return ByteMasks[bits & 0x0F]; }
+
+}  // namespace
 
 Adapter::Adapter(AdapterClass adapterClass, uint32_t memoryBytes)
     : class_(adapterClass), memory_(memoryBytes, 0), planeMask_(memoryBytes / 4 - 1) {
-  UpdateWindows();
-  UpdateAccessPath();
+  UpdateAccessPath(true);
 }
 
 std::array<uint8_t, 4> Adapter::Latches() const {
@@ -102,6 +116,11 @@ void Adapter::Out(uint16_t port, uint8_t value) {
   ExtensionOut(port, value);
 }
 
+void Adapter::OutBytes(uint16_t port, uint16_t value) {
+  Out(port, uint8_t(value));
+  Out(uint16_t(port + 1), uint8_t(value >> 8));
+}
+
 uint8_t Adapter::ReadIndexed(IndexedRegisters& regs, RegisterFile file) {
   const uint8_t i = regs.index;
   const RegisterSpec& spec = regs.spec[i];
@@ -111,24 +130,36 @@ uint8_t Adapter::ReadIndexed(IndexedRegisters& regs, RegisterFile file) {
   return regs.value[i];
 }
 
+void Adapter::WriteCheckedIndexed(IndexedRegisters& regs, RegisterFile file, uint8_t index, uint8_t value) {
+  const RegisterSpec& spec = regs.spec[index];
+  if (!(spec.flags & kPresent)) return;
+  if ((spec.flags & kLockable) && Locked(file, index, true)) return;
+  uint8_t writable = spec.writable;
+  // CR11 bit 7 write-protects CR00-CR07, all but the line-compare bit of CR07.
+  if (file == RegisterFile::Crtc && class_ == AdapterClass::Vga && index < 8 && (cr_.value[0x11] & 0x80))
+    writable &= index == 7 ? 0x10 : 0x00;
+  StoreIndexed(regs, file, index, value, writable);
+  if (spec.flags & kWriteHook) RegisterWritten(file, index, regs.value[index]);
+}
+
 void Adapter::WriteAttribute(uint8_t value) {
   if (!arData_) {
     arIndex_ = value & 0x3F;
   } else if ((arIndex_ & 0x1F) <= 0x14) {
     ar_[arIndex_ & 0x1F] = value;
-    ++changes_;
+    NoteChange();
   }
   arData_ = !arData_;
 }
 
 void Adapter::SetAr(uint8_t i, uint8_t v) {
   ar_[i & 0x1F] = v;
-  ++changes_;
+  NoteChange();
 }
 
 void Adapter::SetMisc(uint8_t v) {
   misc_ = v;
-  ++changes_;
+  NoteChange();
   RegisterWritten(RegisterFile::Misc, 0, v);
 }
 
@@ -136,7 +167,7 @@ void Adapter::SetDac(uint8_t i, uint8_t r, uint8_t g, uint8_t b) {
   dac_[i * 3] = r & 0x3F;
   dac_[i * 3 + 1] = g & 0x3F;
   dac_[i * 3 + 2] = b & 0x3F;
-  ++changes_;
+  NoteChange();
 }
 
 uint8_t Adapter::ReadDacData() {
@@ -147,7 +178,7 @@ uint8_t Adapter::ReadDacData() {
 
 void Adapter::WriteDacData(uint8_t value) {
   dac_[dacWrite_ * 3 + dacComponent_] = value & 0x3F;
-  ++changes_;
+  NoteChange();
   if (++dacComponent_ == 3) { dacComponent_ = 0; ++dacWrite_; }
 }
 
@@ -180,10 +211,12 @@ void Adapter::UpdateWindows() {
   }
 }
 
-void Adapter::UpdateAccessPath() {
+void Adapter::UpdateAccessPath(bool windowsChanged) {
+  if (windowsChanged) UpdateWindows();
   const uint8_t* g = gr_.value.data();
-  write_ = {uint8_t(g[5] & 3), uint8_t((g[3] >> 3) & 3), uint8_t(g[3] & 7),
-            PlaneBytes(g[0]), PlaneBytes(g[1]), EveryPlane(g[8])};
+  const uint8_t mode = g[5] & 3, function = (g[3] >> 3) & 3;
+  write_ = {mode,           function,         uint8_t(g[3] & 7),
+            PlaneBytes(g[0]), PlaneBytes(g[1]), EveryPlane(g[8]), SelectWriter(mode, function)};
   const Window& w = windows_[0];
   const bool planar = HasGraphicsController() && w.banked && !(sr_.value[4] & 0x08);
   const PlanarWindow window = {w.base, w.end - w.base};
@@ -209,6 +242,50 @@ bool Adapter::DecodeWindow(uint32_t linear, uint32_t bank, uint32_t& address) co
   if (!w) return false;
   address = ((linear - w->base) & w->mask) + (w->banked ? bank : textOffset_);
   return true;
+}
+
+// The four planes' new bytes for a CPU byte, before the map mask.
+template <uint8_t Mode, uint8_t Function>
+uint32_t Adapter::PlaneData(uint8_t value) const {
+  const PlaneWrite& w = write_;
+  if constexpr (Mode == 1) {
+    return latch_;
+  } else {
+    uint32_t data = 0, bits = w.bitMask;
+    if constexpr (Mode == 2) {
+      data = PlaneBytes(value);
+    } else {
+      const uint32_t rotated = EveryPlane(std::rotr(value, w.rotate));
+      if constexpr (Mode == 0) {
+        data = (rotated & ~w.enableSetReset) | (w.setReset & w.enableSetReset);
+      } else {
+        data = w.setReset;
+        bits &= rotated;
+      }
+    }
+    if constexpr (Function == 1) data &= latch_;
+    if constexpr (Function == 2) data |= latch_;
+    if constexpr (Function == 3) data ^= latch_;
+    return (data & bits) | (latch_ & ~bits);
+  }
+}
+
+template <uint8_t Mode, uint8_t Function>
+void Adapter::WritePlanesIn(Adapter& adapter, uint32_t planeOffset, uint8_t planes, uint8_t value) {
+  uint8_t* p = &adapter.memory_[(planeOffset & adapter.planeMask_) * 4];
+  const uint32_t enabled = PlaneBytes(planes);
+  uint32_t word;
+  std::memcpy(&word, p, 4);
+  word = (word & ~enabled) | (adapter.PlaneData<Mode, Function>(value) & enabled);
+  std::memcpy(p, &word, 4);
+  adapter.NoteChange();
+}
+
+Adapter::PlaneWriter Adapter::SelectWriter(uint8_t mode, uint8_t function) {
+  static constexpr auto writers = []<size_t... I>(std::index_sequence<I...>) {
+    return std::array<PlaneWriter, 16>{&WritePlanesIn<uint8_t(I / 4), uint8_t(I % 4)>...};
+  }(std::make_index_sequence<16>());
+  return writers[(mode & 3) * 4 + (function & 3)];
 }
 
 // Read mode 1: bits where every plane that colour-don't-care enables matches colour compare.
@@ -251,7 +328,7 @@ Adapter::PlaneTarget Adapter::WriteTarget(uint32_t a) const {
 void Adapter::WriteAt(uint32_t a, uint8_t value) {
   if (!HasGraphicsController()) {
     memory_[a % memory_.size()] = value;
-    ++changes_;
+    NoteChange();
     return;
   }
   const PlaneTarget t = WriteTarget(a);
@@ -271,7 +348,7 @@ bool Adapter::WriteVideoBlock(uint32_t linear, const uint8_t* source, uint32_t c
   const uint8_t memoryMode = sr_.value[4];
   if ((!gc || (direct && (memoryMode & 0x08) && (sr_.value[2] & 0x0F) == 0x0F)) && a + count <= memory_.size()) {
     std::memcpy(&memory_[a], source, count);
-    ++changes_;
+    NoteChange();
     return true;
   }
   uint32_t i = 0;
@@ -298,7 +375,7 @@ uint32_t Adapter::WritePairs(uint32_t a, const uint8_t* source, uint32_t count) 
     word = (word & ~(even | odd)) | (EveryPlane(source[i]) & even) | (EveryPlane(source[i + 1]) & odd);
     std::memcpy(p, &word, 4);
   }
-  ++changes_;
+  NoteChange();
   return i;
 }
 

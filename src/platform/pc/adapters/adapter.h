@@ -142,9 +142,9 @@ class Adapter {
   void SetAr(uint8_t i, uint8_t v);
   void SetMisc(uint8_t v);
   void SetDac(uint8_t i, uint8_t r, uint8_t g, uint8_t b);
-  void SetPelMask(uint8_t v) { pelMask_ = v; ++changes_; }
-  void SetCgaMode(uint8_t v) { cgaMode_ = v; ++changes_; }
-  void SetCgaColor(uint8_t v) { cgaColor_ = v; ++changes_; }
+  void SetPelMask(uint8_t v) { pelMask_ = v; NoteChange(); }
+  void SetCgaMode(uint8_t v) { cgaMode_ = v; NoteChange(); }
+  void SetCgaColor(uint8_t v) { cgaColor_ = v; NoteChange(); }
 
   // Video memory and ROM.
   uint8_t* Memory() { return memory_.data(); }
@@ -163,7 +163,7 @@ class Adapter {
 
   // The mode being shown.
   const ModeInfo& Mode() const { return mode_; }
-  void SetMode(const ModeInfo& mode) { mode_ = mode; ++changes_; }
+  void SetMode(const ModeInfo& mode) { mode_ = mode; NoteChange(); }
   const std::vector<ModeInfo>& ExtendedModes() const { return extendedModes_; }
   bool HasStandardMode(uint16_t number) const;
 
@@ -213,9 +213,13 @@ class Adapter {
     uint32_t base = 0, size = 0;
   };
 
+  // A plane write in one write mode and logical function.
+  using PlaneWriter = void (*)(Adapter& adapter, uint32_t planeOffset, uint8_t planes, uint8_t value);
+
   // The graphics controller's write path as GR00, GR01, GR03, GR05 and GR08
   // set it, in the 32-bit form of a plane offset's four bytes (byte p is
-  // plane p): a CPU write then costs one masked store.
+  // plane p), with the writer of its write mode and function: a CPU write
+  // then costs one masked store.
   struct PlaneWrite {
     uint8_t mode = 0;            // write mode 0-3
     uint8_t function = 0;        // replace, AND, OR, XOR with the latches
@@ -223,10 +227,14 @@ class Adapter {
     uint32_t setReset = 0;
     uint32_t enableSetReset = 0;
     uint32_t bitMask = 0;
+    PlaneWriter writer = nullptr;
   };
 
   uint8_t ReadIndexed(IndexedRegisters& regs, RegisterFile file);
   void WriteIndexed(IndexedRegisters& regs, RegisterFile file, uint8_t index, uint8_t value);
+  void WriteCheckedIndexed(IndexedRegisters& regs, RegisterFile file, uint8_t index, uint8_t value);
+  void StoreIndexed(IndexedRegisters& regs, RegisterFile file, uint8_t index, uint8_t value, uint8_t writable);
+  void OutBytes(uint16_t port, uint16_t value);
   void WriteAttribute(uint8_t value);
   uint8_t ReadDacData();
   void WriteDacData(uint8_t value);
@@ -235,9 +243,13 @@ class Adapter {
   bool DecodeWindow(uint32_t linear, uint32_t bank, uint32_t& address) const;
   void UpdateWindows();
   // The precomputed CPU path (write_, planarRead_, planarWrite_) from SR02,
-  // SR04 and the graphics registers.
-  void UpdateAccessPath();
+  // SR04 and the graphics registers, after the windows when GR06 changed.
+  void UpdateAccessPath(bool windowsChanged);
   bool DirectWrite() const;
+  static PlaneWriter SelectWriter(uint8_t mode, uint8_t function);
+  template <uint8_t Mode, uint8_t Function>
+  static void WritePlanesIn(Adapter& adapter, uint32_t planeOffset, uint8_t planes, uint8_t value);
+  template <uint8_t Mode, uint8_t Function>
   uint32_t PlaneData(uint8_t value) const;
   uint8_t CompareColours() const;
   uint8_t ReadDecoded(uint32_t linear);
@@ -282,16 +294,6 @@ static_assert(std::endian::native == std::endian::little);
 // A byte in every plane.
 constexpr uint32_t EveryPlane(uint8_t byte) { return byte * 0x01010101u; }
 
-// One bit per plane (bits 0-3) as FFh in that plane's byte.
-constexpr std::array<uint32_t, 16> ByteMasks = [] {
-  std::array<uint32_t, 16> table{};
-  for (uint32_t bits = 0; bits < 16; ++bits)
-    for (int p = 0; p < 4; ++p)
-      if (bits & (1u << p)) table[bits] |= 0xFFu << 8 * p;
-  return table;
-}();
-constexpr uint32_t PlaneBytes(uint8_t bits) { return ByteMasks[bits & 0x0F]; }
-
 }  // namespace planes
 
 inline void Adapter::Out16(uint16_t port, uint16_t value) {
@@ -300,31 +302,32 @@ inline void Adapter::Out16(uint16_t port, uint16_t value) {
     const bool sequencer = port == 0x3C4;
     IndexedRegisters& regs = sequencer ? sr_ : gr_;
     regs.index = index;
-    WriteIndexed(regs, sequencer ? RegisterFile::Sequencer : RegisterFile::Graphics, index, data);
-    return;
+    return WriteIndexed(regs, sequencer ? RegisterFile::Sequencer : RegisterFile::Graphics, index, data);
   }
-  Out(port, index);
-  Out(uint16_t(port + 1), data);
+  OutBytes(port, value);
 }
 
+// A register without lock, hook or write protection is stored here; the
+// others take the checked path.
 inline void Adapter::WriteIndexed(IndexedRegisters& regs, RegisterFile file, uint8_t index, uint8_t value) {
   const RegisterSpec& spec = regs.spec[index];
-  if (!(spec.flags & kPresent)) return;
-  if ((spec.flags & kLockable) && Locked(file, index, true)) return;
-  uint8_t writable = spec.writable;
-  // CR11 bit 7 write-protects CR00-CR07, all but the line-compare bit of CR07.
-  if (file == RegisterFile::Crtc && class_ == AdapterClass::Vga && index < 8 && (cr_.value[0x11] & 0x80))
-    writable &= index == 7 ? 0x10 : 0x00;
-  const uint8_t stored = uint8_t((regs.value[index] & ~writable) | (value & writable));
+  if ((spec.flags & (kLockable | kWriteHook)) || file == RegisterFile::Crtc)
+    return WriteCheckedIndexed(regs, file, index, value);
+  if (spec.flags & kPresent) StoreIndexed(regs, file, index, value, spec.writable);
+}
+
+inline void Adapter::StoreIndexed(IndexedRegisters& regs, RegisterFile file, uint8_t index, uint8_t value,
+                                  uint8_t writable) {
+  // A fully writable register is stored without reading it back: drawing
+  // writes the bit mask for every pixel, and the read would chain them.
+  const uint8_t stored = writable == 0xFF ? value : uint8_t((regs.value[index] & ~writable) | (value & writable));
   regs.value[index] = stored;
-  ++changes_;
+  NoteChange();
   if (file == RegisterFile::Graphics && index == 0x08) {
     write_.bitMask = planes::EveryPlane(stored);  // set for every pixel by planar drawing: alone
   } else if (file != RegisterFile::Crtc) {
-    if (file == RegisterFile::Graphics && index == 0x06) UpdateWindows();
-    UpdateAccessPath();
+    UpdateAccessPath(file == RegisterFile::Graphics && index == 0x06);
   }
-  if (spec.flags & kWriteHook) RegisterWritten(file, index, stored);
 }
 
 inline uint8_t Adapter::ReadPlanes(uint32_t planeOffset, int plane) {
@@ -333,35 +336,8 @@ inline uint8_t Adapter::ReadPlanes(uint32_t planeOffset, int plane) {
   return uint8_t(latch_ >> 8 * (plane & 3));
 }
 
-// The four planes' new bytes for a CPU byte, before the map mask.
-inline uint32_t Adapter::PlaneData(uint8_t value) const {
-  using planes::EveryPlane, planes::PlaneBytes;
-  const PlaneWrite& w = write_;
-  const uint32_t rotated = EveryPlane(uint8_t(value >> w.rotate | value << ((8 - w.rotate) & 7)));
-  uint32_t data = 0, bits = w.bitMask;
-  switch (w.mode) {
-    case 0: data = (rotated & ~w.enableSetReset) | (w.setReset & w.enableSetReset); break;
-    case 1: return latch_;
-    case 2: data = PlaneBytes(value); break;
-    default: data = w.setReset; bits &= rotated; break;
-  }
-  switch (w.function) {
-    case 1: data &= latch_; break;
-    case 2: data |= latch_; break;
-    case 3: data ^= latch_; break;
-    default: break;
-  }
-  return (data & bits) | (latch_ & ~bits);
-}
-
 inline void Adapter::WritePlanes(uint32_t planeOffset, uint8_t planes, uint8_t value) {
-  uint8_t* p = &memory_[(planeOffset & planeMask_) * 4];
-  const uint32_t enabled = planes::PlaneBytes(planes);
-  uint32_t word;
-  std::memcpy(&word, p, 4);
-  word = (word & ~enabled) | (PlaneData(value) & enabled);
-  std::memcpy(p, &word, 4);
-  ++changes_;
+  write_.writer(*this, planeOffset, planes, value);
 }
 
 inline uint8_t Adapter::ReadVideo(uint32_t linear) {
