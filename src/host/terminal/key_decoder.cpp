@@ -14,38 +14,43 @@ namespace {
 
 constexpr char kEsc = 0x1B;
 
-// Key words of the keys that are not characters: plain, Shift, Ctrl, Alt.
+// The keys that are not characters: the key name whose word (from the key
+// names) the key gives alone, and its words with Shift, Ctrl and Alt (0: that
+// modifier leaves the word as it is).
 struct SpecialKey {
   PcKey key;
-  std::array<uint16_t, 4> words;
+  std::string_view name;
+  uint16_t shift;
+  uint16_t ctrl;
+  uint16_t alt;
 };
 constexpr std::array<SpecialKey, 26> kSpecial = {{
-    {PcKey::Esc, {0x011B, 0x011B, 0x011B, 0x0100}},
-    {PcKey::Enter, {0x1C0D, 0x1C0D, 0x1C0A, 0x1C00}},
-    {PcKey::Tab, {0x0F09, 0x0F00, 0x9400, 0xA500}},
-    {PcKey::Backspace, {0x0E08, 0x0E08, 0x0E7F, 0x0E00}},
-    {PcKey::Up, {0x4800, 0x4800, 0x8D00, 0x9800}},
-    {PcKey::Down, {0x5000, 0x5000, 0x9100, 0xA000}},
-    {PcKey::Left, {0x4B00, 0x4B00, 0x7300, 0x9B00}},
-    {PcKey::Right, {0x4D00, 0x4D00, 0x7400, 0x9D00}},
-    {PcKey::Home, {0x4700, 0x4700, 0x7700, 0x9700}},
-    {PcKey::End, {0x4F00, 0x4F00, 0x7500, 0x9F00}},
-    {PcKey::PgUp, {0x4900, 0x4900, 0x8400, 0x9900}},
-    {PcKey::PgDn, {0x5100, 0x5100, 0x7600, 0xA100}},
-    {PcKey::Ins, {0x5200, 0x5200, 0x9200, 0xA200}},
-    {PcKey::Del, {0x5300, 0x5300, 0x9300, 0xA300}},
-    {PcKey::F1, {0x3B00, 0x5400, 0x5E00, 0x6800}},
-    {PcKey::F2, {0x3C00, 0x5500, 0x5F00, 0x6900}},
-    {PcKey::F3, {0x3D00, 0x5600, 0x6000, 0x6A00}},
-    {PcKey::F4, {0x3E00, 0x5700, 0x6100, 0x6B00}},
-    {PcKey::F5, {0x3F00, 0x5800, 0x6200, 0x6C00}},
-    {PcKey::F6, {0x4000, 0x5900, 0x6300, 0x6D00}},
-    {PcKey::F7, {0x4100, 0x5A00, 0x6400, 0x6E00}},
-    {PcKey::F8, {0x4200, 0x5B00, 0x6500, 0x6F00}},
-    {PcKey::F9, {0x4300, 0x5C00, 0x6600, 0x7000}},
-    {PcKey::F10, {0x4400, 0x5D00, 0x6700, 0x7100}},
-    {PcKey::F11, {0x8500, 0x8700, 0x8900, 0x8B00}},
-    {PcKey::F12, {0x8600, 0x8800, 0x8A00, 0x8C00}},
+    {PcKey::Esc, "Esc", 0, 0, 0x0100},
+    {PcKey::Enter, "Enter", 0, 0x1C0A, 0x1C00},
+    {PcKey::Tab, "Tab", 0x0F00, 0x9400, 0xA500},
+    {PcKey::Backspace, "Backspace", 0, 0x0E7F, 0x0E00},
+    {PcKey::Up, "Up", 0, 0x8D00, 0x9800},
+    {PcKey::Down, "Down", 0, 0x9100, 0xA000},
+    {PcKey::Left, "Left", 0, 0x7300, 0x9B00},
+    {PcKey::Right, "Right", 0, 0x7400, 0x9D00},
+    {PcKey::Home, "Home", 0, 0x7700, 0x9700},
+    {PcKey::End, "End", 0, 0x7500, 0x9F00},
+    {PcKey::PgUp, "PgUp", 0, 0x8400, 0x9900},
+    {PcKey::PgDn, "PgDn", 0, 0x7600, 0xA100},
+    {PcKey::Ins, "Ins", 0, 0x9200, 0xA200},
+    {PcKey::Del, "Del", 0, 0x9300, 0xA300},
+    {PcKey::F1, "F1", 0x5400, 0x5E00, 0x6800},
+    {PcKey::F2, "F2", 0x5500, 0x5F00, 0x6900},
+    {PcKey::F3, "F3", 0x5600, 0x6000, 0x6A00},
+    {PcKey::F4, "F4", 0x5700, 0x6100, 0x6B00},
+    {PcKey::F5, "F5", 0x5800, 0x6200, 0x6C00},
+    {PcKey::F6, "F6", 0x5900, 0x6300, 0x6D00},
+    {PcKey::F7, "F7", 0x5A00, 0x6400, 0x6E00},
+    {PcKey::F8, "F8", 0x5B00, 0x6500, 0x6F00},
+    {PcKey::F9, "F9", 0x5C00, 0x6600, 0x7000},
+    {PcKey::F10, "F10", 0x5D00, 0x6700, 0x7100},
+    {PcKey::F11, "F11", 0x8700, 0x8900, 0x8B00},
+    {PcKey::F12, "F12", 0x8800, 0x8A00, 0x8C00},
 }};
 
 bool IsLetter(uint8_t c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
@@ -222,7 +227,8 @@ uint16_t BiosKeyWord(PcKey key, uint8_t modifiers, uint8_t character) {
   if (key == PcKey::Character) return CharacterWord(modifiers, character);
   for (const SpecialKey& k : kSpecial) {
     if (k.key != key) continue;
-    return k.words[(modifiers & Alt) ? 3 : (modifiers & Ctrl) ? 2 : (modifiers & Shift) ? 1 : 0];
+    const uint16_t modified = (modifiers & Alt) ? k.alt : (modifiers & Ctrl) ? k.ctrl : (modifiers & Shift) ? k.shift : 0;
+    return modified != 0 ? modified : KeyWordOf(k.name).value_or(0);
   }
   return 0;
 }
