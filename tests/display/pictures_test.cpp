@@ -1,7 +1,6 @@
 // Whole views through ViewGifFile on the plain adapters: the scan-out must
 // show giflib's decoding of the file, placed on the screen and coloured as
 // the mode and the adapter show each colour.
-#include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +8,7 @@
 
 #include "display_fixture.h"
 #include "gif_encoder.h"
+#include "support/giflib_decode.h"
 #include "platform/dos.h"
 #include "viewer/viewer.h"
 
@@ -17,37 +17,6 @@ namespace {
 
 using testing::DisplayTest;
 using tools::Rgb;
-
-// giflib's indices of the first image, as screen rows of the image.
-std::vector<std::vector<uint8_t>> GiflibPixels(const std::vector<uint8_t>& bytes) {
-  struct Memory {
-    const std::vector<uint8_t>* bytes;
-    size_t position = 0;
-  } memory{&bytes};
-  auto read = [](GifFileType* gif, GifByteType* out, int count) {
-    auto* m = static_cast<Memory*>(gif->UserData);
-    const int n = int(std::min<size_t>(size_t(count), m->bytes->size() - m->position));
-    std::copy_n(m->bytes->begin() + std::ptrdiff_t(m->position), n, out);
-    m->position += size_t(n);
-    return n;
-  };
-  int error = 0;
-  GifFileType* gif = DGifOpen(&memory, read, &error);
-  EXPECT_NE(gif, nullptr) << GifErrorString(error);
-  std::vector<std::vector<uint8_t>> rows;
-  GifRecordType type = UNDEFINED_RECORD_TYPE;
-  while (gif && rows.empty() && DGifGetRecordType(gif, &type) == GIF_OK && type != TERMINATE_RECORD_TYPE) {
-    if (type != IMAGE_DESC_RECORD_TYPE) continue;
-    EXPECT_EQ(DGifGetImageDesc(gif), GIF_OK);
-    const GifImageDesc d = gif->Image;
-    rows.assign(size_t(d.Height), std::vector<uint8_t>(size_t(d.Width)));
-    for (uint16_t row : tools::StoredRowOrder(uint16_t(d.Height), d.Interlace)) {
-      EXPECT_EQ(DGifGetLine(gif, rows[row].data(), d.Width), GIF_OK);
-    }
-  }
-  if (gif) DGifCloseFile(gif, &error);
-  return rows;
-}
 
 uint32_t Pack(int r, int g, int b) { return uint32_t(r << 16 | g << 8 | b); }
 
@@ -94,14 +63,6 @@ std::vector<Rgb> TestTable(int count, uint32_t seed) {
     table.push_back({uint8_t((k & 3) * 64 + jitter), uint8_t((k >> 2) * 64 + jitter), uint8_t(((k + seed) % 4) * 64 + 3)});
   }
   return table;
-}
-
-std::vector<uint8_t> TestPixels(uint16_t width, uint16_t height, int colors) {
-  std::vector<uint8_t> pixels(size_t(width) * height);
-  for (uint32_t y = 0; y < height; ++y) {
-    for (uint32_t x = 0; x < width; ++x) pixels[y * width + x] = uint8_t(((x / 3) ^ (y * 7) ^ (x * y % 11)) % colors);
-  }
-  return pixels;
 }
 
 class PicturesTest : public DisplayTest {
@@ -164,7 +125,7 @@ TEST_F(PicturesTest, ScanOutShowsTheDecodedPicture) {
     image.width = c.imageWidth;
     image.height = c.imageHeight;
     image.interlaced = c.interlaced;
-    image.pixels = TestPixels(c.imageWidth, c.imageHeight, c.colors);
+    image.pixels = testsupport::TestPixels(c.imageWidth, c.imageHeight, c.colors, 3);
     if (c.localTable) {
       file.globalTable = TestTable(4, 1);  // decides the mode; the image shows its own
       image.localTable = table;
@@ -177,7 +138,7 @@ TEST_F(PicturesTest, ScanOutShowsTheDecodedPicture) {
     ASSERT_TRUE(View(bytes)) << c.what;
     EXPECT_EQ(Machine().BiosMode(), c.mode) << c.what;
     const pc::Frame frame = Machine().ScanOut();
-    const auto rows = GiflibPixels(bytes);
+    const auto rows = testsupport::GiflibDecode(bytes).images.at(0).rows;
     const int left = c.imageWidth < frame.width ? frame.width / 2 - c.imageWidth / 2 : 0;
     const int top = c.imageHeight < frame.height ? frame.height / 2 - c.imageHeight / 2 : 0;
     int wrong = 0;
@@ -206,7 +167,7 @@ TEST_F(PicturesTest, AdaptersWithoutAModeGetTheMessageAndTwoBeeps) {
     tools::Image image;
     image.width = 320;
     image.height = 200;
-    image.pixels = TestPixels(320, 200, 16);
+    image.pixels = testsupport::TestPixels(320, 200, 16, 4);
     file.blocks.push_back(image);
     const uint8_t mode = Machine().BiosMode();
     EXPECT_FALSE(View(tools::Encode(file))) << adapter;

@@ -3,7 +3,6 @@
 // places it, clipped at the screen's edges, each pixel in the colour that the
 // mode shows for the palette the display built (the palette building itself
 // is tested on its own).
-#include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +11,7 @@
 
 #include "display_fixture.h"
 #include "gif_encoder.h"
+#include "support/giflib_decode.h"
 #include "platform/dos.h"
 #include "viewer/viewer.h"
 
@@ -20,47 +20,16 @@ namespace {
 
 using testing::DisplayTest;
 
-struct DecodedImage {
-  int left, top, width, height;
-  bool localTable;
-  bool interlaced;
-  std::vector<std::vector<uint8_t>> rows;  // image rows, top first
-};
+using testsupport::GiflibFile;
+using testsupport::GiflibImage;
 
-struct DecodedFile {
-  int width, height;
-  std::vector<DecodedImage> images;
-};
-
-DecodedFile GiflibDecodeFile(const std::filesystem::path& path) {
-  int error = 0;
-  GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
-  EXPECT_NE(gif, nullptr) << GifErrorString(error);
-  DecodedFile file{gif ? gif->SWidth : 0, gif ? gif->SHeight : 0, {}};
-  GifRecordType type = UNDEFINED_RECORD_TYPE;
-  while (gif && DGifGetRecordType(gif, &type) == GIF_OK && type != TERMINATE_RECORD_TYPE) {
-    if (type == IMAGE_DESC_RECORD_TYPE) {
-      EXPECT_EQ(DGifGetImageDesc(gif), GIF_OK);
-      const GifImageDesc d = gif->Image;
-      DecodedImage image{d.Left, d.Top, d.Width, d.Height, d.ColorMap != nullptr, bool(d.Interlace), {}};
-      image.rows.assign(size_t(d.Height), std::vector<uint8_t>(size_t(d.Width)));
-      for (uint16_t row : tools::StoredRowOrder(uint16_t(d.Height), d.Interlace)) {
-        EXPECT_EQ(DGifGetLine(gif, image.rows[row].data(), d.Width), GIF_OK);
-      }
-      file.images.push_back(std::move(image));
-    } else if (type == EXTENSION_RECORD_TYPE) {
-      int code = 0;
-      GifByteType* block = nullptr;
-      DGifGetExtension(gif, &code, &block);
-      while (block != nullptr) DGifGetExtensionNext(gif, &block);
-    }
-  }
-  if (gif) DGifCloseFile(gif, &error);
-  return file;
+GiflibFile GiflibDecodeFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return testsupport::GiflibDecode({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
 }
 
 // Where an image's top-left corner goes on the screen.
-std::pair<int, int> Placement(const DecodedFile& file, const DecodedImage& image, int screenWidth, int screenHeight) {
+std::pair<int, int> Placement(const GiflibFile& file, const GiflibImage& image, int screenWidth, int screenHeight) {
   int left = image.left, top = image.top;
   if (file.width == 300 && file.height == 200) {
     left += 10;
@@ -114,7 +83,7 @@ int CgaPixelsPerByte(uint8_t mode) { return mode == 0x05 ? 4 : mode == 0x06 ? 8 
 // replace. Columns from the screen's right edge on are not drawn. A value that
 // came from an image whose colour table is not the one built last is marked
 // unknown (-1): the palette is one for the whole screen.
-std::vector<int> ScreenValues(const DecodedFile& file, uint8_t mode, int width, int height) {
+std::vector<int> ScreenValues(const GiflibFile& file, uint8_t mode, int width, int height) {
   std::vector<int> screen(size_t(width) * height, 0);
   size_t lastTable = 0;
   for (size_t k = 0; k < file.images.size(); ++k) {
@@ -122,7 +91,7 @@ std::vector<int> ScreenValues(const DecodedFile& file, uint8_t mode, int width, 
   }
   const bool oneTable = lastTable == 0 && !file.images[0].localTable;
   for (size_t k = 0; k < file.images.size(); ++k) {
-    const DecodedImage& image = file.images[k];
+    const GiflibImage& image = file.images[k];
     const bool known = oneTable || k >= lastTable;
     const auto [left, top] = Placement(file, image, width, height);
     const int right = std::min(left + image.width, width);
@@ -181,7 +150,7 @@ TEST_F(SamplesTest, EverySampleOnEveryPlainAdapter) {
   for (const char* adapter : {"vga", "ega", "cga"}) {
     for (const std::filesystem::path& sample : samples) {
       const std::string what = std::string(adapter) + " " + sample.filename().string();
-      const DecodedFile file = GiflibDecodeFile(sample);
+      const GiflibFile file = GiflibDecodeFile(sample);
       UseAdapter(adapter);
       dos::UnmapAllDrives();
       dos::MapDrive('C', sample.parent_path());

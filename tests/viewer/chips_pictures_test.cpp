@@ -111,7 +111,7 @@ TEST_P(ChipPictures, DrawnPixelExact) {
   image.lzw.codeSize = c.screen.colors == 16 ? 4 : 8;
   file.blocks.push_back(image);
   const std::vector<uint8_t> bytes = tools::Encode(file);
-  const std::vector<GiflibImage> decoded = GiflibDecode(bytes);
+  const std::vector<GiflibImage> decoded = GiflibDecode(bytes).images;
   ASSERT_EQ(decoded.size(), 1u);
 
   ASSERT_TRUE(View(bytes));
@@ -131,7 +131,7 @@ TEST_P(ChipPictures, DrawnPixelExact) {
   std::vector<uint8_t> screen(width * height, 0);
   for (uint32_t r = 0; r < image.height && top + r < height; ++r)
     for (uint32_t k = 0; k < image.width && left + k < width; ++k)
-      screen[(top + r) * width + left + k] = decoded[0].lines[r][k];
+      screen[(top + r) * width + left + k] = decoded[0].rows[r][k];
 
   size_t wrong = 0;
   for (uint32_t i = 0; i < screen.size() && wrong < 5; ++i) {

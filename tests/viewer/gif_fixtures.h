@@ -1,11 +1,13 @@
 // Fixtures of the viewer tests: a byte source over memory, a row stepper that
-// records what the decoder hands over, and giflib's decoding of a file.
+// records what the decoder hands over; giflib's decoding from the shared
+// fixtures.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "gif_encoder.h"
+#include "support/giflib_decode.h"
 
 namespace viewer::testing {
 
@@ -35,21 +37,14 @@ struct RowRecorder {
 void UseShuffledPaletteMap();
 uint8_t Shuffled(uint8_t pixel);
 
-struct GiflibImage {
-  uint16_t left, top, width, height;
-  bool interlaced;
-  std::vector<std::vector<uint8_t>> lines;  // in file order
-};
-// giflib's reading of a whole file; fails the test when giflib cannot.
-std::vector<GiflibImage> GiflibDecode(const std::vector<uint8_t>& file);
-
 // Runs our records readers, PlaceImage and DecodeImage over every image of
 // a file in memory (extensions skipped), on a screen of the given size; the
 // decoder results in file order.
 std::vector<int16_t> DecodeFile(const std::vector<uint8_t>& file, uint16_t screenWidth = 1024,
                                 uint16_t screenHeight = 768);
 
-// Pixels with runs and repeats, as pictures have them: values below colours.
-std::vector<uint8_t> TestPixels(uint16_t width, uint16_t height, int colours, uint32_t seed);
+using testsupport::GiflibDecode;
+using testsupport::GiflibImage;
+using testsupport::TestPixels;
 
 }  // namespace viewer::testing

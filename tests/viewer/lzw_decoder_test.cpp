@@ -113,7 +113,7 @@ class GiflibComparison : public DecoderTest, public ::testing::WithParamInterfac
 
 TEST_P(GiflibComparison, RowsEqualGiflibLinesInCursorOrder) {
   const std::vector<uint8_t> bytes = tools::Encode(GetParam().file);
-  const std::vector<testing::GiflibImage> expected = testing::GiflibDecode(bytes);
+  const std::vector<testing::GiflibImage> expected = testing::GiflibDecode(bytes).images;
   ASSERT_FALSE(expected.empty());
   const std::vector<int16_t> results = DecodeFile(bytes);
   EXPECT_EQ(results, std::vector<int16_t>(expected.size(), DecodeDone));
@@ -126,9 +126,9 @@ TEST_P(GiflibComparison, RowsEqualGiflibLinesInCursorOrder) {
     // here are smaller than the 1024 x 768 screen).
     const uint16_t top = uint16_t(image.top + (image.height < 768 ? 384 - image.height / 2 : 0));
     const std::vector<uint16_t> order = tools::StoredRowOrder(image.height, image.interlaced);
-    for (size_t k = 0; k < image.lines.size(); ++k, ++next) {
+    for (size_t k = 0; k < order.size(); ++k, ++next) {
       ASSERT_LT(next, rows.size()) << "image rows missing";
-      std::vector<uint8_t> line = image.lines[k];
+      std::vector<uint8_t> line = image.rows[order[k]];
       line.resize(std::min<size_t>(line.size(), display::RowBufferSize));
       for (uint8_t& p : line) p = testing::Shuffled(p);
       EXPECT_EQ(rows[next].pixels, line) << "row " << k << " of an image at " << image.left;
