@@ -9,12 +9,12 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <png.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "host/headless/shots.h"
 #include "host/terminal/picture_painter.h"
 
 extern char** environ;
@@ -93,15 +93,7 @@ class PictureFile {
  public:
   PictureFile()
       : path_(std::filesystem::temp_directory_path() / ("gifdesk-bench-" + std::to_string(::getpid()) + ".png")) {
-    const pc::Frame& f = Picture();
-    std::vector<uint8_t> rgb;
-    for (const uint32_t px : f.pixels) rgb.insert(rgb.end(), {uint8_t(px >> 16), uint8_t(px >> 8), uint8_t(px)});
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = uint32_t(f.width);
-    image.height = uint32_t(f.height);
-    image.format = PNG_FORMAT_RGB;
-    png_image_write_to_file(&image, path_.c_str(), 0, rgb.data(), 0, nullptr);
+    host::WritePng(Picture(), path_);
   }
   ~PictureFile() { std::filesystem::remove(path_); }
   const std::filesystem::path& Path() const { return path_; }
