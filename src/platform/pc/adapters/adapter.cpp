@@ -46,6 +46,7 @@ void Adapter::Define(RegisterFile file, uint8_t index, RegisterSpec spec) {
   IndexedRegisters& regs = File(file);
   regs.spec[index] = spec;
   regs.value[index] = spec.reset;
+  if (file != RegisterFile::Crtc) UpdateAccessPath(true);
 }
 
 void Adapter::DefineRange(RegisterFile file, uint8_t first, uint8_t last, uint8_t flags) {

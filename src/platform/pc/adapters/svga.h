@@ -75,7 +75,9 @@ class SvgaAdapter : public VgaAdapter {
   // mode-dependent enables set for an extended mode.
   virtual void ResetChip(const ModeInfo& /*mode*/, bool /*extended*/) {}
   bool IsExtended(const ModeInfo& mode) const { return !HasStandardMode(mode.number); }
-  // Register values as the BIOS sets them, past any lock.
+  // Register values as the BIOS sets them, past any lock. For extension
+  // registers only: the standard ones feed the adapter's precomputed CPU
+  // path, so they are set through SetSr, SetGr and SetCr.
   void Poke(RegisterFile file, uint8_t index, uint8_t value) { File(file).value[index] = value; }
   uint8_t Value(RegisterFile file, uint8_t index) { return File(file).value[index]; }
 
