@@ -16,12 +16,18 @@ using terminal_test::EmulatedTerminal;
 
 using terminal_test::kTextColours;
 
-// A screen holding every character and every attribute.
-pc::TextScreen EveryCellScreen() {
+// An 80x25 screen of blanks in light grey on black.
+pc::TextScreen BlankScreen() {
   pc::TextScreen s;
   s.columns = 80;
   s.rows = 25;
-  s.cells.resize(80 * 25);
+  s.cells.assign(80 * 25, {' ', 0x07});
+  return s;
+}
+
+// A screen holding every character and every attribute.
+pc::TextScreen EveryCellScreen() {
+  pc::TextScreen s = BlankScreen();
   for (size_t i = 0; i < s.cells.size(); ++i) s.cells[i] = {uint8_t(i * 7), uint8_t(i * 13 + i / 80)};
   s.cursorRow = 22;
   s.cursorColumn = 5;
@@ -103,10 +109,7 @@ TEST(TerminalScreen, ACursorTurnedOffIsHidden) {
 // With fewer colours each text colour still shows as itself: the 256-colour
 // cube's nearest entry, or the terminal's own colour of the same name.
 TEST(TerminalScreen, FewerColoursKeepEveryColourApart) {
-  pc::TextScreen s;
-  s.columns = 80;
-  s.rows = 25;
-  s.cells.assign(80 * 25, {' ', 0x07});
+  pc::TextScreen s = BlankScreen();
   for (int c = 0; c < 16; ++c) s.cells[size_t(c)] = {'x', uint8_t(c | (c & 7) << 4)};
   for (const ColourDepth depth : {ColourDepth::Palette256, ColourDepth::Sixteen}) {
     EmulatedTerminal term(80, 25);
@@ -132,10 +135,7 @@ TEST(TerminalScreen, FewerColoursKeepEveryColourApart) {
 }
 
 TEST(TerminalScreen, MonochromeAttributesUnderlineReverseAndHide) {
-  pc::TextScreen s;
-  s.columns = 80;
-  s.rows = 25;
-  s.cells.assign(80 * 25, {' ', 0x07});
+  pc::TextScreen s = BlankScreen();
   s.cells[0] = {'u', 0x01};
   s.cells[1] = {'r', 0x70};
   s.cells[2] = {'h', 0x00};

@@ -15,17 +15,6 @@ namespace {
 
 uint16_t Word(const uint8_t* at) { return uint16_t(at[0] | at[1] << 8); }
 
-platform::Regs Vbe(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0, void* buffer = nullptr) {
-  platform::Regs r;
-  r.ax = ax;
-  r.bx = bx;
-  r.cx = cx;
-  r.dx = dx;
-  r.esBuffer = buffer;
-  platform::Int10(r);
-  return r;
-}
-
 std::string FarString(uint16_t segment, uint16_t offset) {
   std::string s;
   for (uint8_t c; (c = platform::ReadFar(segment, offset)) != 0; ++offset) s += char(c);
@@ -51,7 +40,7 @@ TEST(Vesa, ControllerInformationNamesTheBoardAndItsModes) {
     testsupport::TestPc machine(c.adapter);
     std::array<uint8_t, 256> info{};
     info.fill(0xEE);
-    EXPECT_EQ(Vbe(0x4F00, 0, 0, 0, info.data()).ax, 0x004F) << c.adapter;
+    EXPECT_EQ(machine.Bios(0x4F00, 0, 0, 0, info.data()).ax, 0x004F) << c.adapter;
     EXPECT_EQ(std::string(info.begin(), info.begin() + 4), "VESA") << c.adapter;
     EXPECT_EQ(Word(&info[4]), 0x0102) << c.adapter;
     EXPECT_EQ(FarString(Word(&info[8]), Word(&info[6])), c.maker) << c.adapter;
@@ -70,7 +59,7 @@ TEST(Vesa, ModeInformationGivesTheWindowAndTheLayout) {
                    Case{0x102, 100, 800, 600, 4, 4, 3}, Case{0x103, 800, 800, 600, 1, 8, 4},
                    Case{0x104, 128, 1024, 768, 4, 4, 3}, Case{0x105, 1024, 1024, 768, 1, 8, 4}}) {
       std::array<uint8_t, 256> info{};
-      ASSERT_EQ(Vbe(0x4F01, 0, c.mode, 0, info.data()).ax, 0x004F) << std::hex << c.mode;
+      ASSERT_EQ(machine.Bios(0x4F01, 0, c.mode, 0, info.data()).ax, 0x004F) << std::hex << c.mode;
       EXPECT_EQ(Word(&info[0x00]) & 0x19, 0x19) << "supported colour graphics mode";
       EXPECT_EQ(info[0x02], 0x07) << "window A readable and writable";
       EXPECT_EQ(info[0x03], 0x00) << "no window B";
@@ -85,24 +74,24 @@ TEST(Vesa, ModeInformationGivesTheWindowAndTheLayout) {
       EXPECT_EQ(info[0x1B], c.model);
     }
     std::array<uint8_t, 256> info{};
-    EXPECT_EQ(Vbe(0x4F01, 0, 0x107, 0, info.data()).ax, 0x014F) << "1280x1024 is not offered";
+    EXPECT_EQ(machine.Bios(0x4F01, 0, 0x107, 0, info.data()).ax, 0x014F) << "1280x1024 is not offered";
   }
 }
 
 TEST(Vesa, SetModeClearsOrKeepsMemoryAndRefusesOtherModes) {
   testsupport::TestPc machine("vbe");
   machine->VideoMemory()[0x12345] = 0x66;
-  EXPECT_EQ(Vbe(0x4F02, 0x8103).ax, 0x004F);
+  EXPECT_EQ(machine.Bios(0x4F02, 0x8103).ax, 0x004F);
   EXPECT_EQ(machine->VideoMemory()[0x12345], 0x66) << "bit 15 keeps video memory";
   EXPECT_EQ(machine->GetAdapter().Mode().width, 800);
-  EXPECT_EQ(Vbe(0x4F02, 0x0105).ax, 0x004F);
+  EXPECT_EQ(machine.Bios(0x4F02, 0x0105).ax, 0x004F);
   EXPECT_EQ(machine->VideoMemory()[0x12345], 0x00);
   EXPECT_EQ(machine->GetAdapter().Mode().width, 1024);
-  EXPECT_EQ(Vbe(0x4F02, 0x0107).ax, 0x014F);
+  EXPECT_EQ(machine.Bios(0x4F02, 0x0107).ax, 0x014F);
   EXPECT_EQ(machine->GetAdapter().Mode().width, 1024) << "a refused mode leaves the board as it was";
 
   testsupport::TestPc small("tseng3000+vbe");
-  EXPECT_EQ(Vbe(0x4F02, 0x0105).ax, 0x014F);
+  EXPECT_EQ(small.Bios(0x4F02, 0x0105).ax, 0x014F);
   EXPECT_TRUE(small->InTextMode());
 }
 
@@ -112,24 +101,24 @@ TEST(Vesa, WindowPositionCountsInGranularityUnits) {
   for (Case c : {Case{"vbe", 3, 0x30000}, Case{"vbe4k", 3, 0x3000}, Case{"vbe4k", 0x30, 0x30000},
                  Case{"tseng4000+vbe", 9, 0x90000}, Case{"paradise+vbe4k", 0x41, 0x41000}}) {
     testsupport::TestPc machine(c.adapter);
-    Vbe(0x4F02, 0x0101);
-    EXPECT_EQ(Vbe(0x4F05, 0x0000, 0, c.position).ax, 0x004F) << c.adapter;
+    machine.Bios(0x4F02, 0x0101);
+    EXPECT_EQ(machine.Bios(0x4F05, 0x0000, 0, c.position).ax, 0x004F) << c.adapter;
     platform::WriteFar(0xA000, 0x0102, 0xAB);
     EXPECT_EQ(machine->VideoMemory()[c.offset + 0x102], 0xAB) << c.adapter;
     EXPECT_EQ(platform::ReadFar(0xA000, 0x0102), 0xAB) << c.adapter;
-    const platform::Regs got = Vbe(0x4F05, 0x0100);
+    const platform::Regs got = machine.Bios(0x4F05, 0x0100);
     EXPECT_EQ(got.ax, 0x004F);
     EXPECT_EQ(got.dx, c.position) << c.adapter;
   }
   testsupport::TestPc machine("vbe");
-  EXPECT_EQ(Vbe(0x4F05, 0x0001, 0, 1).ax, 0x014F) << "there is no window B";
+  EXPECT_EQ(machine.Bios(0x4F05, 0x0001, 0, 1).ax, 0x014F) << "there is no window B";
 }
 
 TEST(Vesa, BoardsWithoutTheExtensionLeaveTheCallUnanswered) {
   for (const char* adapter : {"vga", "tseng4000", "s3", "ega"}) {
     testsupport::TestPc machine(adapter);
     std::array<uint8_t, 256> info{};
-    EXPECT_EQ(Vbe(0x4F00, 0, 0, 0, info.data()).ax, 0x4F00) << adapter;
+    EXPECT_EQ(machine.Bios(0x4F00, 0, 0, 0, info.data()).ax, 0x4F00) << adapter;
     EXPECT_EQ(info[0], 0) << adapter;
   }
 }

@@ -13,12 +13,13 @@ void TestPc::Start() {
   pc::SetCurrent(&pc_);
 }
 
-platform::Regs TestPc::Bios(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {
+platform::Regs TestPc::Bios(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx, void* buffer) {
   platform::Regs r;
   r.ax = ax;
   r.bx = bx;
   r.cx = cx;
   r.dx = dx;
+  r.esBuffer = buffer;
   platform::Int10(r);
   return r;
 }

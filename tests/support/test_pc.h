@@ -29,8 +29,9 @@ class TestPc {
   pc::Pc& operator*() { return pc_; }
   pc::Pc* operator->() { return &pc_; }
 
-  // INT 10h with AX and BX, CX, DX; returns the registers as the call left them.
-  platform::Regs Bios(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0);
+  // INT 10h with AX and BX, CX, DX and a buffer at ES:DI; returns the
+  // registers as the call left them.
+  platform::Regs Bios(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0, void* buffer = nullptr);
 
  private:
   void Start();
