@@ -93,4 +93,13 @@ std::string Describe(const pc::PortAccess& a) {
   return ::testing::AssertionSuccess();
 }
 
+uint32_t Pack(int r, int g, int b) { return uint32_t(r << 16 | g << 8 | b); }
+
+uint32_t ShownIn200Lines(uint8_t egaValue) {
+  const int cga = (egaValue & 7) | ((egaValue & 0x10) >> 1);
+  const int i = cga & 8 ? 0x55 : 0;
+  const int g = cga == 6 ? 0x55 : (cga & 2 ? 0xAA : 0) + i;  // brown, not dark yellow
+  return Pack((cga & 4 ? 0xAA : 0) + i, g, (cga & 1 ? 0xAA : 0) + i);
+}
+
 }  // namespace display::testing

@@ -58,4 +58,10 @@ ExpectedAccess OutFrom(uint16_t port, uint8_t width, std::function<uint16_t(uint
 ::testing::AssertionResult TraceMatches(const std::vector<pc::PortAccess>& trace,
                                         const std::vector<ExpectedAccess>& expected);
 
+// A scan-out pixel: red, green and blue of 0 to 255.
+uint32_t Pack(int r, int g, int b);
+// How a 200-line monitor shows an EGA palette value: the CGA way, bits 0 to 2
+// as RGB and bit 4 as intensity.
+uint32_t ShownIn200Lines(uint8_t egaValue);
+
 }  // namespace display::testing

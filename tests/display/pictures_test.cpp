@@ -16,9 +16,8 @@ namespace display {
 namespace {
 
 using testing::DisplayTest;
+using testing::Pack;
 using tools::Rgb;
-
-uint32_t Pack(int r, int g, int b) { return uint32_t(r << 16 | g << 8 | b); }
 
 // How each mode shows a colour-map entry.
 uint32_t DacColor(const Rgb& c) {  // 256 colours: 6 bits per component in the DAC
@@ -33,10 +32,7 @@ uint32_t EgaColor(const Rgb& c) {  // 16 colours, 350 and 480 lines: the EGA col
 uint32_t EgaColorIn200Lines(const Rgb& c) {
   const uint8_t e = uint8_t((c[0] / 64 & 1 ? 0x20 : 0) | (c[0] / 64 & 2 ? 0x04 : 0) | (c[1] / 64 & 1 ? 0x10 : 0) |
                             (c[1] / 64 & 2 ? 0x02 : 0) | (c[2] / 64 & 1 ? 0x08 : 0) | (c[2] / 64 & 2 ? 0x01 : 0));
-  const int cga = (e & 7) | ((e & 0x10) >> 1);
-  const int i = cga & 8 ? 0x55 : 0;
-  const int g = cga == 6 ? 0x55 : (cga & 2 ? 0xAA : 0) + i;
-  return Pack((cga & 4 ? 0xAA : 0) + i, g, (cga & 1 ? 0xAA : 0) + i);
+  return testing::ShownIn200Lines(e);
 }
 
 struct PictureCase {

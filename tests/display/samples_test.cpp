@@ -19,6 +19,7 @@ namespace display {
 namespace {
 
 using testing::DisplayTest;
+using testing::Pack;
 
 using testsupport::GiflibFile;
 using testsupport::GiflibImage;
@@ -43,7 +44,6 @@ std::pair<int, int> Placement(const GiflibFile& file, const GiflibImage& image, 
   return {left, top};
 }
 
-uint32_t Pack(int r, int g, int b) { return uint32_t(r << 16 | g << 8 | b); }
 int Level(uint8_t ega, uint8_t low, uint8_t high) { return ((ega & low) ? 0x55 : 0) + ((ega & high) ? 0xAA : 0); }
 
 // The colour that the screen shows for a pixel value in each mode.
@@ -56,9 +56,7 @@ uint32_t Shown(uint8_t mode, bool egaBoard, uint8_t value) {
     }
     case 0x0D:
       if (egaBoard) {  // the 200-line monitor shows the value the CGA way
-        const uint8_t e = EgaPalette[value];
-        const int c = (e & 7) | ((e & 0x10) >> 1), i = c & 8 ? 0x55 : 0;
-        return Pack((c & 4 ? 0xAA : 0) + i, c == 6 ? 0x55 : (c & 2 ? 0xAA : 0) + i, (c & 1 ? 0xAA : 0) + i);
+        return testing::ShownIn200Lines(EgaPalette[value]);
       }
       [[fallthrough]];
     case 0x10:
