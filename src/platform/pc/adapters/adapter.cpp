@@ -42,10 +42,10 @@ IndexedRegisters& Adapter::File(RegisterFile file) {
   }
 }
 
-void Adapter::Define(RegisterFile file, uint8_t index, RegisterSpec spec) {
+void Adapter::Define(RegisterFile file, uint8_t index, RegisterDefinition definition) {
   IndexedRegisters& regs = File(file);
-  regs.spec[index] = spec;
-  regs.value[index] = spec.reset;
+  regs.definition[index] = definition;
+  regs.value[index] = definition.reset;
   if (file != RegisterFile::Crtc) UpdateAccessPath(true);
 }
 
@@ -124,23 +124,23 @@ void Adapter::OutBytes(uint16_t port, uint16_t value) {
 
 uint8_t Adapter::ReadIndexed(IndexedRegisters& regs, RegisterFile file) {
   const uint8_t i = regs.index;
-  const RegisterSpec& spec = regs.spec[i];
-  if (!(spec.flags & kPresent) || !(spec.flags & kReadable)) return 0xFF;
-  if ((spec.flags & kLockable) && Locked(file, i, false)) return 0xFF;
-  if (spec.flags & kReadHook) return RegisterRead(file, i, regs.value[i]);
+  const RegisterDefinition& definition = regs.definition[i];
+  if (!(definition.flags & kPresent) || !(definition.flags & kReadable)) return 0xFF;
+  if ((definition.flags & kLockable) && Locked(file, i, false)) return 0xFF;
+  if (definition.flags & kReadHook) return RegisterRead(file, i, regs.value[i]);
   return regs.value[i];
 }
 
 void Adapter::WriteCheckedIndexed(IndexedRegisters& regs, RegisterFile file, uint8_t index, uint8_t value) {
-  const RegisterSpec& spec = regs.spec[index];
-  if (!(spec.flags & kPresent)) return;
-  if ((spec.flags & kLockable) && Locked(file, index, true)) return;
-  uint8_t writable = spec.writable;
+  const RegisterDefinition& definition = regs.definition[index];
+  if (!(definition.flags & kPresent)) return;
+  if ((definition.flags & kLockable) && Locked(file, index, true)) return;
+  uint8_t writable = definition.writable;
   // CR11 bit 7 write-protects CR00-CR07, all but the line-compare bit of CR07.
   if (file == RegisterFile::Crtc && class_ == AdapterClass::Vga && index < 8 && (cr_.value[0x11] & 0x80))
     writable &= index == 7 ? 0x10 : 0x00;
   StoreIndexed(regs, file, index, value, writable);
-  if (spec.flags & kWriteHook) RegisterWritten(file, index, regs.value[index]);
+  if (definition.flags & kWriteHook) RegisterWritten(file, index, regs.value[index]);
 }
 
 void Adapter::WriteAttribute(uint8_t value) {

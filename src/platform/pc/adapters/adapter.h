@@ -11,12 +11,12 @@
 //   inline below, on state precomputed whenever SR02, SR04 or a graphics
 //   register changes. Only what the standard VGA does not decode reaches a
 //   virtual hook (ExtensionIn/ExtensionOut), and only registers flagged in
-//   their RegisterSpec call RegisterWritten, RegisterRead or Locked.
+//   their RegisterDefinition call RegisterWritten, RegisterRead or Locked.
 // - Indexed registers (SR, GR, CR) hold 256 indexes each. Every index has a
-//   RegisterSpec: present (else data reads FFh and writes are ignored),
+//   RegisterDefinition: present (else data reads FFh and writes are ignored),
 //   readable, the bits a write may change (the others keep their reset value:
 //   read-only bits), and the hook flags. An SVGA chip adds its extension
-//   registers by filling specs (Define) in its constructor; a lock condition is
+//   registers by filling definitions (Define) in its constructor; a lock condition is
 //   the Locked hook of the registers flagged Lockable.
 // - Video memory is one byte array. Plane p at plane offset o is byte o*4 + p,
 //   so a chain-4 (packed 256-colour) address a is byte a, and the four planes
@@ -78,7 +78,7 @@ enum RegisterFlag : uint8_t {
   kLockable = 16,   // Locked decides before each access
 };
 
-struct RegisterSpec {
+struct RegisterDefinition {
   uint8_t flags = 0;
   uint8_t writable = 0;  // bits that a write changes
   uint8_t reset = 0;     // value at power-on; read-only bits keep it
@@ -87,7 +87,7 @@ struct RegisterSpec {
 struct IndexedRegisters {
   uint8_t index = 0;
   std::array<uint8_t, 256> value{};
-  std::array<RegisterSpec, 256> spec{};
+  std::array<RegisterDefinition, 256> definition{};
 };
 
 class Adapter {
@@ -186,7 +186,7 @@ class Adapter {
 
  protected:
   // Declares an indexed register (SVGA extension registers use this too).
-  void Define(RegisterFile file, uint8_t index, RegisterSpec spec);
+  void Define(RegisterFile file, uint8_t index, RegisterDefinition definition);
   void DefineRange(RegisterFile file, uint8_t first, uint8_t last, uint8_t flags);
   void SetStandardModes(std::vector<uint16_t> numbers) { standardModes_ = std::move(numbers); }
   void AddExtendedMode(const ModeInfo& mode) { extendedModes_.push_back(mode); }
@@ -310,10 +310,10 @@ inline void Adapter::Out16(uint16_t port, uint16_t value) {
 // A register without lock, hook or write protection is stored here; the
 // others take the checked path.
 inline void Adapter::WriteIndexed(IndexedRegisters& regs, RegisterFile file, uint8_t index, uint8_t value) {
-  const RegisterSpec& spec = regs.spec[index];
-  if ((spec.flags & (kLockable | kWriteHook)) || file == RegisterFile::Crtc)
+  const RegisterDefinition& definition = regs.definition[index];
+  if ((definition.flags & (kLockable | kWriteHook)) || file == RegisterFile::Crtc)
     return WriteCheckedIndexed(regs, file, index, value);
-  if (spec.flags & kPresent) StoreIndexed(regs, file, index, value, spec.writable);
+  if (definition.flags & kPresent) StoreIndexed(regs, file, index, value, definition.writable);
 }
 
 inline void Adapter::StoreIndexed(IndexedRegisters& regs, RegisterFile file, uint8_t index, uint8_t value,

@@ -10,7 +10,7 @@
 namespace pc {
 
 SvgaAdapter::SvgaAdapter(const ChipModel& model) : VgaAdapter(model.memoryKB * 1024), maker_(model.maker) {
-  for (const ExtensionRegister& r : model.registers) Define(r.file, r.index, r.spec);
+  for (const ExtensionRegister& r : model.registers) Define(r.file, r.index, r.definition);
   for (const ModeInfo& m : model.modes) AddExtendedMode(m);
   for (const RomPatch& p : model.rom) std::copy(p.bytes.begin(), p.bytes.end(), RomBytes().begin() + p.offset);
 }

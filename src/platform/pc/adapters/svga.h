@@ -33,7 +33,7 @@ constexpr ModeInfo PlanarMode(uint16_t number, uint16_t width, uint16_t height) 
 struct ExtensionRegister {
   RegisterFile file;
   uint8_t index;
-  RegisterSpec spec;
+  RegisterDefinition definition;
 };
 
 struct RomPatch {
