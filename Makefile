@@ -6,16 +6,22 @@ SANITIZE ?= 0
 CMAKE_FLAGS = -DGIFDESK_WERROR=$(if $(filter 1,$(WERROR)),ON,OFF) \
               -DGIFDESK_SANITIZE=$(if $(filter 1,$(SANITIZE)),ON,OFF)
 
-.PHONY: run test bench setup build fuzz-ci clean
+MAKEFLAGS += --no-print-directory
+
+.PHONY: run test bench setup configure build fuzz-ci clean
 
 setup:
 	@scripts/setup
 
-build: setup
+configure: setup
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+
+build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the program itself, so the first start does not wait for the tests.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target gifdesk
 	$(BUILD)/src/app/gifdesk samples
 
 test: build
