@@ -16,7 +16,7 @@
 #include "gif_encoder.h"
 #include "platform/dos.h"
 #include "platform/pc/pc.h"
-#include "platform/toolkit/screen.h"
+#include "support/viewer_pc.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -44,12 +44,7 @@ void BM_ViewGif(benchmark::State& state, const char* adapter, uint16_t chipset) 
   pc::Pc machine(adapter);
   machine.UseVirtualClock(true);
   pc::SetCurrent(&machine);
-  viewer::ResetViewerState();
-  display::ResetDisplayState();
-  toolkit::ResetScreenState();
-  dos::ResetDosState();
-  dos::MapDrive('C', folder.path);
-  toolkit::SetTextMode(3);
+  testsupport::PrepareViewerPc(folder.path);
   for (auto _ : state) {
     if (!viewer::ViewGifFile("C:\\PHOTO1K.GIF")) state.SkipWithError("the view failed");
     state.PauseTiming();

@@ -11,7 +11,7 @@
 #include "display/display.h"
 #include "platform/dos.h"
 #include "platform/pc/pc.h"
-#include "platform/toolkit/screen.h"
+#include "support/viewer_pc.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -46,12 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pc::Pc machine("vga");
   machine.UseVirtualClock(true);
   pc::SetCurrent(&machine);
-  viewer::ResetViewerState();
-  display::ResetDisplayState();
-  toolkit::ResetScreenState();
-  dos::ResetDosState();
-  dos::MapDrive('C', Folder());
-  toolkit::SetTextMode(3);
+  testsupport::PrepareViewerPc(Folder());
   const bool shown = viewer::ViewGifFile("C:\\FUZZ.GIF");
   // True leaves the picture's mode on, false leaves text mode.
   if (shown != display::GraphicsActive) abort();

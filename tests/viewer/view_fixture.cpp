@@ -8,34 +8,22 @@
 #include "gif_fixtures.h"
 #include "platform/dos.h"
 #include "platform/toolkit/screen.h"
+#include "support/viewer_pc.h"
 #include "viewer/viewer.h"
 
 namespace viewer::testing {
 
-namespace {
-
-void ResetAll() {
-  ResetViewerState();
-  display::ResetDisplayState();
-  toolkit::ResetScreenState();
-  dos::ResetDosState();
-}
-
-}  // namespace
-
 ViewTest::ViewTest(const std::string& adapter) : machine(adapter) {}
 
 void ViewTest::SetUp() {
-  ResetAll();
   std::string pattern = (std::filesystem::temp_directory_path() / "gifdesk-viewer-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   root = pattern;
-  dos::MapDrive('C', root);
-  toolkit::SetTextMode(3);
+  testsupport::PrepareViewerPc(root);
 }
 
 void ViewTest::TearDown() {
-  ResetAll();
+  testsupport::ResetViewerLayers();
   std::error_code error;
   std::filesystem::remove_all(root, error);
 }
