@@ -10,8 +10,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "machine/dos/drives.h"
 #include "platform/dos.h"
-#include "platform/pc/pc.h"
+#include "machine/pc/pc.h"
 #include "shell/browser.h"
 #include "shell/commands.h"
 

@@ -11,7 +11,7 @@
 #include "platform/bios.h"
 #include "platform/farmem.h"
 #include "platform/keyboard.h"
-#include "platform/pc/pc.h"
+#include "machine/pc/pc.h"
 
 namespace {
 

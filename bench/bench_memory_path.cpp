@@ -9,7 +9,7 @@
 #include "platform/bios.h"
 #include "platform/farmem.h"
 #include "platform/ports.h"
-#include "platform/pc/pc.h"
+#include "machine/pc/pc.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "display/display.h"
-#include "platform/pc/pc.h"
-#include "platform/toolkit/screen.h"
+#include "machine/pc/pc.h"
+#include "toolkit/screen.h"
 #include "viewer/viewer.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "platform/bios.h"
-#include "platform/pc/adapters/vga.h"
-#include "platform/pc/pc.h"
+#include "machine/pc/adapters/vga.h"
+#include "machine/pc/pc.h"
 
 namespace {
 

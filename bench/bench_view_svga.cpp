@@ -15,7 +15,7 @@
 #include "display/display.h"
 #include "gif_encoder.h"
 #include "platform/dos.h"
-#include "platform/pc/pc.h"
+#include "machine/pc/pc.h"
 #include "support/viewer_pc.h"
 #include "viewer/viewer.h"
 

@@ -11,12 +11,34 @@ function(gifdesk_library name dir)
   endif()
 endfunction()
 
+# gifdesk_sees(TARGET FOLDER...): the sources of TARGET include from these
+# folders of src/ only ("display/display.h"), so that an include across a
+# boundary the layers forbid fails to compile. The folders are shown to the
+# compiler as symbolic links in a folder of the target's own.
+function(gifdesk_sees target)
+  set(view ${CMAKE_BINARY_DIR}/include-views/${target})
+  file(REMOVE_RECURSE ${view})
+  foreach(folder ${ARGN})
+    get_filename_component(parent ${view}/${folder} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/${folder} ${view}/${folder} SYMBOLIC)
+  endforeach()
+  target_include_directories(${target} PRIVATE ${view})
+endfunction()
+
+# gifdesk_sees_all(TARGET): the app, the tests, the benchmarks and the tools
+# see every folder of src/.
+function(gifdesk_sees_all target)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src)
+endfunction()
+
 # gifdesk_test(NAME DIR [DEPS ...]): one GoogleTest binary of every .cpp in DIR.
 function(gifdesk_test name dir)
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(sources)
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
+    gifdesk_sees_all(${name})
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
     # A hung test fails its binary instead of holding up the run.
     set_tests_properties(${name} PROPERTIES TIMEOUT 600)

@@ -9,8 +9,9 @@
 #include <string>
 
 #include "display/display.h"
+#include "machine/dos/drives.h"
 #include "platform/dos.h"
-#include "platform/pc/pc.h"
+#include "machine/pc/pc.h"
 #include "support/viewer_pc.h"
 #include "viewer/viewer.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/options.h"
+#include "machine/dos/drives.h"
 #include "platform/dos.h"
 
 namespace app {

@@ -8,7 +8,7 @@
 #include "host/headless/headless.h"
 #include "host/terminal/terminal_host.h"
 #include "host/window/window_host.h"
-#include "platform/pc/pc.h"
+#include "machine/pc/pc.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
 

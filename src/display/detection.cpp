@@ -7,7 +7,7 @@
 #include "platform/cpu.h"
 #include "platform/farmem.h"
 #include "platform/ports.h"
-#include "platform/toolkit/screen.h"
+#include "toolkit/screen.h"
 
 namespace display {
 

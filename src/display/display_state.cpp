@@ -1,8 +1,10 @@
-// The display's process-wide variables with their initial values, and the
-// reset that puts them all back.
+// The display's process-wide variables with their initial values, the
+// picture records that the viewer fills among them, and the reset that puts
+// them all back.
 #include <numeric>
 
 #include "display/display.h"
+#include "display/picture.h"
 
 namespace display {
 
@@ -22,6 +24,10 @@ DisplayStateRecord DisplayState{};
 SvgaModeTable ActiveModeTable{};
 bool GraphicsActive = false;
 uint16_t SavedTextMode = 3;
+std::array<ColorMap, 2> ColorMaps{};
+uint16_t CurrentMap = 0;
+std::array<uint8_t, RowBufferSize> RowBuffer{};
+ImageWindowRecord ImageWindow{};
 
 void ResetDisplayState() {
   ChipsetId = StandardVga;
@@ -37,6 +43,10 @@ void ResetDisplayState() {
   EgaPalette = DefaultEgaPalette;
   GraphicsActive = false;
   SavedTextMode = 3;
+  ColorMaps.fill({});
+  CurrentMap = 0;
+  RowBuffer.fill(0);
+  ImageWindow = {};
 }
 
 }  // namespace display

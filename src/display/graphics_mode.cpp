@@ -3,7 +3,7 @@
 #include "display/display.h"
 #include "platform/bios.h"
 #include "platform/ports.h"
-#include "platform/toolkit/screen.h"
+#include "toolkit/screen.h"
 
 namespace display {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "display/display.h"
-#include "platform/toolkit/screen.h"
+#include "toolkit/screen.h"
 
 namespace display {
 

@@ -1,6 +1,7 @@
 // The records through which the viewer hands a picture to the display: the
 // colour maps read from the file, the decoded row and the image's screen
-// rectangle. The viewer fills them; palettes and row writers read them.
+// rectangle. The display owns them (ResetDisplayState puts them back); the
+// viewer fills them; palettes and row writers read them.
 #pragma once
 #include <array>
 #include <cstdint>

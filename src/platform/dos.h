@@ -9,7 +9,6 @@
 // paths resolve through the aliases back to the host names.
 #pragma once
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -35,18 +34,13 @@ struct SearchRec {
 
 using Handle = uint16_t;
 
-// Drives: letter to host folder. No DOS path reaches outside its drive's folder.
-void MapDrive(char letter, const std::filesystem::path& folder);
-void UnmapAllDrives();
+// Drives: each letter stands for one folder of the machine it runs on.
 bool DriveMapped(char letter);
 char CurrentDrive();
 uint16_t SetCurrentDrive(char letter);
 // The current directory of a drive as a full DOS path: "C:\PICS".
 std::string CurrentDirectory(char letter);
 uint16_t ChangeDirectory(std::string_view path);
-// The host path behind a DOS path (empty when it does not resolve).
-std::filesystem::path HostPath(std::string_view path);
-
 // Directory search: mask with wildcards, attribute set as DOS takes it.
 // Normal files always match; hidden, system and directory entries only when
 // their bits are in the set. A host folder has no volume label.
@@ -69,15 +63,6 @@ uint16_t DeleteFile(std::string_view path);
 uint16_t ReplaceFile(std::string_view from, std::string_view to, std::string_view original = {});
 uint16_t CheckReplace(std::string_view to, std::string_view original);
 
-// The host file behind a path: two paths name the same file when their
-// identities are equal (two drives over one folder, links).
-struct HostIdentity {
-  uint64_t device = 0;
-  uint64_t inode = 0;
-  bool operator==(const HostIdentity&) const = default;
-};
-uint16_t GetIdentity(std::string_view path, HostIdentity& identity);
-
 uint16_t OpenRead(std::string_view path, Handle& handle);
 // Creates a new file with a unique name in directory, open for writing;
 // path receives its full DOS path.
@@ -93,7 +78,9 @@ uint16_t Close(Handle handle);
 // The environment.
 std::string GetEnv(std::string_view name);
 
-// Closes every handle, unmaps every drive and makes C: current again.
-void ResetDosState();
+// Capitalisation as DOS's country services give it (INT 21h AX=6520h and
+// 6521h): ASCII letters to upper case, every other byte as it is.
+char UpperChar(char c);
+std::string UpperCase(std::string_view text);
 
 }  // namespace dos

@@ -3,8 +3,8 @@
 #include <new>
 
 #include "platform/dos.h"
-#include "platform/toolkit/errors.h"
-#include "platform/toolkit/screen.h"
+#include "toolkit/errors.h"
+#include "toolkit/screen.h"
 #include "shell/commands.h"
 
 namespace shell {

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/toolkit/dirlist.h"
-#include "platform/toolkit/pathlist.h"
+#include "toolkit/dirlist.h"
+#include "toolkit/pathlist.h"
 
 namespace shell {
 

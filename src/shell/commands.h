@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/toolkit/command.h"
+#include "toolkit/command.h"
 
 namespace shell {
 

@@ -4,9 +4,9 @@
 
 #include "platform/dos.h"
 #include "platform/keyboard.h"
-#include "platform/toolkit/filecopy.h"
-#include "platform/toolkit/screen.h"
-#include "platform/toolkit/strings.h"
+#include "toolkit/filecopy.h"
+#include "toolkit/screen.h"
+#include "toolkit/strings.h"
 #include "shell/browser.h"
 #include "shell/commands.h"
 

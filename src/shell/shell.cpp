@@ -3,7 +3,7 @@
 #include <string>
 
 #include "display/display.h"
-#include "platform/toolkit/screen.h"
+#include "toolkit/screen.h"
 #include "shell/browser.h"
 #include "shell/commands.h"
 #include "shell/dispatch.h"

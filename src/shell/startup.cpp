@@ -3,8 +3,8 @@
 #include "display/display.h"
 #include "platform/dos.h"
 #include "platform/farmem.h"
-#include "platform/toolkit/screen.h"
-#include "platform/toolkit/strings.h"
+#include "toolkit/screen.h"
+#include "toolkit/strings.h"
 #include "shell/shell.h"
 
 namespace shell {

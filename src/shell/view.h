@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/toolkit/screen.h"
+#include "toolkit/screen.h"
 
 namespace shell {
 

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "platform/keyboard.h"
-#include "platform/toolkit/screen.h"
+#include "toolkit/screen.h"
 #include "viewer/gif_stream.h"
 
 namespace viewer {

@@ -1,24 +1,13 @@
 // The records of a GIF file as the viewer keeps them, their readers, and the
-// viewer's process-wide variables (the display's picture records among them:
-// the display reads them but may not include the viewer).
+// viewer's process-wide variables.
 #include <algorithm>
 
 #include "display/picture.h"
 #include "viewer/comments.h"
 #include "viewer/gif_stream.h"
-#include "viewer/lzw_decoder.h"
 #include "viewer/placement.h"
 #include "viewer/view.h"
 #include "viewer/viewer.h"
-
-namespace display {
-
-std::array<ColorMap, 2> ColorMaps{};
-uint16_t CurrentMap = 0;
-std::array<uint8_t, RowBufferSize> RowBuffer{};
-ImageWindowRecord ImageWindow{};
-
-}  // namespace display
 
 namespace viewer {
 
@@ -42,11 +31,6 @@ void ResetViewerState() {
   CurrentMode = 0;
   RowCursor = {};
   CommentLines.clear();
-  FailNextTableAllocation = false;
-  ColorMaps.fill({});
-  display::CurrentMap = 0;
-  display::RowBuffer.fill(0);
-  display::ImageWindow = {};
 }
 
 uint16_t ReadWord() {

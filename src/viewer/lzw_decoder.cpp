@@ -16,8 +16,6 @@
 
 namespace viewer {
 
-bool FailNextTableAllocation = false;
-
 namespace {
 
 constexpr uint16_t WindowSize = 64;
@@ -203,12 +201,7 @@ int16_t LzwDecoder::Run() {
 }  // namespace
 
 int16_t DecodeImage() {
-  std::unique_ptr<LzwEntry[]> table;
-  if (FailNextTableAllocation) {
-    FailNextTableAllocation = false;
-  } else {
-    table.reset(new (std::nothrow) LzwEntry[LzwTableSize]());
-  }
+  const std::unique_ptr<LzwEntry[]> table(new (std::nothrow) LzwEntry[LzwTableSize]());
   if (!table) return NoTableMemory;
   const uint16_t codeSize = ByteSource();
   if (codeSize < 2 || codeSize > 8) return BadCodeSize;

@@ -17,7 +17,4 @@ enum DecodeResult : int16_t { DecodeDone = 0, BadCodeSize = -1, NoTableMemory = 
 // pixel through PaletteMap and calling RowStepper for every full row.
 int16_t DecodeImage();
 
-// Test hook: when set, the next table allocation fails (then it is cleared).
-extern bool FailNextTableAllocation;
-
 }  // namespace viewer

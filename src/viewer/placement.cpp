@@ -1,10 +1,12 @@
-// Image placement on the screen and the row cursor: plain top-to-bottom order
-// or the four passes of an interlaced image, in 16-bit arithmetic.
+// Image placement on the screen, the row cursor (plain top-to-bottom order or
+// the four passes of an interlaced image, in 16-bit arithmetic) and the row
+// stepper that draws each full row where the cursor stands.
 #include "viewer/placement.h"
 
 #include "display/display.h"
 #include "display/picture.h"
 #include "viewer/gif_stream.h"
+#include "viewer/view.h"
 
 namespace viewer {
 
@@ -53,6 +55,14 @@ void AdvanceRow() {
     RowCursor.Row = uint16_t(PassStart[RowCursor.Pass] + display::ImageWindow.Top);
     if (RowCursor.Pass == 5) break;
   }
+}
+
+void StepRow() {
+  if (EscPressed()) AbortView(false);
+  if (int32_t(RowCursor.Row) < int32_t(int16_t(display::DisplayState.ScreenHeight))) {
+    display::DisplayState.ActiveRowWriter(RowCursor.Row);
+  }
+  AdvanceRow();
 }
 
 }  // namespace viewer

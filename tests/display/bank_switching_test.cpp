@@ -6,13 +6,13 @@
 namespace display {
 namespace {
 
-using testing::DisplayTest;
-using testing::ExpectedAccess;
-using testing::In8Of;
-using testing::Out16Of;
-using testing::Out8Of;
-using testing::OutFrom;
-using testing::TraceMatches;
+using test::DisplayTest;
+using test::ExpectedAccess;
+using test::In8Of;
+using test::Out16Of;
+using test::Out8Of;
+using test::OutFrom;
+using test::TraceMatches;
 
 class BankSwitchingTest : public DisplayTest {};
 

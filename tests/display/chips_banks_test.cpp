@@ -9,7 +9,7 @@
 
 namespace {
 
-using chiptest::ChipMachine;
+using display::test::ChipMachine;
 
 struct BankCase {
   const char* adapter;

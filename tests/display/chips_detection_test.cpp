@@ -7,7 +7,7 @@
 
 namespace {
 
-using chiptest::ChipMachine;
+using display::test::ChipMachine;
 
 struct DetectionCase {
   const char* adapter;

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "display/display.h"
-#include "platform/toolkit/screen.h"
+#include "toolkit/screen.h"
 #include "support/test_pc.h"
 
-namespace chiptest {
+namespace display::test {
 
 struct ChipMachine {
   explicit ChipMachine(const std::string& adapter) : machine(adapter) {
@@ -19,4 +19,4 @@ struct ChipMachine {
   testsupport::TestPc machine;
 };
 
-}  // namespace chiptest
+}  // namespace display::test

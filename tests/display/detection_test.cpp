@@ -3,17 +3,17 @@
 #include "display_fixture.h"
 #include "platform/farmem.h"
 #include "platform/ports.h"
-#include "platform/toolkit/screen.h"
+#include "toolkit/screen.h"
 
 namespace display {
 namespace {
 
-using testing::DisplayTest;
-using testing::In8Of;
-using testing::Out16Of;
-using testing::Out8Of;
-using testing::OutFrom;
-using testing::TraceMatches;
+using test::DisplayTest;
+using test::In8Of;
+using test::Out16Of;
+using test::Out8Of;
+using test::OutFrom;
+using test::TraceMatches;
 
 class DetectionTest : public DisplayTest {
  protected:

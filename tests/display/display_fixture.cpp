@@ -3,10 +3,10 @@
 #include <sstream>
 
 #include "platform/ports.h"
-#include "platform/toolkit/screen.h"
+#include "toolkit/screen.h"
 #include "viewer/viewer.h"
 
-namespace display::testing {
+namespace display::test {
 
 void DisplayTest::UseAdapter(const std::string& name) { StartOn(std::make_unique<pc::Pc>(name)); }
 
@@ -102,4 +102,4 @@ uint32_t ShownIn200Lines(uint8_t egaValue) {
   return Pack((cga & 4 ? 0xAA : 0) + i, g, (cga & 1 ? 0xAA : 0) + i);
 }
 
-}  // namespace display::testing
+}  // namespace display::test

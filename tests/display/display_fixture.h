@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "display/display.h"
-#include "platform/pc/adapters/adapter.h"
-#include "platform/pc/pc.h"
+#include "machine/pc/adapters/adapter.h"
+#include "machine/pc/pc.h"
 
-namespace display::testing {
+namespace display::test {
 
 class DisplayTest : public ::testing::Test {
  protected:
@@ -64,4 +64,4 @@ uint32_t Pack(int r, int g, int b);
 // as RGB and bit 4 as intensity.
 uint32_t ShownIn200Lines(uint8_t egaValue);
 
-}  // namespace display::testing
+}  // namespace display::test

@@ -2,14 +2,14 @@
 
 #include "display_fixture.h"
 #include "platform/farmem.h"
-#include "platform/toolkit/screen.h"
+#include "toolkit/screen.h"
 
 namespace display {
 namespace {
 
-using testing::DisplayTest;
-using testing::Out16Of;
-using testing::TraceMatches;
+using test::DisplayTest;
+using test::Out16Of;
+using test::TraceMatches;
 
 class GraphicsModeTest : public DisplayTest {};
 

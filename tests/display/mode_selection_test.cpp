@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "display_fixture.h"
-#include "platform/toolkit/screen.h"
+#include "toolkit/screen.h"
 
 namespace display {
 namespace {
 
-using testing::DisplayTest;
+using test::DisplayTest;
 
 struct SelectionCase {
   const char* adapter;

@@ -9,14 +9,15 @@
 #include "display_fixture.h"
 #include "gif_encoder.h"
 #include "support/giflib_decode.h"
+#include "machine/dos/drives.h"
 #include "platform/dos.h"
 #include "viewer/viewer.h"
 
 namespace display {
 namespace {
 
-using testing::DisplayTest;
-using testing::Pack;
+using test::DisplayTest;
+using test::Pack;
 using tools::Rgb;
 
 // How each mode shows a colour-map entry.
@@ -32,7 +33,7 @@ uint32_t EgaColor(const Rgb& c) {  // 16 colours, 350 and 480 lines: the EGA col
 uint32_t EgaColorIn200Lines(const Rgb& c) {
   const uint8_t e = uint8_t((c[0] / 64 & 1 ? 0x20 : 0) | (c[0] / 64 & 2 ? 0x04 : 0) | (c[1] / 64 & 1 ? 0x10 : 0) |
                             (c[1] / 64 & 2 ? 0x02 : 0) | (c[2] / 64 & 1 ? 0x08 : 0) | (c[2] / 64 & 2 ? 0x01 : 0));
-  return testing::ShownIn200Lines(e);
+  return test::ShownIn200Lines(e);
 }
 
 struct PictureCase {

@@ -7,13 +7,13 @@
 #include "display_fixture.h"
 #include "platform/bios.h"
 #include "platform/farmem.h"
-#include "platform/pc/adapters/vga.h"
+#include "machine/pc/adapters/vga.h"
 
 namespace display {
 namespace {
 
 using pc::RegisterFile;
-using testing::DisplayTest;
+using test::DisplayTest;
 
 class ProbeBoard : public pc::VgaAdapter {
  public:

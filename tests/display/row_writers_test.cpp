@@ -8,7 +8,7 @@
 namespace display {
 namespace {
 
-using testing::DisplayTest;
+using test::DisplayTest;
 
 class RowWritersTest : public DisplayTest {
  protected:

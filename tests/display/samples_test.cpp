@@ -12,14 +12,15 @@
 #include "display_fixture.h"
 #include "gif_encoder.h"
 #include "support/giflib_decode.h"
+#include "machine/dos/drives.h"
 #include "platform/dos.h"
 #include "viewer/viewer.h"
 
 namespace display {
 namespace {
 
-using testing::DisplayTest;
-using testing::Pack;
+using test::DisplayTest;
+using test::Pack;
 
 using testsupport::GiflibFile;
 using testsupport::GiflibImage;
@@ -56,7 +57,7 @@ uint32_t Shown(uint8_t mode, bool egaBoard, uint8_t value) {
     }
     case 0x0D:
       if (egaBoard) {  // the 200-line monitor shows the value the CGA way
-        return testing::ShownIn200Lines(EgaPalette[value]);
+        return test::ShownIn200Lines(EgaPalette[value]);
       }
       [[fallthrough]];
     case 0x10:

@@ -5,12 +5,12 @@
 
 #include "display_fixture.h"
 #include "platform/farmem.h"
-#include "platform/toolkit/screen.h"
+#include "toolkit/screen.h"
 
 namespace display {
 namespace {
 
-using testing::DisplayTest;
+using test::DisplayTest;
 
 class SvgaModesTest : public DisplayTest {};
 

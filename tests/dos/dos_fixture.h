@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/dos/drives.h"
 #include "platform/dos.h"
 
 class DosTest : public ::testing::Test {

@@ -1,4 +1,4 @@
-#include "platform/toolkit/filecopy.h"
+#include "toolkit/filecopy.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -4,7 +4,8 @@
 #include <map>
 #include <set>
 
-#include "platform/dos/names.h"
+#include "machine/dos/names.h"
+#include "platform/dos.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "dos_fixture.h"
-#include "platform/dos/names.h"
+#include "machine/dos/names.h"
 
 namespace {
 

@@ -10,9 +10,10 @@
 #include <poll.h>
 
 #include "host/terminal/terminal_host.h"
+#include "machine/dos/drives.h"
 #include "platform/dos.h"
-#include "platform/pc/cp437.h"
-#include "platform/toolkit/screen.h"
+#include "machine/pc/cp437.h"
+#include "toolkit/screen.h"
 #include "shell/shell.h"
 #include "terminal_child.h"
 #include "terminal_vterm.h"
@@ -20,8 +21,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using terminal_test::EmulatedTerminal;
-using terminal_test::TerminalChild;
+using host::test::EmulatedTerminal;
+using host::test::TerminalChild;
 
 // At each blocking wait: has the terminal screen present the PC's screen at
 // once, marks the end of that output on the terminal, and hands the PC's text
@@ -32,7 +33,7 @@ class ReportingHost : public pc::Host {
   void Pump(pc::Pc& pc, pc::WaitKind kind, uint32_t milliseconds) override {
     if (kind == pc::WaitKind::Block) {
       inner_.Pump(pc, pc::WaitKind::Delay, 0);
-      [[maybe_unused]] const ssize_t marked = ::write(tty_, terminal_test::kMarker, std::strlen(terminal_test::kMarker));
+      [[maybe_unused]] const ssize_t marked = ::write(tty_, host::test::kMarker, std::strlen(host::test::kMarker));
       std::string cells;
       for (const pc::TextCell c : pc.Text().cells) cells += {char(c.character), char(c.attribute)};
       [[maybe_unused]] const ssize_t n = ::write(reportFd_, cells.data(), cells.size());
@@ -101,7 +102,7 @@ class TerminalBrowser : public testing::Test {
 TEST_F(TerminalBrowser, ReadsBackCellByCellAndEscGivesTheTerminalBack) {
   const std::string cells = ReportedScreen();
   ASSERT_EQ(cells.size(), 80u * 25u * 2u);
-  ASSERT_TRUE(child_->ReadUntil(terminal_test::kMarker));
+  ASSERT_TRUE(child_->ReadUntil(host::test::kMarker));
   EmulatedTerminal term(80, 25);
   term.Write(child_->Output());
   EXPECT_TRUE(term.AltScreen());
@@ -113,8 +114,8 @@ TEST_F(TerminalBrowser, ReadsBackCellByCellAndEscGivesTheTerminalBack) {
       const VTermScreenCell cell = term.Cell(row, column);
       const uint32_t shown = cell.chars[0] ? cell.chars[0] : U' ';
       ASSERT_EQ(shown, uint32_t(pc::Cp437ToUnicode[character])) << "row " << row + 1 << " column " << column + 1;
-      ASSERT_EQ(term.Rgb(cell.fg), terminal_test::kTextColours[attribute & 15]) << "row " << row + 1;
-      ASSERT_EQ(term.Rgb(cell.bg), terminal_test::kTextColours[(attribute >> 4) & 7]) << "row " << row + 1;
+      ASSERT_EQ(term.Rgb(cell.fg), host::test::kTextColours[attribute & 15]) << "row " << row + 1;
+      ASSERT_EQ(term.Rgb(cell.bg), host::test::kTextColours[(attribute >> 4) & 7]) << "row " << row + 1;
       ASSERT_EQ(bool(cell.attrs.blink), bool(attribute & 0x80)) << "row " << row + 1;
       if (shown < 0x80) shownText += char(shown);
     }
@@ -136,7 +137,7 @@ TEST_F(TerminalBrowser, ReadsBackCellByCellAndEscGivesTheTerminalBack) {
 
 TEST_F(TerminalBrowser, ASignalWhileBrowsingGivesTheTerminalBack) {
   ASSERT_EQ(ReportedScreen().size(), 80u * 25u * 2u);
-  ASSERT_TRUE(child_->ReadUntil(terminal_test::kMarker));
+  ASSERT_TRUE(child_->ReadUntil(host::test::kMarker));
   EXPECT_TRUE(child_->Raw());
   ::kill(child_->Pid(), SIGTERM);
   child_->Wait();

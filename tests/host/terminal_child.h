@@ -13,7 +13,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-namespace terminal_test {
+namespace host::test {
 
 // Set in a forked child: a leak check at its exit would scan the heap it
 // shares with the test process, so the sanitizer's check is off there.
@@ -120,4 +120,4 @@ class TerminalChild {
   size_t scanned_ = 0;
 };
 
-}  // namespace terminal_test
+}  // namespace host::test

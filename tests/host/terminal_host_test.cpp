@@ -17,14 +17,14 @@
 #include "host/terminal/terminal_host.h"
 #include "platform/farmem.h"
 #include "platform/keyboard.h"
-#include "platform/pc/cp437.h"
+#include "machine/pc/cp437.h"
 #include "terminal_child.h"
 #include "terminal_vterm.h"
 #include "support/test_pc.h"
 
 namespace {
 
-using terminal_test::EmulatedTerminal;
+using host::test::EmulatedTerminal;
 
 // Sets environment variables for one test and puts them back afterwards.
 class Environment {
@@ -87,7 +87,7 @@ class TerminalHostTest : public testing::Test {
   // What the terminal screen wrote since the last call: all that comes
   // before a marker written behind it.
   std::string TakeOutput() {
-    const std::string marker = terminal_test::kMarker;
+    const std::string marker = host::test::kMarker;
     EXPECT_EQ(::write(slave_, marker.data(), marker.size()), ssize_t(marker.size()));
     for (int i = 0; i < 1000; ++i) {
       {

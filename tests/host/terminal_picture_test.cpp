@@ -198,7 +198,7 @@ TEST(ChafaPictures, SymbolsFillTheBoxRowByRow) {
   const TerminalGeometry terminal{100, 30, 10, 20};
   const PictureBox box = host::PictureBoxFor(terminal, Graphics::Symbols);
   PicturePainter painter(PictureOptions{Graphics::Symbols, host::ColourDepth::TrueColour, false, false});
-  terminal_test::EmulatedTerminal term(100, 30);
+  host::test::EmulatedTerminal term(100, 30);
   term.Write("\x1b[?7l");  // as the terminal screen runs it: no wrap at the right edge
   term.Write(painter.Paint(frame, terminal));
   for (int row = 0; row < 30; ++row) {

@@ -13,7 +13,7 @@
 
 namespace {
 
-using terminal_test::TerminalChild;
+using host::test::TerminalChild;
 
 
 constexpr const char* kReady = "<ready>";
@@ -44,7 +44,7 @@ std::unique_ptr<TerminalChild> Started(WayOut way) {
 
 // What a terminal shows after the child's whole output.
 void ExpectScreenGivenBack(const std::string& output) {
-  terminal_test::EmulatedTerminal term(80, 25);
+  host::test::EmulatedTerminal term(80, 25);
   term.Write(output);
   EXPECT_FALSE(term.AltScreen());
   EXPECT_TRUE(term.CursorVisible());
@@ -97,4 +97,4 @@ TEST(TerminalRestore, AStopGivesTheTerminalBackAndAContinueTakesItAgain) {
 }  // namespace
 
 // The leak sanitizer asks this before its check at exit.
-extern "C" int __lsan_is_turned_off() { return terminal_test::inForkedChild; }
+extern "C" int __lsan_is_turned_off() { return host::test::inForkedChild; }

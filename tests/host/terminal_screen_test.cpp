@@ -5,16 +5,16 @@
 #include <array>
 
 #include "host/terminal/text_painter.h"
-#include "platform/pc/cp437.h"
+#include "machine/pc/cp437.h"
 #include "terminal_vterm.h"
 
 namespace {
 
 using host::ColourDepth;
 using host::TextPainter;
-using terminal_test::EmulatedTerminal;
+using host::test::EmulatedTerminal;
 
-using terminal_test::kTextColours;
+using host::test::kTextColours;
 
 // An 80x25 screen of blanks in light grey on black.
 pc::TextScreen BlankScreen() {

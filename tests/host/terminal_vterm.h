@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vterm.h>
 
-namespace terminal_test {
+namespace host::test {
 
 // The 16 text colours of a PC's text modes.
 constexpr std::array<uint32_t, 16> kTextColours = {
@@ -68,4 +68,4 @@ class EmulatedTerminal {
   bool cursorVisible_ = true, altScreen_ = false;
 };
 
-}  // namespace terminal_test
+}  // namespace host::test

@@ -6,8 +6,8 @@
 #include "platform/bios.h"
 #include "platform/farmem.h"
 #include "platform/ports.h"
-#include "platform/pc/adapters/vga.h"
-#include "platform/pc/vbios.h"
+#include "machine/pc/adapters/vga.h"
+#include "machine/pc/vbios.h"
 #include "support/test_pc.h"
 
 namespace {

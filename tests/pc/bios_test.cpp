@@ -4,8 +4,8 @@
 
 #include "platform/farmem.h"
 #include "platform/ports.h"
-#include "platform/pc/adapters/adapter.h"
-#include "platform/pc/fonts.h"
+#include "machine/pc/adapters/adapter.h"
+#include "machine/pc/fonts.h"
 #include "support/test_pc.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "platform/cpu.h"
 #include "platform/farmem.h"
-#include "platform/pc/adapters/adapter.h"
+#include "machine/pc/adapters/adapter.h"
 #include "platform/ports.h"
 #include "support/test_pc.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/farmem.h"
-#include "platform/pc/adapters/adapter.h"
-#include "platform/pc/palettes.h"
+#include "machine/pc/adapters/adapter.h"
+#include "machine/pc/palettes.h"
 #include "support/test_pc.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "platform/bios.h"
 #include "platform/farmem.h"
-#include "platform/pc/adapters/adapter.h"
+#include "machine/pc/adapters/adapter.h"
 #include "support/test_pc.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/pc/cp437.h"
-#include "platform/pc/fonts.h"
+#include "machine/pc/cp437.h"
+#include "machine/pc/fonts.h"
 
 namespace {
 

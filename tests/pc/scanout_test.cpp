@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/farmem.h"
-#include "platform/pc/fonts.h"
+#include "machine/pc/fonts.h"
 #include "platform/ports.h"
 #include "support/test_pc.h"
 

@@ -4,7 +4,7 @@
 
 #include "platform/farmem.h"
 #include "platform/ports.h"
-#include "platform/pc/adapters/adapter.h"
+#include "machine/pc/adapters/adapter.h"
 #include "support/test_pc.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/farmem.h"
-#include "platform/pc/adapters/adapter.h"
+#include "machine/pc/adapters/adapter.h"
 #include "platform/ports.h"
 #include "support/test_pc.h"
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-using namespace toolkit_test;
+using namespace toolkit::test;
 
 struct BindingCase {
   std::vector<uint16_t> keys;

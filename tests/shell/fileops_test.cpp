@@ -7,10 +7,11 @@
 #include <functional>
 #include <iterator>
 
+#include "machine/dos/drives.h"
 #include "platform/dos.h"
 #include "program_fixture.h"
 
-namespace shell_test {
+namespace shell::test {
 namespace {
 
 // C:\PICS holds SUB, A.GIF, B.GIF and C.GIF and is the current directory;
@@ -274,4 +275,4 @@ TEST_F(FileOperations, ATaggedCopyWithoutTagsAsksBothQuestionsAndCopiesNothing) 
 }
 
 }  // namespace
-}  // namespace shell_test
+}  // namespace shell::test

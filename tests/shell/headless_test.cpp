@@ -5,7 +5,7 @@
 #include "host/headless/headless.h"
 #include "program_fixture.h"
 
-namespace shell_test {
+namespace shell::test {
 namespace {
 
 // The first 25 lines of a text dump: the rows as characters.
@@ -45,4 +45,4 @@ TEST_F(ProgramTest, AHeadlessKeyScriptWalksTheBrowser) {
 }
 
 }  // namespace
-}  // namespace shell_test
+}  // namespace shell::test

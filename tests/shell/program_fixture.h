@@ -12,16 +12,16 @@
 #include "../toolkit/toolkit_fixture.h"
 #include "display/display.h"
 #include "host/keys.h"
-#include "platform/pc/pc.h"
+#include "machine/pc/pc.h"
 #include "shell/shell.h"
 #include "support/test_pc.h"
 #include "viewer/viewer.h"
 
-namespace shell_test {
+namespace shell::test {
 
 using testsupport::RowAttrs;
 using testsupport::RowText;
-using toolkit_test::Key;
+using toolkit::test::Key;
 
 // A BIOS key word by its key-script name.
 inline uint16_t K(const char* name) { return *host::KeyWordOf(name); }
@@ -32,7 +32,7 @@ class ScriptHost : public pc::Host {
     if (kind != pc::WaitKind::Block || pc.HasKey()) return;
     screens.push_back(pc.Text());
     if (auto action = actions.find(screens.size() - 1); action != actions.end()) action->second();
-    uint16_t key = keys.empty() ? uint16_t(toolkit_test::Esc) : keys.front();
+    uint16_t key = keys.empty() ? uint16_t(toolkit::test::Esc) : keys.front();
     if (!keys.empty()) keys.pop_front();
     pc.PushKey(key);
   }
@@ -72,7 +72,7 @@ class ProgramTest : public ::testing::Test {
   testsupport::TestPc machine_;
   pc::Pc& pc_ = *machine_;
   ScriptHost host_;
-  toolkit_test::TempDrive drive_;
+  toolkit::test::TempDrive drive_;
 };
 
-}  // namespace shell_test
+}  // namespace shell::test

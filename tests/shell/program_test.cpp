@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "platform/dos.h"
-#include "platform/toolkit/errors.h"
+#include "toolkit/errors.h"
 #include "program_fixture.h"
 #include "shell/browser.h"
 #include "shell/commands.h"
 #include "shell/dispatch.h"
 #include "shell/startup.h"
 
-namespace shell_test {
+namespace shell::test {
 namespace {
 
-using namespace toolkit_test;
+using namespace toolkit::test;
 
 constexpr const char* Menu23 =
     " COMMANDS      View  Copy  Move  Delete  Tag             \x11\xC4\xD9 view  ESC cancel ";
@@ -246,4 +246,4 @@ TEST_F(MonochromeTest, TheListTakesTheMonochromeColoursInMode7) {
 }
 
 }  // namespace
-}  // namespace shell_test
+}  // namespace shell::test

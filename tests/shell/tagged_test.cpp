@@ -3,7 +3,7 @@
 #include "gif_encoder.h"
 #include "program_fixture.h"
 
-namespace shell_test {
+namespace shell::test {
 namespace {
 
 constexpr uint32_t Red = 0xFF0000, Green = 0x00FF00, Blue = 0x0000FF, TextScreen = 1;
@@ -139,4 +139,4 @@ TEST_F(TaggedViewing, EscDuringASlideShowPictureEndsThatPictureOnly) {
 }
 
 }  // namespace
-}  // namespace shell_test
+}  // namespace shell::test

@@ -1,6 +1,6 @@
 #include "support/test_pc.h"
 
-#include "platform/pc/adapters/adapter.h"
+#include "machine/pc/adapters/adapter.h"
 
 namespace testsupport {
 

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "platform/bios.h"
-#include "platform/pc/pc.h"
+#include "machine/pc/pc.h"
 
 namespace testsupport {
 

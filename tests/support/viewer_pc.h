@@ -6,8 +6,9 @@
 #include <filesystem>
 
 #include "display/display.h"
+#include "machine/dos/drives.h"
 #include "platform/dos.h"
-#include "platform/toolkit/screen.h"
+#include "toolkit/screen.h"
 #include "viewer/viewer.h"
 
 namespace testsupport {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/keyboard.h"
-#include "platform/toolkit/command.h"
+#include "toolkit/command.h"
 #include "toolkit_fixture.h"
 
-namespace toolkit_test {
+namespace toolkit::test {
 namespace {
 
 using toolkit::CommandProcessor;
@@ -70,4 +70,4 @@ TEST(CommandTable, RefusesBindingsBeyondItsSize) {
 }
 
 }  // namespace
-}  // namespace toolkit_test
+}  // namespace toolkit::test

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "platform/toolkit/dirlist.h"
-#include "platform/toolkit/errors.h"
+#include "toolkit/dirlist.h"
+#include "toolkit/errors.h"
 #include "toolkit_fixture.h"
 
-namespace toolkit_test {
+namespace toolkit::test {
 namespace {
 
 using namespace toolkit;
@@ -141,4 +141,4 @@ TEST(HeaderText, PathsLongerThan28CharactersAreShortened) {
 }
 
 }  // namespace
-}  // namespace toolkit_test
+}  // namespace toolkit::test

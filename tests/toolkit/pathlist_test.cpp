@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "platform/toolkit/errors.h"
-#include "platform/toolkit/pathlist.h"
+#include "toolkit/errors.h"
+#include "toolkit/pathlist.h"
 #include "toolkit_fixture.h"
 
-namespace toolkit_test {
+namespace toolkit::test {
 namespace {
 
 using namespace toolkit;
@@ -67,7 +67,9 @@ TEST_F(PathListTest, FollowsNoLinkIntoALoop) {
   std::filesystem::create_directory_symlink(drive_.Root() / "a", drive_.Root() / "again");
   Keys({Esc});
   tree_.PickDestination('C');
-  EXPECT_EQ(Paths(), "C:\\ C:\\A C:\\A\\B");
+  // The link back up to the root is left out; the one across the drive is a
+  // folder of its own, with its own way down.
+  EXPECT_EQ(Paths(), "C:\\ C:\\A C:\\A\\B C:\\AGAIN C:\\AGAIN\\B");
 }
 
 TEST_F(PathListTest, BeyondItsLimitTheTreeSoundsTooManyFilesAndKeepsTheFirst) {
@@ -80,4 +82,4 @@ TEST_F(PathListTest, BeyondItsLimitTheTreeSoundsTooManyFilesAndKeepsTheFirst) {
 }
 
 }  // namespace
-}  // namespace toolkit_test
+}  // namespace toolkit::test

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "platform/toolkit/command.h"
-#include "platform/toolkit/errors.h"
-#include "platform/toolkit/picklist.h"
+#include "toolkit/command.h"
+#include "toolkit/errors.h"
+#include "toolkit/picklist.h"
 #include "toolkit_fixture.h"
 
-namespace toolkit_test {
+namespace toolkit::test {
 namespace {
 
 using namespace toolkit;
@@ -197,4 +197,4 @@ TEST_F(PickListTest, APopupPutsTheScreenBack) {
 }
 
 }  // namespace
-}  // namespace toolkit_test
+}  // namespace toolkit::test

@@ -7,7 +7,7 @@
 #include "platform/farmem.h"
 #include "toolkit_fixture.h"
 
-namespace toolkit_test {
+namespace toolkit::test {
 namespace {
 
 using namespace toolkit;
@@ -178,4 +178,4 @@ TEST(GraphicsScreenTest, TextInAVesaModeIsDrawnOnThePictureScreen) {
 }
 
 }  // namespace
-}  // namespace toolkit_test
+}  // namespace toolkit::test

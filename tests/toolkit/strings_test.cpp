@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/toolkit/strings.h"
+#include "toolkit/strings.h"
 
-namespace toolkit_test {
+namespace toolkit::test {
 namespace {
 
 struct PathCase {
@@ -35,4 +35,4 @@ TEST(UpperCaseTest, ChangesOnlyAsciiLetters) {
 }
 
 }  // namespace
-}  // namespace toolkit_test
+}  // namespace toolkit::test

@@ -8,14 +8,15 @@
 #include <fstream>
 #include <string>
 
+#include "machine/dos/drives.h"
 #include "platform/dos.h"
 #include "platform/keyboard.h"
-#include "platform/pc/pc.h"
-#include "platform/toolkit/screen.h"
+#include "machine/pc/pc.h"
+#include "toolkit/screen.h"
 #include "support/readback.h"
 #include "support/test_pc.h"
 
-namespace toolkit_test {
+namespace toolkit::test {
 
 // BIOS key words.
 enum Key : uint16_t {
@@ -87,4 +88,4 @@ class TempDrive {
   std::filesystem::path root_;
 };
 
-}  // namespace toolkit_test
+}  // namespace toolkit::test

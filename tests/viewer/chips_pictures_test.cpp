@@ -13,7 +13,7 @@
 #include "gif_fixtures.h"
 #include "view_fixture.h"
 
-namespace viewer::testing {
+namespace viewer::test {
 namespace {
 
 struct Screen {
@@ -153,4 +153,4 @@ std::string CaseName(const ::testing::TestParamInfo<PictureCase>& info) {
 INSTANTIATE_TEST_SUITE_P(Boards, ChipPictures, ::testing::ValuesIn(Cases()), CaseName);
 
 }  // namespace
-}  // namespace viewer::testing
+}  // namespace viewer::test

@@ -39,10 +39,10 @@ class ReadCommentLines : public ::testing::TestWithParam<CommentCase> {
 
 TEST_P(ReadCommentLines, GathersCompleteLines) {
   const std::vector<uint8_t> bytes = ExtensionBody(GetParam().subBlocks);
-  testing::MemorySource::Use(bytes);
+  test::MemorySource::Use(bytes);
   ReadComment();
   EXPECT_EQ(Lines(), GetParam().lines);
-  EXPECT_EQ(testing::MemorySource::Position(), bytes.size() - 1) << "reads up to and including the terminator";
+  EXPECT_EQ(test::MemorySource::Position(), bytes.size() - 1) << "reads up to and including the terminator";
 }
 
 const std::string Hundred(100, 'h');
@@ -68,7 +68,7 @@ TEST(ReadComment, LinesOfAllExtensionsGatherInFileOrder) {
   bytes.pop_back();
   const std::vector<uint8_t> second = ExtensionBody({"after\r", "tail"});
   bytes.insert(bytes.end(), second.begin(), second.end());
-  testing::MemorySource::Use(bytes);
+  test::MemorySource::Use(bytes);
   ReadComment();
   ReadComment();
   EXPECT_EQ(Lines(), (std::vector<std::string>{"before", "after"}));

@@ -18,7 +18,7 @@ std::filesystem::path DamagedFolder() {
   return other != nullptr ? std::filesystem::path(other) : std::filesystem::path("../shared/corpus/damaged");
 }
 
-class DamagedFiles : public testing::ViewTest {};
+class DamagedFiles : public test::ViewTest {};
 
 TEST_F(DamagedFiles, EveryFileEndsItsView) {
   const std::filesystem::path folder = DamagedFolder();

@@ -11,7 +11,7 @@
 #include "viewer/placement.h"
 #include "viewer/view.h"
 
-namespace viewer::testing {
+namespace viewer::test {
 
 namespace {
 
@@ -88,4 +88,4 @@ std::vector<int16_t> DecodeFile(const std::vector<uint8_t>& file, uint16_t scree
   return results;
 }
 
-}  // namespace viewer::testing
+}  // namespace viewer::test

@@ -9,7 +9,7 @@
 #include "gif_encoder.h"
 #include "support/giflib_decode.h"
 
-namespace viewer::testing {
+namespace viewer::test {
 
 // Makes ByteSource deliver bytes from memory; past the end it delivers 0 and
 // counts the over-read.
@@ -47,4 +47,4 @@ using testsupport::GiflibDecode;
 using testsupport::GiflibImage;
 using testsupport::TestPixels;
 
-}  // namespace viewer::testing
+}  // namespace viewer::test

@@ -4,7 +4,7 @@
 #include "display/display.h"
 #include "display/picture.h"
 #include "gif_fixtures.h"
-#include "platform/toolkit/screen.h"
+#include "toolkit/screen.h"
 #include "support/test_pc.h"
 #include "view_fixture.h"
 #include "viewer/gif_stream.h"
@@ -15,7 +15,7 @@
 namespace viewer {
 namespace {
 
-using testing::MemorySource;
+using test::MemorySource;
 
 std::vector<uint8_t> Header(uint8_t packed, size_t tableBytes, uint16_t width = 320, uint16_t height = 200) {
   std::vector<uint8_t> bytes{'G', 'I', 'F', '8', '9', 'a', uint8_t(width), uint8_t(width >> 8), uint8_t(height),
@@ -81,7 +81,7 @@ TEST(ReadImageDescriptor, FieldsAndLocalTableKeepEntriesAboveMaxIndex) {
   ResetViewerState();
 }
 
-class BlockLoop : public testing::ViewTest {
+class BlockLoop : public test::ViewTest {
  protected:
   // Runs the block loop over bytes with the real row stepper; returns the
   // number of bytes it read.
@@ -117,7 +117,7 @@ TEST_F(BlockLoop, ExtensionsAndStrayBytesArePassedOver) {
 }
 
 TEST_F(BlockLoop, ImageWithoutLocalTableKeepsTheGlobalMap) {
-  tools::File file = testing::SmallPicture(16, 8, true);
+  tools::File file = test::SmallPicture(16, 8, true);
   const std::vector<uint8_t> bytes = tools::Encode(file);
   Run(bytes);
   EXPECT_EQ(display::CurrentMap, 0);
@@ -126,7 +126,7 @@ TEST_F(BlockLoop, ImageWithoutLocalTableKeepsTheGlobalMap) {
 }
 
 TEST_F(BlockLoop, ImageWithoutTableAfterOneWithATableUsesThatTable) {
-  tools::File file = testing::SmallPicture(16, 8);
+  tools::File file = test::SmallPicture(16, 8);
   auto first = std::get<tools::Image>(file.blocks[0]);
   first.localTable.assign(16, tools::Rgb{200, 40, 0});
   first.left = 0;
@@ -137,7 +137,7 @@ TEST_F(BlockLoop, ImageWithoutTableAfterOneWithATableUsesThatTable) {
   EXPECT_EQ(display::CurrentMap, 0);
   // Both images are drawn in the first image's local colours.
   const pc::Frame frame = machine->ScanOut();
-  const uint32_t local = testing::ScreenColour({200, 40, 0});
+  const uint32_t local = test::ScreenColour({200, 40, 0});
   for (int x : {152, 153, 252, 253}) EXPECT_EQ(frame.pixels[size_t(100 * 320 + x)], local) << x;
 }
 

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "display/display.h"
+#include "support/allocation_failure.h"
 #include "display/picture.h"
 #include "gif_fixtures.h"
 #include "viewer/gif_stream.h"
@@ -16,9 +17,9 @@
 namespace viewer {
 namespace {
 
-using testing::DecodeFile;
-using testing::MemorySource;
-using testing::RowRecorder;
+using test::DecodeFile;
+using test::MemorySource;
+using test::RowRecorder;
 using tools::Image;
 using tools::LzwOptions;
 using tools::WhenFull;
@@ -28,7 +29,7 @@ class DecoderTest : public ::testing::Test {
   void SetUp() override {
     ResetViewerState();
     display::ResetDisplayState();
-    testing::UseShuffledPaletteMap();
+    test::UseShuffledPaletteMap();
   }
   void TearDown() override {
     ResetViewerState();
@@ -46,7 +47,7 @@ struct GiflibCase {
 tools::File OneImageFile(uint16_t width, uint16_t height, int colours, LzwOptions lzw, bool interlaced = false,
                          uint32_t seed = 1) {
   tools::File file = tools::OneImage(width, height, std::vector<tools::Rgb>(256, tools::Rgb{1, 2, 3}),
-                                     testing::TestPixels(width, height, colours, seed), interlaced);
+                                     test::TestPixels(width, height, colours, seed), interlaced);
   std::get<Image>(file.blocks.front()).lzw = std::move(lzw);
   return file;
 }
@@ -75,7 +76,7 @@ tools::File SeveralImagesFile() {
     image.interlaced = interlaced;
     image.localTable.assign(tableSize, tools::Rgb{5, 6, 7});
     const int colours = tableSize ? int(tableSize) : 16;
-    image.pixels = testing::TestPixels(image.width, image.height, colours, left + 3u);
+    image.pixels = test::TestPixels(image.width, image.height, colours, left + 3u);
     image.lzw.codeSize = uint8_t(std::max(2, std::countr_zero(unsigned(colours))));
     file.blocks.push_back(std::move(image));
     left = uint16_t(left + 70);
@@ -113,15 +114,15 @@ class GiflibComparison : public DecoderTest, public ::testing::WithParamInterfac
 
 TEST_P(GiflibComparison, RowsEqualGiflibLinesInCursorOrder) {
   const std::vector<uint8_t> bytes = tools::Encode(GetParam().file);
-  const std::vector<testing::GiflibImage> expected = testing::GiflibDecode(bytes).images;
+  const std::vector<test::GiflibImage> expected = test::GiflibDecode(bytes).images;
   ASSERT_FALSE(expected.empty());
   const std::vector<int16_t> results = DecodeFile(bytes);
   EXPECT_EQ(results, std::vector<int16_t>(expected.size(), DecodeDone));
   EXPECT_EQ(MemorySource::OverReads(), 0u);
 
   size_t next = 0;
-  const std::vector<testing::RecordedRow>& rows = RowRecorder::Rows();
-  for (const testing::GiflibImage& image : expected) {
+  const std::vector<test::RecordedRow>& rows = RowRecorder::Rows();
+  for (const test::GiflibImage& image : expected) {
     // The cursor's rows for this image, as PlaceImage centres it (all images
     // here are smaller than the 1024 x 768 screen).
     const uint16_t top = uint16_t(image.top + (image.height < 768 ? 384 - image.height / 2 : 0));
@@ -130,7 +131,7 @@ TEST_P(GiflibComparison, RowsEqualGiflibLinesInCursorOrder) {
       ASSERT_LT(next, rows.size()) << "image rows missing";
       std::vector<uint8_t> line = image.rows[order[k]];
       line.resize(std::min<size_t>(line.size(), display::RowBufferSize));
-      for (uint8_t& p : line) p = testing::Shuffled(p);
+      for (uint8_t& p : line) p = test::Shuffled(p);
       EXPECT_EQ(rows[next].pixels, line) << "row " << k << " of an image at " << image.left;
       EXPECT_EQ(rows[next].screenRow, uint16_t(top + order[k])) << "row " << k;
     }
@@ -185,7 +186,7 @@ TEST_F(DecoderTest, CodeSizeOutsideTwoToEightFailsAfterReadingIt) {
 }
 
 TEST_F(DecoderTest, NoTableMemoryFailsBeforeReadingAnything) {
-  FailNextTableAllocation = true;
+  testsupport::FailNextArrayAllocationAbove(ReadBufferSize);
   MemorySource::Use(DataOf(2, {{4, 3}, {5, 3}}));
   EXPECT_EQ(DecodeImage(), NoTableMemory);
   EXPECT_EQ(MemorySource::Position(), 0u);
@@ -260,7 +261,7 @@ TEST_F(DecoderTest, IncompleteLastRowIsNotHandedOver) {
 TEST_F(DecoderTest, DataEndingBeforeTheEndCodeStopsAtTheTerminator) {
   LzwOptions lzw = Lzw(4, {7});
   lzw.endCode = false;
-  const std::vector<uint8_t> pixels = testing::TestPixels(40, 10, 16, 5);
+  const std::vector<uint8_t> pixels = test::TestPixels(40, 10, 16, 5);
   std::vector<uint8_t> data = tools::ImageData(pixels, lzw);
   data.push_back(0x3B);
   int16_t result = -9;
@@ -275,7 +276,7 @@ TEST_F(DecoderTest, DataEndingBeforeTheEndCodeStopsAtTheTerminator) {
 TEST_F(DecoderTest, EndCodeInTheKeptTailOfTheLastFill) {
   int found = 0;
   for (uint16_t n = 1; n < 400 && found < 4; ++n) {
-    const std::vector<uint8_t> pixels = testing::TestPixels(n, 1, 16, 11);
+    const std::vector<uint8_t> pixels = test::TestPixels(n, 1, 16, 11);
     const auto codes = tools::LzwCodes(pixels, Lzw(4));
     size_t endBit = 0;
     for (size_t i = 0; i + 1 < codes.size(); ++i) endBit += codes[i].second;

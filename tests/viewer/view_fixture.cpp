@@ -7,11 +7,11 @@
 #include "display/display.h"
 #include "gif_fixtures.h"
 #include "platform/dos.h"
-#include "platform/toolkit/screen.h"
+#include "toolkit/screen.h"
 #include "support/viewer_pc.h"
 #include "viewer/viewer.h"
 
-namespace viewer::testing {
+namespace viewer::test {
 
 ViewTest::ViewTest(const std::string& adapter) : machine(adapter) {}
 
@@ -67,4 +67,4 @@ tools::File SmallPicture(uint16_t width, uint16_t height, bool interlaced) {
   return file;
 }
 
-}  // namespace viewer::testing
+}  // namespace viewer::test

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "gif_encoder.h"
-#include "platform/pc/pc.h"
+#include "machine/pc/pc.h"
 #include "support/test_pc.h"
 
-namespace viewer::testing {
+namespace viewer::test {
 
 class ViewTest : public ::testing::Test {
  protected:
@@ -34,4 +34,4 @@ uint32_t ScreenColour(const tools::Rgb& rgb);
 // A small one-image file on a 320 x 200 logical screen.
 tools::File SmallPicture(uint16_t width = 40, uint16_t height = 24, bool interlaced = false);
 
-}  // namespace viewer::testing
+}  // namespace viewer::test

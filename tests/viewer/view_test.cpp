@@ -4,18 +4,20 @@
 
 #include <algorithm>
 
+#include "support/allocation_failure.h"
 #include "display/display.h"
 #include "gif_fixtures.h"
 #include "platform/keyboard.h"
-#include "platform/toolkit/screen.h"
+#include "toolkit/screen.h"
 #include "view_fixture.h"
 #include "viewer/lzw_decoder.h"
+#include "viewer/view.h"
 #include "viewer/viewer.h"
 
 namespace viewer {
 namespace {
 
-using testing::ViewTest;
+using test::ViewTest;
 
 constexpr uint16_t Esc = 0x011B;
 constexpr uint16_t Space = 0x3920;
@@ -30,7 +32,7 @@ void ExpectPictureOnScreen(const pc::Frame& frame, const tools::File& file, size
     for (size_t x = 0; x < image.width; ++x) {
       const uint8_t index = image.pixels[y * image.width + x];
       ASSERT_EQ(frame.pixels[size_t(top + int(y)) * size_t(frame.width) + size_t(left) + x],
-                testing::ScreenColour(file.globalTable[index]))
+                test::ScreenColour(file.globalTable[index]))
           << "pixel " << x << ", " << y;
     }
   }
@@ -38,7 +40,7 @@ void ExpectPictureOnScreen(const pc::Frame& frame, const tools::File& file, size
 
 TEST_F(ViewTest, PictureReadToItsTrailerIsShownWithOneBeep) {
   for (bool interlaced : {false, true}) {
-    const tools::File file = testing::SmallPicture(40, 24, interlaced);
+    const tools::File file = test::SmallPicture(40, 24, interlaced);
     EXPECT_TRUE(View(tools::Encode(file)));
     EXPECT_TRUE(display::GraphicsActive);
     EXPECT_EQ(machine->BiosMode(), 0x13);
@@ -64,7 +66,7 @@ TEST_F(ViewTest, MissingFileIsSilentAndLeavesTheScreenAlone) {
 }
 
 TEST_F(ViewTest, ReadOnlyFileIsViewedLikeAnyOther) {
-  const std::vector<uint8_t> bytes = tools::Encode(testing::SmallPicture());
+  const std::vector<uint8_t> bytes = tools::Encode(test::SmallPicture());
   ASSERT_TRUE(View(bytes));
   display::LeaveGraphicsMode();
   std::filesystem::permissions(root / "PIC.GIF", std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
@@ -78,7 +80,7 @@ TEST_F(ViewTest, SignatureDecidesWhetherTheFileIsViewed) {
   };
   for (const Case& c : {Case{"87a", true}, Case{"89a", true}, Case{"12z", true}, Case{"89A", false},
                         Case{"8xa", false}}) {
-    tools::File file = testing::SmallPicture();
+    tools::File file = test::SmallPicture();
     file.version = c.version;
     const uint64_t start = machine->NowMs();
     const size_t tonesBefore = machine->Tones().size();
@@ -90,14 +92,14 @@ TEST_F(ViewTest, SignatureDecidesWhetherTheFileIsViewed) {
     }
     display::LeaveGraphicsMode();
   }
-  std::vector<uint8_t> lower = tools::Encode(testing::SmallPicture());
+  std::vector<uint8_t> lower = tools::Encode(test::SmallPicture());
   lower[0] = 'g';
   EXPECT_FALSE(View(lower));
 }
 
 TEST_F(ViewTest, EscWhileDrawingEndsTheViewSilentlyBeforeTheRowIsDrawn) {
   machine->PushKey(Esc);
-  EXPECT_FALSE(View(tools::Encode(testing::SmallPicture())));
+  EXPECT_FALSE(View(tools::Encode(test::SmallPicture())));
   EXPECT_TRUE(Beeps().empty());
   EXPECT_TRUE(machine->InTextMode());
   EXPECT_FALSE(display::GraphicsActive);
@@ -106,18 +108,19 @@ TEST_F(ViewTest, EscWhileDrawingEndsTheViewSilentlyBeforeTheRowIsDrawn) {
 TEST_F(ViewTest, OtherKeysWhileDrawingAreSwallowed) {
   machine->PushKey(Space);
   machine->PushKey(0x1E61);
-  const tools::File file = testing::SmallPicture();
+  const tools::File file = test::SmallPicture();
   EXPECT_TRUE(View(tools::Encode(file)));
   EXPECT_FALSE(machine->HasKey());
   ExpectPictureOnScreen(machine->ScanOut(), file, 24);
 }
 
 TEST_F(ViewTest, DecoderFailureLeavesGraphicsModeWithTwoBeeps) {
-  std::vector<uint8_t> badCodeSize = tools::Encode(testing::SmallPicture());
+  std::vector<uint8_t> badCodeSize = tools::Encode(test::SmallPicture());
   badCodeSize[13 + 48 + 10] = 9;  // the code-size byte after the image descriptor
-  const std::vector<uint8_t> good = tools::Encode(testing::SmallPicture());
+  const std::vector<uint8_t> good = tools::Encode(test::SmallPicture());
   for (bool noTable : {false, true}) {
-    FailNextTableAllocation = noTable;
+    // The read buffer is allocated first; the decoder's table is larger.
+    if (noTable) testsupport::FailNextArrayAllocationAbove(ReadBufferSize);
     EXPECT_FALSE(View(noTable ? good : badCodeSize)) << noTable;
     EXPECT_TRUE(machine->InTextMode()) << noTable;
     EXPECT_FALSE(display::GraphicsActive) << noTable;
@@ -131,20 +134,20 @@ class NoUsableModeTest : public ViewTest {
 };
 
 TEST_F(NoUsableModeTest, AdapterWithoutAModeEndsTheViewWithTwoBeeps) {
-  EXPECT_FALSE(View(tools::Encode(testing::SmallPicture())));
+  EXPECT_FALSE(View(tools::Encode(test::SmallPicture())));
   EXPECT_EQ(Beeps(), (std::vector<uint16_t>{440, 440}));
   EXPECT_FALSE(display::GraphicsActive);
 }
 
 TEST_F(ViewTest, FileEndingBeforeTheGraphicsModeIsAnAbortWithTwoBeeps) {
-  const std::vector<uint8_t> whole = tools::Encode(testing::SmallPicture());
+  const std::vector<uint8_t> whole = tools::Encode(test::SmallPicture());
   EXPECT_FALSE(View({whole.begin(), whole.begin() + 10}));
   EXPECT_EQ(Beeps(), (std::vector<uint16_t>{440, 440}));
   EXPECT_TRUE(machine->InTextMode());
 }
 
 TEST_F(ViewTest, FileEndingInsideTheImageKeepsWhatWasDrawn) {
-  const tools::File file = testing::SmallPicture(200, 100);
+  const tools::File file = test::SmallPicture(200, 100);
   std::vector<uint8_t> bytes = tools::Encode(file);
   bytes.resize(bytes.size() * 3 / 4);
   EXPECT_TRUE(View(bytes));
@@ -154,7 +157,7 @@ TEST_F(ViewTest, FileEndingInsideTheImageKeepsWhatWasDrawn) {
 }
 
 TEST_F(ViewTest, FileCutOffAtEveryByteEndsItsView) {
-  const std::vector<uint8_t> whole = tools::Encode(testing::SmallPicture(12, 5));
+  const std::vector<uint8_t> whole = tools::Encode(test::SmallPicture(12, 5));
   // 13 bytes of signature and screen descriptor and 48 of colour table come
   // before the graphics mode.
   const size_t graphicsFrom = 13 + 48;
@@ -169,7 +172,7 @@ TEST_F(ViewTest, FileCutOffAtEveryByteEndsItsView) {
 TEST_F(ViewTest, FileOfOneReadBlockEndsAtTheBlockBoundary) {
   // Exactly 8192 bytes with the trailer last: one block read suffices. The
   // same bytes without the trailer need a second read, which delivers none.
-  tools::File file = testing::SmallPicture();
+  tools::File file = test::SmallPicture();
   std::vector<uint8_t> bytes = tools::Encode(file);
   bytes.pop_back();
   bytes.resize(8191, 0x00);  // stray bytes between blocks
@@ -199,7 +202,7 @@ TEST_F(ViewTest, CommentsAreShownAfterTheBeepUntilEnterOrEsc) {
 }
 
 TEST_F(ViewTest, AbortedViewShowsNoComments) {
-  tools::File file = testing::SmallPicture();
+  tools::File file = test::SmallPicture();
   file.blocks.insert(file.blocks.begin(), tools::Comment{"lost\r"});
   machine->PushKey(Esc);
   machine->PushKey(Enter);

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "host/headless/script.h"
-#include "platform/pc/pc.h"
+#include "machine/pc/pc.h"
 
 namespace host {
 

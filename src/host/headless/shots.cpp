@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/pc/cp437.h"
+#include "machine/pc/cp437.h"
 
 namespace host {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/pc/pc.h"
+#include "machine/pc/pc.h"
 
 namespace host {
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "host/keys.h"
-#include "platform/pc/cp437.h"
+#include "machine/pc/cp437.h"
 
 namespace host {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/terminal/text_painter.h"
-#include "platform/pc/pc.h"
+#include "machine/pc/pc.h"
 
 namespace host {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/pc/pc.h"
+#include "machine/pc/pc.h"
 
 namespace host {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/pc/cp437.h"
+#include "machine/pc/cp437.h"
 
 namespace host {
 

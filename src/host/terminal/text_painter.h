@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc/pc.h"
+#include "machine/pc/pc.h"
 
 namespace host {
 

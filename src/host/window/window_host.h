@@ -6,7 +6,7 @@
 #pragma once
 #include <memory>
 
-#include "platform/pc/pc.h"
+#include "machine/pc/pc.h"
 
 namespace host {
 

@@ -1,0 +1,76 @@
+// Drive letters, the current drive and each drive's current directory.
+#include <cstdlib>
+
+#include "machine/dos/drives.h"
+#include "platform/dos.h"
+#include "machine/dos/dos_state.h"
+#include "machine/dos/names.h"
+
+namespace dos {
+namespace {
+
+Drive* DriveOf(char letter) {
+  char upper = UpperChar(letter);
+  if (upper < 'A' || upper > 'Z') return nullptr;
+  return &State().drives[static_cast<size_t>(upper - 'A')];
+}
+
+}  // namespace
+
+void MapDrive(char letter, const std::filesystem::path& folder) {
+  Drive* drive = DriveOf(letter);
+  if (!drive) return;
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+  drive->folder = std::filesystem::weakly_canonical(absolute, error);
+  if (error) drive->folder = absolute.lexically_normal();
+  drive->mapped = true;
+  drive->current.clear();
+}
+
+void UnmapAllDrives() {
+  for (Drive& drive : State().drives) drive = Drive{};
+}
+
+bool DriveMapped(char letter) {
+  const Drive* drive = DriveOf(letter);
+  return drive && drive->mapped;
+}
+
+char CurrentDrive() { return State().currentDrive; }
+
+uint16_t SetCurrentDrive(char letter) {
+  if (!DriveMapped(letter)) return 15;
+  State().currentDrive = UpperChar(letter);
+  return 0;
+}
+
+std::string CurrentDirectory(char letter) {
+  DosPath path;
+  path.drive = UpperChar(letter);
+  if (const Drive* drive = DriveOf(letter)) path.names = drive->current;
+  return FormatPath(path);
+}
+
+uint16_t ChangeDirectory(std::string_view path) {
+  DosPath target;
+  if (uint16_t error = ParsePath(path, target)) return error;
+  std::filesystem::path host;
+  if (uint16_t error = ResolveFolder(target, target.names.size(), host)) return error;
+  DriveOf(target.drive)->current = target.names;
+  return 0;
+}
+
+std::filesystem::path HostPath(std::string_view path) {
+  DosPath target;
+  std::filesystem::path host;
+  if (ParsePath(path, target) != 0 || ResolveEntry(target, host) != 0) return {};
+  return host;
+}
+
+std::string GetEnv(std::string_view name) {
+  const char* value = std::getenv(std::string(name).c_str());
+  return value ? value : "";
+}
+
+}  // namespace dos

@@ -1,0 +1,31 @@
+// The machine's side of the emulated DOS: which host folder each drive
+// letter stands for, the host file behind a DOS path, and the reset between
+// runs. The program sees none of this; it has the DOS services of
+// platform/dos.h.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+namespace dos {
+
+// Drives: letter to host folder. No DOS path reaches outside its drive's folder.
+void MapDrive(char letter, const std::filesystem::path& folder);
+void UnmapAllDrives();
+
+// The host path behind a DOS path (empty when it does not resolve).
+std::filesystem::path HostPath(std::string_view path);
+
+// The host file behind a path: two paths name the same file when their
+// identities are equal (two drives over one folder, links).
+struct HostIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator==(const HostIdentity&) const = default;
+};
+uint16_t GetIdentity(std::string_view path, HostIdentity& identity);
+
+// Closes every handle, unmaps every drive and makes C: current again.
+void ResetDosState();
+
+}  // namespace dos

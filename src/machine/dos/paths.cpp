@@ -1,0 +1,258 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <set>
+#include <utility>
+
+#include "platform/dos.h"
+#include "machine/dos/dos_state.h"
+#include "machine/dos/names.h"
+
+namespace dos {
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool IsDriveLetter(char c) { return c >= 'A' && c <= 'Z'; }
+
+// The DOS names of a folder's host names, each keeping the name it had when
+// the folder was last named in this run: deleting or moving one aliased
+// file must not hand its alias, or another's, to a different file.
+std::vector<NamePair> NameFolder(const std::filesystem::path& folder, std::vector<std::string> names) {
+  struct stat status;
+  if (stat(folder.c_str(), &status) != 0) return AssignDosNames(std::move(names));
+  NameMemory& memory = State().folderNames[{status.st_dev, status.st_ino}];
+  std::vector<NamePair> pairs = AssignDosNames(std::move(names), memory);
+  memory.clear();
+  for (const NamePair& pair : pairs) memory.emplace(pair.host, pair.dos);
+  return pairs;
+}
+
+// The host name behind one DOS name in a host folder. A short name stored
+// upper-case on the host is always its own DOS name (upper case sorts before
+// every other spelling of it), so only other names need the folder's list.
+bool LookupName(const std::filesystem::path& folder, const std::string& dosName, std::string& hostName) {
+  struct stat status;
+  if (lstat((folder / dosName).c_str(), &status) == 0) {
+    hostName = dosName;
+    return true;
+  }
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+    names.push_back(entry.path().filename().string());
+  for (NamePair& pair : NameFolder(folder, std::move(names))) {
+    if (pair.dos == dosName) {
+      hostName = std::move(pair.host);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool IsFolder(const std::filesystem::path& host, struct stat& status) {
+  return stat(host.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool ReadOnlyMount(const std::filesystem::path& host) {
+  struct statvfs volume;
+  return statvfs(host.c_str(), &volume) == 0 && (volume.f_flag & ST_RDONLY) != 0;
+}
+
+// Who asks, and on which volume: taken once for a whole folder.
+struct Access {
+  uid_t user = geteuid();
+  std::vector<gid_t> groups;
+  bool readOnlyVolume = false;
+
+  explicit Access(const std::filesystem::path& host) : readOnlyVolume(ReadOnlyMount(host)) {
+    groups.push_back(getegid());
+    int count = getgroups(0, nullptr);
+    if (count <= 0) return;
+    groups.resize(static_cast<size_t>(count) + 1);
+    count = getgroups(count, groups.data() + 1);
+    groups.resize(static_cast<size_t>(std::max(count, 0)) + 1);
+  }
+
+  // A permission from the mode bits alone, as the kernel's check would give
+  // it; the superuser needs the bit in at least one class, so that a file or
+  // folder without it behaves the same for every user.
+  bool Permitted(const struct stat& status, mode_t userBit, mode_t groupBit, mode_t otherBit) const {
+    if (user == 0) return (status.st_mode & (userBit | groupBit | otherBit)) != 0;
+    if (status.st_uid == user) return (status.st_mode & userBit) != 0;
+    if (std::find(groups.begin(), groups.end(), status.st_gid) != groups.end()) return (status.st_mode & groupBit) != 0;
+    return (status.st_mode & otherBit) != 0;
+  }
+  bool MayWrite(const struct stat& status) const {
+    return !readOnlyVolume && Permitted(status, S_IWUSR, S_IWGRP, S_IWOTH);
+  }
+};
+
+uint8_t AttributesFrom(std::string_view hostName, const struct stat& status, const Access& access) {
+  uint8_t attr = S_ISDIR(status.st_mode) ? Directory : Archive;
+  if (!access.MayWrite(status)) attr |= ReadOnly;
+  if (!hostName.empty() && hostName[0] == '.' && hostName != "." && hostName != "..") attr |= Hidden;
+  return attr;
+}
+
+int32_t ClampedSize(const struct stat& status) {
+  if (S_ISDIR(status.st_mode)) return 0;
+  return status.st_size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(status.st_size);
+}
+
+FolderEntry MakeEntry(std::string dosName, std::string hostName, const struct stat& status, const Access& access) {
+  FolderEntry entry;
+  entry.attr = AttributesFrom(hostName, status, access);
+  entry.time = PackDosTime(status.st_mtime);
+  entry.size = ClampedSize(status);
+  entry.dos = std::move(dosName);
+  entry.host = std::move(hostName);
+  return entry;
+}
+
+struct FolderCloser {
+  void operator()(DIR* folder) const { closedir(folder); }
+};
+
+// "." is the folder itself; ".." is the folder it was reached from, which
+// is its host path's parent, as DOS paths are resolved name by name.
+void AddDotEntries(const std::filesystem::path& host, const struct stat& self, const Access& access,
+                   std::vector<FolderEntry>& entries) {
+  entries.push_back(MakeEntry(".", ".", self, access));
+  struct stat parent;
+  if (stat(host.parent_path().c_str(), &parent) == 0) entries.push_back(MakeEntry("..", "..", parent, access));
+}
+
+}  // namespace
+
+DosState& State() {
+  static DosState state;
+  return state;
+}
+
+uint16_t ErrorFromErrno(int error, uint16_t fallback) {
+  switch (error) {
+    case ENOENT: return 2;
+    case ENOTDIR: return 3;
+    case EACCES: case EPERM: case EROFS: case EISDIR: case EEXIST: return 5;
+    case EMFILE: case ENFILE: return 4;
+    case EBADF: return 6;
+    default: return fallback;
+  }
+}
+
+uint16_t ParsePath(std::string_view path, DosPath& out) {
+  std::string text = UpperCase(path);
+  std::string_view rest = text;
+  out.drive = State().currentDrive;
+  if (rest.size() >= 2 && rest[1] == ':') {
+    out.drive = rest[0];
+    rest.remove_prefix(2);
+  }
+  if (!IsDriveLetter(out.drive) || !State().drives[static_cast<size_t>(out.drive - 'A')].mapped) return 15;
+  const Drive& drive = State().drives[static_cast<size_t>(out.drive - 'A')];
+  out.names.clear();
+  if (rest.empty() || !IsSeparator(rest[0])) out.names = drive.current;
+  while (!rest.empty()) {
+    size_t end = 0;
+    while (end < rest.size() && !IsSeparator(rest[end])) ++end;
+    std::string_view name = rest.substr(0, end);
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+    if (name.empty() || name == ".") continue;
+    if (name == "..") {
+      if (out.names.empty()) return 3;
+      out.names.pop_back();
+    } else if (IsShortName(name)) {
+      out.names.emplace_back(name);
+    } else {
+      return 3;
+    }
+  }
+  return FormatPath(out).size() > MaxPath ? 3 : 0;
+}
+
+std::string FormatPath(const DosPath& path) {
+  std::string text{path.drive, ':', '\\'};
+  for (size_t i = 0; i < path.names.size(); ++i) {
+    if (i > 0) text += '\\';
+    text += path.names[i];
+  }
+  return text;
+}
+
+uint16_t ResolveFolder(const DosPath& path, size_t count, std::filesystem::path& host, FolderIds* above) {
+  host = State().drives[static_cast<size_t>(path.drive - 'A')].folder;
+  struct stat status;
+  if (!IsFolder(host, status)) return 3;
+  if (above) above->insert({status.st_dev, status.st_ino});
+  for (size_t i = 0; i < count && i < path.names.size(); ++i) {
+    std::string hostName;
+    if (!LookupName(host, path.names[i], hostName)) return 3;
+    host /= hostName;
+    if (!IsFolder(host, status)) return 3;
+    if (above) above->insert({status.st_dev, status.st_ino});
+  }
+  return 0;
+}
+
+uint16_t ResolveEntry(const DosPath& path, std::filesystem::path& host) {
+  if (path.names.empty()) return ResolveFolder(path, 0, host);
+  if (uint16_t error = ResolveFolder(path, path.names.size() - 1, host)) return error;
+  std::string hostName;
+  if (!LookupName(host, path.names.back(), hostName)) return 2;
+  host /= hostName;
+  return 0;
+}
+
+uint16_t ResolveNew(const DosPath& path, std::filesystem::path& host) {
+  if (path.names.empty()) return 5;
+  if (uint16_t error = ResolveFolder(path, path.names.size() - 1, host)) return error;
+  std::string hostName = path.names.back();
+  LookupName(host, path.names.back(), hostName);
+  host /= hostName;
+  return 0;
+}
+
+uint16_t ReadFolder(const DosPath& folder, std::vector<FolderEntry>& entries) {
+  entries.clear();
+  std::filesystem::path host;
+  FolderIds above;  // a link back up to one of them would be a loop
+  if (uint16_t error = ResolveFolder(folder, folder.names.size(), host, &above)) return error;
+  std::unique_ptr<DIR, FolderCloser> stream(opendir(host.c_str()));
+  if (!stream) return ErrorFromErrno(errno, 5);
+  Access access(host);
+  struct stat status;
+  if (fstat(dirfd(stream.get()), &status) != 0 || !access.Permitted(status, S_IRUSR, S_IRGRP, S_IROTH)) return 5;
+  std::vector<std::string> names;
+  while (const dirent* item = readdir(stream.get())) {
+    std::string_view name = item->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  entries.reserve(names.size() + 2);
+  if (!folder.names.empty()) AddDotEntries(host, status, access, entries);
+  int descriptor = dirfd(stream.get());
+  // An entry whose DOS path would pass 79 characters cannot be reached.
+  size_t prefix = FormatPath(folder).size() + (folder.names.empty() ? 0 : 1);
+  for (NamePair& pair : NameFolder(host, std::move(names))) {
+    if (prefix + pair.dos.size() > MaxPath) continue;
+    if (fstatat(descriptor, pair.host.c_str(), &status, 0) != 0) continue;  // a dangling link
+    if (S_ISDIR(status.st_mode) && above.contains({status.st_dev, status.st_ino})) continue;
+    entries.push_back(MakeEntry(std::move(pair.dos), std::move(pair.host), status, access));
+  }
+  return 0;
+}
+
+uint8_t AttributesOf(const std::filesystem::path& host, const struct stat& status) {
+  return AttributesFrom(host.filename().string(), status, Access(host));
+}
+
+bool Writable(const std::filesystem::path& host, const struct stat& status) {
+  return Access(host).MayWrite(status);
+}
+
+}  // namespace dos

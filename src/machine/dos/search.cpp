@@ -1,0 +1,59 @@
+// Directory search: FindFirst and FindNext over one folder's entries. The
+// entries of the latest search are kept, so that a search costs one read of
+// the folder however many entries it hands out.
+#include "platform/dos.h"
+#include "machine/dos/dos_state.h"
+#include "machine/dos/names.h"
+
+namespace dos {
+namespace {
+
+// Normal entries always match; hidden, system and directory entries only
+// when the search asks for them.
+bool AttributesMatch(uint8_t entry, uint8_t wanted) {
+  constexpr uint8_t Special = Hidden | System | Directory;
+  return (entry & Special & ~wanted) == 0;
+}
+
+uint16_t Continue(SearchRec& rec, const std::vector<FolderEntry>& entries) {
+  while (rec.position < entries.size()) {
+    const FolderEntry& entry = entries[rec.position++];
+    if (!AttributesMatch(entry.attr, rec.attributes) || !MatchesMask(entry.dos, rec.mask)) continue;
+    rec.Attr = entry.attr;
+    rec.Time = entry.time;
+    rec.Size = entry.size;
+    rec.Name = entry.dos;
+    return 0;
+  }
+  return 18;
+}
+
+}  // namespace
+
+uint16_t FindFirst(std::string_view pathMask, uint8_t attributes, SearchRec& rec) {
+  size_t split = pathMask.find_last_of("\\/:");
+  std::string_view folderPart = split == std::string_view::npos ? std::string_view() : pathMask.substr(0, split + 1);
+  std::string_view maskPart = split == std::string_view::npos ? pathMask : pathMask.substr(split + 1);
+  DosPath folder;
+  if (uint16_t error = ParsePath(folderPart, folder)) return error;
+  DosState& state = State();
+  ++state.searches;
+  if (uint16_t error = ReadFolder(folder, state.searchEntries)) return error;
+  rec = SearchRec{};
+  rec.search = state.searches;
+  rec.directory = FormatPath(folder);
+  rec.mask = UpperCase(maskPart);
+  rec.attributes = attributes;
+  return maskPart.empty() ? 18 : Continue(rec, state.searchEntries);
+}
+
+uint16_t FindNext(SearchRec& rec) {
+  DosState& state = State();
+  if (rec.search == state.searches && rec.search != 0) return Continue(rec, state.searchEntries);
+  DosPath folder;
+  std::vector<FolderEntry> entries;
+  if (ParsePath(rec.directory, folder) != 0 || ReadFolder(folder, entries) != 0) return 18;
+  return Continue(rec, entries);
+}
+
+}  // namespace dos

@@ -1,0 +1,81 @@
+// The internals of the emulated PC: memory map, port bus, keyboard, speaker,
+// clock. The platform interfaces and the video BIOS work on the current one.
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "machine/pc/adapters/adapter.h"
+#include "machine/pc/pc.h"
+
+namespace pc {
+
+struct Pc::State {
+  explicit State(Pc& owner) : pc(owner) {}
+
+  Pc& pc;
+  std::unique_ptr<Adapter> adapter;
+  std::vector<uint8_t> ram = std::vector<uint8_t>(0xA0000, 0);  // conventional memory, BDA included
+  Host* host = nullptr;
+  std::deque<uint16_t> keys;
+  bool virtualClock = false;
+  uint64_t virtualMs = 0;
+  std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+  std::vector<ToneRecord> tones;
+  bool toneOn = false;
+  bool interrupts = true;
+  bool tracing = false;
+  std::vector<PortAccess> trace;
+  uint64_t modeChanges = 0;
+
+  // Memory map: RAM below A0000h, the adapter's windows to BFFFFh, its ROM at
+  // C0000h; everything else reads FFh.
+  uint8_t Read(uint32_t linear) {
+    if (linear < 0xA0000) return ram[linear];
+    if (linear < 0xC0000) return adapter->ReadVideo(linear);
+    const std::vector<uint8_t>& rom = adapter->Rom();
+    return linear - 0xC0000 < rom.size() ? rom[linear - 0xC0000] : 0xFF;
+  }
+  void Write(uint32_t linear, uint8_t value) {
+    if (linear < 0xA0000) ram[linear] = value;
+    else if (linear < 0xC0000) adapter->WriteVideo(linear, value);
+  }
+
+  // A block of bytes as a string move writes them: RAM and the video windows
+  // in one piece where they can, byte by byte elsewhere, wrapping at 1 MB.
+  void WriteBlock(uint32_t linear, const uint8_t* source, uint32_t count);
+
+  uint8_t In(uint16_t port) {
+    const uint8_t v = adapter->In(port);
+    if (tracing) Record({port, 8, v, false, interrupts});
+    return v;
+  }
+  void Out(uint16_t port, uint8_t value) {
+    if (tracing) Record({port, 8, value, true, interrupts});
+    adapter->Out(port, value);
+  }
+  void Record(const PortAccess& access);
+
+  // BIOS data area (segment 0040h).
+  uint8_t Bda8(uint16_t offset) const { return ram[0x400 + offset]; }
+  uint16_t Bda16(uint16_t offset) const { return uint16_t(ram[0x400 + offset] | ram[0x401 + offset] << 8); }
+  void SetBda8(uint16_t offset, uint8_t v) { ram[0x400 + offset] = v; }
+  void SetBda16(uint16_t offset, uint16_t v) {
+    ram[0x400 + offset] = uint8_t(v);
+    ram[0x401 + offset] = uint8_t(v >> 8);
+  }
+
+  uint64_t NowMs() const;
+  void Delay(uint32_t milliseconds);
+  void ToneOn(uint16_t hertz);
+  void ToneOff();
+  uint16_t WaitKey(bool take);
+};
+
+// The state of the current Pc (set with SetCurrent).
+extern Pc::State* currentState;
+inline Pc::State& CurrentState() { return *currentState; }
+
+}  // namespace pc

@@ -1,0 +1,76 @@
+// The directory pick list: the sub-directories and the files matching a mask
+// of one directory, sorted, shown through the program's format procedure.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "toolkit/picklist.h"
+
+namespace toolkit {
+
+// One directory entry as the list keeps it.
+struct DirEntry {
+  uint8_t Attr = 0;
+  uint32_t Time = 0;
+  int32_t Size = 0;
+  std::string Name;  // upper case, at most 12 characters
+};
+
+// The display text of an entry and its colour row (0 or 1).
+using FormatProc = std::string (*)(const DirEntry& entry, uint8_t& colorRow);
+// True leaves the entry out; directory is the list's, with its trailing '\'.
+using ExcludeProc = bool (*)(const DirEntry& entry, std::string_view directory);
+
+// A header text: a path longer than 28 characters shows as its first two
+// characters, "..." and its last 23.
+std::string ShortenedHeader(std::string_view path);
+
+class DirectoryList : public PickList {
+ public:
+  using PickList::PickList;
+
+  void SetFormat(FormatProc format, uint8_t width);
+  void SetExclude(ExcludeProc exclude) { exclude_ = exclude; }
+
+  // Sets the mask and the DOS attribute set and reads the directory anew. A
+  // mask without a directory applies to the current directory of the current
+  // drive.
+  void SetMask(std::string_view mask, uint8_t attributes);
+  void ReadDirectory();
+
+  // The full mask path ("C:\PICS\*.GIF") and its directory ("C:\PICS\").
+  const std::string& MaskPath() const { return maskPath_; }
+  const std::string& Directory() const { return directory_; }
+
+  const DirEntry& Entry(uint16_t n) const { return entries_[n - 1]; }
+  // Empty for a number out of range.
+  std::string EntryName(uint16_t n) const;
+  // The list's directory followed by the entry's name.
+  std::string EntryPath(uint16_t n) const;
+
+  // Takes entries out of the list; the files are not touched.
+  void RemoveEntry(uint16_t n);
+  void RemoveTagged();
+
+  // Makes path the DOS current directory (of its drive, which becomes the
+  // current drive); "Path not found" with the error tone when DOS refuses.
+  bool ChangeDirectory(std::string_view path);
+
+ private:
+  void Search(std::vector<DirEntry>& directories, std::vector<DirEntry>& files);
+  // One search's entries of the one kind; false (and the error reported)
+  // when the search failed.
+  bool SearchInto(const std::string& pathMask, uint8_t attributes, bool directories, std::vector<DirEntry>& entries);
+
+  FormatProc format_ = nullptr;
+  ExcludeProc exclude_ = nullptr;
+  std::string mask_ = "*.*";
+  uint8_t attributes_ = 0;
+  std::string maskPath_;
+  std::string directory_;
+  std::vector<DirEntry> entries_;
+};
+
+}  // namespace toolkit

@@ -1,0 +1,98 @@
+#include "toolkit/pathlist.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/dos.h"
+#include "toolkit/errors.h"
+#include "toolkit/strings.h"
+
+namespace toolkit {
+
+namespace {
+
+constexpr size_t MaxDosPath = 79;
+constexpr int IndentPerLevel = 2;
+
+struct TreeBuilder {
+  explicit TreeBuilder(uint16_t entryLimit) : limit(entryLimit) {}
+
+  uint16_t limit;
+  std::vector<PickItem> items;
+  std::vector<std::string> paths;
+  bool full = false;
+
+  // The names of the sub-directories of path (ending in '\'), sorted; the
+  // DOS result of the search.
+  static uint16_t SubDirectories(const std::string& path, std::vector<std::string>& names) {
+    dos::SearchRec rec;
+    uint16_t result = dos::FindFirst(path + "*.*", dos::Directory, rec);
+    for (; result == 0; result = dos::FindNext(rec))
+      if ((rec.Attr & dos::Directory) && !rec.Name.empty() && rec.Name[0] != '.') names.push_back(UpperCase(rec.Name));
+    std::sort(names.begin(), names.end());
+    return SearchEnded(result) ? 0 : result;
+  }
+
+  // Adds the folder; false when it does not fit. DOS lists no link that
+  // leads back up the tree, so the walk down always ends.
+  bool Add(const std::string& path, const std::string& text) {
+    if (items.size() >= limit) {
+      full = true;
+      return false;
+    }
+    items.push_back({text, 0, false, false});
+    paths.push_back(path);
+    return true;
+  }
+
+  void AddChildren(const std::string& path, int level) {
+    std::vector<std::string> names;
+    SubDirectories(WithBackslash(path), names);
+    for (const std::string& name : names) {
+      std::string child = WithBackslash(path) + name;
+      if (full) return;
+      if (child.size() > MaxDosPath) continue;
+      if (Add(child, std::string(size_t(level * IndentPerLevel), ' ') + name)) AddChildren(child, level + 1);
+    }
+  }
+};
+
+}  // namespace
+
+DirectoryTree::DirectoryTree(const CommandProcessor& commands) : PickList(commands) { SetPopup(true); }
+
+bool DirectoryTree::BuildTree(char drive) {
+  std::string root = std::string(1, drive) + ":\\";
+  std::vector<std::string> names;
+  if (!dos::DriveMapped(drive) || TreeBuilder::SubDirectories(root, names) != 0) {
+    GotError(InvalidDrive);
+    return false;
+  }
+  TreeBuilder builder(EntryLimit());
+  if (!builder.Add(root, root)) {
+    GotError(InvalidDrive);
+    return false;
+  }
+  builder.AddChildren(root, 1);
+  if (builder.full) GotError(TooManyFiles);
+  paths_ = std::move(builder.paths);
+  SetItems(std::move(builder.items));
+  return true;
+}
+
+std::string DirectoryTree::PickDestination(char drive) {
+  drive = UpperChar(drive);
+  if (!BuildTree(drive)) return {};
+  std::string current = dos::CurrentDirectory(drive);
+  if (current.size() == 2) current += '\\';
+  auto at = std::find(paths_.begin(), paths_.end(), current);
+  if (at != paths_.end()) {
+    uint16_t n = uint16_t(at - paths_.begin() + 1);
+    MarkItem(n);
+    SetCurrent(n);
+  }
+  Process();
+  return GetLastCommand() == CmdSelect ? paths_[Current() - 1] : std::string();
+}
+
+}  // namespace toolkit

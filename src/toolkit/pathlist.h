@@ -1,0 +1,30 @@
+// The directory-tree pick list: every directory of one drive, indented under
+// its parent, in a popup window from which the user picks one.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "toolkit/picklist.h"
+
+namespace toolkit {
+
+class DirectoryTree : public PickList {
+ public:
+  explicit DirectoryTree(const CommandProcessor& commands = DefaultPickKeys());
+
+  // Builds the tree of the drive, highlights and marks its current
+  // directory and lets the user move through it. Select gives the full path
+  // of the highlighted directory ("C:\" for the root); any other way out,
+  // and a drive that cannot be read ("Invalid drive"), gives "".
+  std::string PickDestination(char drive);
+
+  // The full path of entry n.
+  const std::string& Path(uint16_t n) const { return paths_[n - 1]; }
+
+ private:
+  bool BuildTree(char drive);
+
+  std::vector<std::string> paths_;
+};
+
+}  // namespace toolkit

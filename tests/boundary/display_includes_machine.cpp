@@ -1,0 +1,2 @@
+// Must not compile: the display may not see machine/pc/pc_state.h.
+#include "machine/pc/pc_state.h"

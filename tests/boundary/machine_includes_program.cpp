@@ -1,0 +1,2 @@
+// Must not compile: the machine may not see display/display.h.
+#include "display/display.h"
