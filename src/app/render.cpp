@@ -49,7 +49,7 @@ std::string SummaryLine(const Picture& p, bool result) {
   char mode[8];
   std::snprintf(mode, sizeof mode, "%02X", p.mode);
   return "mode=" + std::string(mode) + "h " + std::to_string(p.width) + "x" + std::to_string(p.height) +
-         " colors=" + std::to_string(p.colors) + " chipset=" + std::string(display::ChipsetNames[p.chipset]) +
+         " colors=" + std::to_string(p.colors) + " chipset=" + std::string(display::Chipsets[p.chipset].Name) +
          " result=" + (result ? "true" : "false");
 }
 

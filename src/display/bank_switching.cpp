@@ -1,5 +1,6 @@
 // SetBank: moves the 64 KB window at A000h to bank n with the register
 // sequence of the chipset that ChipsetId names, interrupts disabled.
+#include "display/chipset_procedures.h"
 #include "display/display.h"
 #include "display/registers.h"
 #include "platform/bios.h"
@@ -7,21 +8,6 @@
 #include "platform/ports.h"
 
 namespace display {
-
-const std::array<uint8_t, ChipsetCount> BankGranularity = {
-    64,  // StandardVga
-    64,  // Cirrus
-    64,  // Everex
-    4,   // AcuMos
-    4,   // Paradise
-    64, 64, 64, 64, 64, 64, 64, 64, 64,  // Trident8800 .. Video7
-    16,  // CAndT
-    64,  // Genoa
-    16,  // Ncr
-    4,   // Compaq
-    64,  // S3
-    64,  // Vesa
-};
 
 namespace {
 
@@ -36,7 +22,11 @@ void SetMiscBit5(bool set) {
 }
 
 // The bank number in units of the chipset's register step, low 8 bits.
-uint8_t Scaled(uint16_t n) { return uint8_t(n * (64 / BankGranularity[ChipsetId])); }
+uint8_t Scaled(uint16_t n) { return uint8_t(n * (64 / Chipsets[ChipsetId].BankGranularity)); }
+
+}  // namespace
+
+namespace chips {
 
 void NoBankRegister(uint16_t) {}
 
@@ -127,24 +117,12 @@ void VesaBank(uint16_t n) {
   platform::Int10(regs);
 }
 
-using BankSequence = void (*)(uint16_t n);
-
-constexpr std::array<BankSequence, ChipsetCount> BankSequences = {
-    NoBankRegister,  // StandardVga
-    NoBankRegister,  // Cirrus
-    EverexBank,    AcuMosBank,   ParadiseBank,  TridentBank, TridentBank, Tseng3000Bank, Tseng4000Bank,
-    VgaWonderBank, AheadABank,   AheadBBank,    OakBank,     Video7Bank,  CAndTBank,     GenoaBank,
-    NcrBank,       CompaqBank,
-    NoBankRegister,  // S3
-    VesaBank,
-};
-
-}  // namespace
+}  // namespace chips
 
 void SetBank(uint16_t bank) {
   platform::DisableInterrupts();
   DisplayState.CurrentBank = bank;
-  BankSequences[ChipsetId](bank);
+  Chipsets[ChipsetId].SetBank(bank);
   platform::EnableInterrupts();
 }
 

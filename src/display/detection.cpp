@@ -1,6 +1,7 @@
 // Finds the SVGA chipset (or a VESA BIOS) of a VGA once per run: a VBE query,
 // then the chip probes in a fixed order, each passing the search on when the
 // hardware does not answer as its chip would.
+#include "display/chipset_procedures.h"
 #include "display/display.h"
 #include "display/registers.h"
 #include "platform/bios.h"
@@ -56,6 +57,10 @@ uint8_t ReadAtiRegister(uint16_t port, uint8_t index) {
   platform::EnableInterrupts();
   return value;
 }
+
+}  // namespace
+
+namespace chips {
 
 bool ProbeVgaWonder() {
   if (platform::ReadFar(0xC000, 0x0040) != 0x33 || platform::ReadFar(0xC000, 0x0041) != 0x31) return false;
@@ -186,12 +191,9 @@ bool ProbeOak() {
   return Identify(OakTech, (r0d & 0x40) ? 1024 : (r0d & 0x80) ? 512 : 256);
 }
 
-using Probe = bool (*)();
+}  // namespace chips
 
-constexpr std::array<Probe, 14> Probes = {
-    ProbeVgaWonder, ProbeEverex,  ProbeCompaq, ProbeNcr,   ProbeTrident, ProbeVideo7,   ProbeGenoa,
-    ProbeCirrus,    ProbeParadise, ProbeCAndT, ProbeTseng, ProbeAhead,   ProbeAcuMos,   ProbeOak,
-};
+namespace {
 
 // One pass of the bank test with a 16-bit pattern on B800:0000.
 bool BankTestPasses(uint8_t first, uint8_t second, uint16_t pattern) {
@@ -249,7 +251,7 @@ void ProbeChipset() {
   VideoMemoryKB = 256;
   QueryVesa();
   bool identified = false;
-  for (Probe probe : Probes) {
+  for (ChipProbe probe : ProbeSequence()) {
     if ((identified = probe())) break;
   }
   if (!identified) {

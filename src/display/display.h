@@ -3,11 +3,26 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string_view>
 
 #include "display/picture.h"
 
 namespace display {
+
+// ---- SVGA mode tables -----------------------------------------------------
+
+struct SvgaModeEntry {
+  uint8_t ModeId = 0;         // F1h..F6h when present, 0 when absent
+  uint16_t SetModeValue = 0;  // AX of the mode set; the VESA mode for 4F02h
+  uint8_t SetModeBL = 0;
+  uint16_t Colors = 0;
+  bool operator==(const SvgaModeEntry&) const = default;
+};
+constexpr uint16_t SvgaModeCount = 6;  // F1h..F6h
+constexpr uint8_t FirstSvgaMode = 0xF1;
+using SvgaModeTable = std::array<SvgaModeEntry, SvgaModeCount>;
 
 // ---- Chipset detection ----------------------------------------------------
 
@@ -20,7 +35,6 @@ enum Chipset : uint16_t {
 constexpr uint16_t ChipsetCount = 20;
 
 extern uint16_t ChipsetId;
-extern const std::array<std::string_view, ChipsetCount> ChipsetNames;
 extern bool VesaPresent;
 extern std::array<uint8_t, 256> VesaInfo;
 // Video memory that the identified chipset reports, in KB (informative only).
@@ -48,16 +62,35 @@ bool PortBitsWritable(uint16_t port, uint8_t mask);
 // on B800:0000, which is left as it was). Ends with bank 0 selected.
 bool BanksDistinct(uint8_t first, uint8_t second);
 
+// ---- The chipset table -----------------------------------------------------
+
+using BankSequence = void (*)(uint16_t n);
+using ChipProbe = bool (*)();
+
+// Everything the program knows of one chipset.
+struct ChipsetRow {
+  Chipset Id;
+  std::string_view Name;     // as the "Video found: " line shows it
+  std::string_view Keyword;  // the SVGA value that names it; empty for none
+  uint8_t BankGranularity;   // KB per step of its bank register
+  BankSequence SetBank;      // moves the A000h window to a bank
+  std::optional<SvgaModeTable> Modes;  // the BIOS values of F1h..F6h; none: the standard VGA rules
+  ChipProbe Probe;           // identifies it (one probe may tell a family apart)
+  uint8_t ProbeOrder;        // its probe's place in the sequence, 1 first; 0: not probed
+};
+// One row per chipset, indexed by ChipsetId.
+extern const std::array<ChipsetRow, ChipsetCount> Chipsets;
+// The probes in the order detection runs them, each once.
+std::span<const ChipProbe> ProbeSequence();
+
 // ---- Bank switching -------------------------------------------------------
 
-// The step of each chipset's bank register, in KB.
-extern const std::array<uint8_t, ChipsetCount> BankGranularity;
 // The VESA window position per 64 KB bank: 64 / the window granularity that
 // the BIOS reported for the mode set last (1 until then).
 extern uint16_t VesaWindowStep;
 void SetBank(uint16_t bank);
 
-// ---- Display state and mode selection --------------------------------------
+// ---- Display state, mode tables and mode selection -------------------------
 
 using RowWriter = void (*)(uint16_t row);
 
@@ -74,19 +107,6 @@ extern DisplayStateRecord DisplayState;
 
 // Returns a VideoModeId (0: no usable mode) and fills DisplayState.
 uint8_t SelectDisplayMode(uint16_t width, uint16_t height);
-
-// ---- SVGA mode tables -----------------------------------------------------
-
-struct SvgaModeEntry {
-  uint8_t ModeId = 0;         // F1h..F6h when present, 0 when absent
-  uint16_t SetModeValue = 0;  // AX of the mode set; the VESA mode for 4F02h
-  uint8_t SetModeBL = 0;
-  uint16_t Colors = 0;
-  bool operator==(const SvgaModeEntry&) const = default;
-};
-constexpr uint16_t SvgaModeCount = 6;  // F1h..F6h
-constexpr uint8_t FirstSvgaMode = 0xF1;
-using SvgaModeTable = std::array<SvgaModeEntry, SvgaModeCount>;
 
 extern SvgaModeTable ActiveModeTable;
 // The constant table of a chipset; nullptr for those without one.

@@ -9,12 +9,6 @@
 namespace display {
 
 uint16_t ChipsetId = StandardVga;
-const std::array<std::string_view, ChipsetCount> ChipsetNames = {
-    "Standard VGA", "Cirrus",       "Everex",     "AcuMOS",     "Paradise",
-    "Trident 8800", "Trident 8900", "Tseng 3000", "Tseng 4000", "VGA Wonder",
-    "Ahead \"A\"",  "Ahead \"B\"",  "Oak Tech.",  "Video 7",    "C & T",
-    "Genoa",        "NCR",          "Compaq",     "S3 SVGA",    "VESA driver",
-};
 bool VesaPresent = false;
 std::array<uint8_t, 256> VesaInfo{};
 uint16_t VideoMemoryKB = 256;

@@ -51,7 +51,7 @@ int RunSteps() {
   StartTextMode = toolkit::Screen.CurrentMode;
   toolkit::SetTextMode(StartTextMode);
   WriteBanner();
-  toolkit::WriteText("Video found: " + std::string(display::ChipsetNames[display::ChipsetId]));
+  toolkit::WriteText("Video found: " + std::string(display::Chipsets[display::ChipsetId].Name));
   WriteMenuLines();
   if (display::ChipsetId == display::Vesa) toolkit::WriteText(VesaDescription());
   toolkit::WriteLine("");

@@ -25,16 +25,6 @@ constexpr size_t MaxMakerText = 255;
 
 }  // namespace
 
-const std::array<SvgaKeyword, 19> SvgaKeywords = {{
-    {"EGA", display::StandardVga},   {"TSENG3000", display::Tseng3000}, {"TSENG4000", display::Tseng4000},
-    {"TRIDENT8800", display::Trident8800}, {"TRIDENT8900", display::Trident8900}, {"PARADISE", display::Paradise},
-    {"VIDEO7", display::Video7},     {"CIRRUS", display::Cirrus},       {"EVEREX", display::Everex},
-    {"ACUMOS", display::AcuMos},     {"VGAWONDER", display::VgaWonder}, {"AHEADA", display::AheadA},
-    {"AHEADB", display::AheadB},     {"OAK", display::OakTech},         {"C&T", display::CAndT},
-    {"GENOA", display::Genoa},       {"NCR", display::Ncr},             {"COMPAQ", display::Compaq},
-    {"S3", display::S3},
-}};
-
 std::string VesaDescription() {
   const auto& info = display::VesaInfo;
   std::string text = " (" + std::string(info.begin(), info.begin() + 4) + " " + std::to_string(info[5]) + "." +
@@ -56,8 +46,8 @@ void ChooseChipset() {
     return;
   }
   uint16_t chipset = display::StandardVga;
-  for (const SvgaKeyword& keyword : SvgaKeywords)
-    if (SvgaSetting == keyword.Name) chipset = keyword.Chipset;
+  for (const display::ChipsetRow& row : display::Chipsets)
+    if (!row.Keyword.empty() && SvgaSetting == row.Keyword) chipset = row.Id;
   display::ForceChipset(chipset);
 }
 

@@ -9,13 +9,6 @@
 
 namespace shell {
 
-struct SvgaKeyword {
-  std::string_view Name;
-  uint16_t Chipset;
-};
-// The values of the SVGA variable that name a chipset.
-extern const std::array<SvgaKeyword, 19> SvgaKeywords;
-
 // Settles ChipsetId from the SVGA variable (upper-cased into SvgaSetting),
 // or by detection when it is empty.
 void ChooseChipset();

@@ -68,7 +68,7 @@ TEST_F(BankSwitchingTest, EveryChipsetsSequence) {
   for (const BankCase& c : cases) {
     ChipsetId = c.chipset;
     const auto trace = Trace([&] { SetBank(c.bank); });
-    EXPECT_TRUE(TraceMatches(trace, c.accesses)) << ChipsetNames[c.chipset] << " bank " << c.bank;
+    EXPECT_TRUE(TraceMatches(trace, c.accesses)) << Chipsets[c.chipset].Name << " bank " << c.bank;
     EXPECT_EQ(DisplayState.CurrentBank, c.bank);
   }
 }
@@ -80,10 +80,10 @@ TEST_F(BankSwitchingTest, InterruptsOffDuringEverySequenceAndOnAfter) {
       platform::DisableInterrupts();  // whatever the state at the start
       const auto trace = Trace([&] { SetBank(bank); });
       for (const pc::PortAccess& a : trace) {
-        EXPECT_FALSE(a.interruptsEnabled) << ChipsetNames[chipset] << " port " << std::hex << a.port;
+        EXPECT_FALSE(a.interruptsEnabled) << Chipsets[chipset].Name << " port " << std::hex << a.port;
       }
-      EXPECT_TRUE(Machine().InterruptsEnabled()) << ChipsetNames[chipset];
-      EXPECT_EQ(DisplayState.CurrentBank, bank) << ChipsetNames[chipset];
+      EXPECT_TRUE(Machine().InterruptsEnabled()) << Chipsets[chipset].Name;
+      EXPECT_EQ(DisplayState.CurrentBank, bank) << Chipsets[chipset].Name;
     }
   }
 }

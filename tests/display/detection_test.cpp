@@ -93,8 +93,8 @@ TEST_F(DetectionTest, BankTestRejectsBanksThatReachTheSameMemory) {
   platform::WriteFar(0xB800, 0, 0x77);
   for (uint16_t candidate : {Paradise, AcuMos, StandardVga}) {
     ChipsetId = candidate;
-    EXPECT_FALSE(BanksDistinct(1, 0)) << ChipsetNames[candidate];
-    EXPECT_EQ(platform::ReadFar(0xB800, 0), 0x77) << ChipsetNames[candidate];
+    EXPECT_FALSE(BanksDistinct(1, 0)) << Chipsets[candidate].Name;
+    EXPECT_EQ(platform::ReadFar(0xB800, 0), 0x77) << Chipsets[candidate].Name;
     EXPECT_EQ(DisplayState.CurrentBank, 0);
   }
 }
@@ -126,11 +126,11 @@ TEST_F(DetectionTest, PortBitsWritableSequence) {
 }
 
 TEST_F(DetectionTest, ChipsetNamesAreExact) {
-  EXPECT_EQ(ChipsetNames[AheadA], "Ahead \"A\"");
-  EXPECT_EQ(ChipsetNames[AheadB].size(), 9u);
-  for (std::string_view name : ChipsetNames) EXPECT_LE(name.size(), 12u) << name;
-  EXPECT_EQ(ChipsetNames[S3], "S3 SVGA");
-  EXPECT_EQ(ChipsetNames[Vesa], "VESA driver");
+  EXPECT_EQ(Chipsets[AheadA].Name, "Ahead \"A\"");
+  EXPECT_EQ(Chipsets[AheadB].Name.size(), 9u);
+  for (const ChipsetRow& row : Chipsets) EXPECT_LE(row.Name.size(), 12u) << row.Name;
+  EXPECT_EQ(Chipsets[S3].Name, "S3 SVGA");
+  EXPECT_EQ(Chipsets[Vesa].Name, "VESA driver");
 }
 
 }  // namespace

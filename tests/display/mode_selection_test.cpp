@@ -83,7 +83,7 @@ TEST_F(ModeSelectionTest, RulesAndSvgaSteps) {
     ForceChipset(c.chipset);
     ColorMaps[0].MaxIndex = c.maxIndex;
     DisplayState.CurrentBank = 7;
-    const std::string what = std::string(c.adapter) + " " + std::string(ChipsetNames[c.chipset]) + " " +
+    const std::string what = std::string(c.adapter) + " " + std::string(Chipsets[c.chipset].Name) + " " +
                              std::to_string(c.width) + "x" + std::to_string(c.height);
     EXPECT_EQ(SelectDisplayMode(c.width, c.height), c.mode) << what;
     EXPECT_EQ(DisplayState.ScreenWidth, c.screenWidth) << what;

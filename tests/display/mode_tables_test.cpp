@@ -18,7 +18,7 @@ class ModeTablesTest : public ::testing::Test {
 
 TEST_F(ModeTablesTest, ChipsetsWithoutATableGetAllAbsent) {
   for (uint16_t chipset : {StandardVga, Cirrus, Compaq, S3}) {
-    EXPECT_EQ(TableFor(chipset), SvgaModeTable{}) << ChipsetNames[chipset];
+    EXPECT_EQ(TableFor(chipset), SvgaModeTable{}) << Chipsets[chipset].Name;
   }
 }
 
@@ -28,7 +28,7 @@ TEST_F(ModeTablesTest, PresentEntriesCarryTheirModeAndColours) {
     const SvgaModeTable table = TableFor(chipset);
     for (int k = 0; k < 6; ++k) {
       if (table[k].ModeId == 0) {
-        EXPECT_EQ(table[k], SvgaModeEntry{}) << ChipsetNames[chipset] << " F" << k + 1 << "h";
+        EXPECT_EQ(table[k], SvgaModeEntry{}) << Chipsets[chipset].Name << " F" << k + 1 << "h";
       } else {
         EXPECT_EQ(table[k].ModeId, 0xF1 + k);
         EXPECT_EQ(table[k].Colors, colors[k]);
@@ -74,7 +74,7 @@ TEST_F(ModeTablesTest, SampleEntries) {
       {VgaWonder, 4, {0xF5, 0x0065, 0, 16}},      {Paradise, 0, {0xF1, 0x005E, 0, 256}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(TableFor(c.chipset)[c.k], c.entry) << ChipsetNames[c.chipset] << " F" << c.k + 1 << "h";
+    EXPECT_EQ(TableFor(c.chipset)[c.k], c.entry) << Chipsets[c.chipset].Name << " F" << c.k + 1 << "h";
   }
 }
 

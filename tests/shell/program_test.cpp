@@ -36,7 +36,7 @@ TEST_F(ProgramTest, StartUpScreenShowsBannerVideoLineMenusAndTheList) {
   const pc::TextScreen& screen = host_.screens[0];
   const std::string product = "gifdesk " + std::string(shell::Version) + "  ";
   EXPECT_EQ(RowText(screen, 1, 1, int(product.size())), product);
-  std::string video = "Video found: " + std::string(display::ChipsetNames[display::ChipsetId]);
+  std::string video = "Video found: " + std::string(display::Chipsets[display::ChipsetId].Name);
   EXPECT_EQ(RowText(screen, 3), video + std::string(80 - video.size(), ' '));
   EXPECT_EQ(RowAttrs(screen, 3), std::string(80, '\x07'));
   ASSERT_EQ(std::string(Menu23).size(), 78u);
@@ -206,7 +206,7 @@ TEST_P(SvgaTest, TheVariableNamesTheChipsetWithoutDetection) {
   Run({});
   unsetenv("SVGA");
   EXPECT_EQ(display::ChipsetId, GetParam().chipset) << GetParam().value;
-  std::string video = "Video found: " + std::string(display::ChipsetNames[GetParam().chipset]);
+  std::string video = "Video found: " + std::string(display::Chipsets[GetParam().chipset].Name);
   EXPECT_EQ(RowText(host_.screens.at(0), 3, 1, int(video.size())), video);
 }
 
