@@ -8,6 +8,7 @@
 // as HOLIDA~1.GIF, derived from the sorted host names of its folder, and DOS
 // paths resolve through the aliases back to the host names.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -77,6 +78,12 @@ uint16_t Close(Handle handle);
 
 // The environment.
 std::string GetEnv(std::string_view name);
+
+// A name or a mask in the eleven-character form of a file control block, as
+// INT 21h AH=29h parses it: eight characters of name and three of extension,
+// blank-padded, '*' filling the rest of its field with '?'.
+using FcbName = std::array<char, 11>;
+FcbName ParseFileName(std::string_view name);
 
 // Capitalisation as DOS's country services give it (INT 21h AX=6520h and
 // 6521h): ASCII letters to upper case, every other byte as it is.

@@ -44,26 +44,19 @@ void DirectoryList::SetMask(std::string_view mask, uint8_t attributes) {
   ReadDirectory();
 }
 
-// The two searches of a directory: its sub-directories whatever their names,
-// then the other entries that match the mask.
+// One search of every entry: the sub-directories whatever their names and
+// the other entries that match the mask (the same entries as a search for
+// the folders and one by the mask, in one read of the folder).
 void DirectoryList::Search(std::vector<DirEntry>& directories, std::vector<DirEntry>& files) {
-  if (SearchInto(directory_ + "*.*", uint8_t(attributes_ | dos::Directory), true, directories))
-    SearchInto(maskPath_, uint8_t(attributes_ & ~dos::Directory), false, files);
-}
-
-bool DirectoryList::SearchInto(const std::string& pathMask, uint8_t attributes, bool directories,
-                               std::vector<DirEntry>& entries) {
   dos::SearchRec rec;
-  uint16_t result = dos::FindFirst(pathMask, attributes, rec);
+  uint16_t result = dos::FindFirst(directory_ + "*.*", attributes_, rec);
   for (; result == 0; result = dos::FindNext(rec)) {
     DirEntry entry{rec.Attr, rec.Time, rec.Size, UpperCase(rec.Name)};
-    if (IsDirectory(entry) != directories) continue;
+    if (!IsDirectory(entry) && !MatchesMask(entry.Name, mask_)) continue;
     if (exclude_ && exclude_(entry, directory_)) continue;
-    entries.push_back(std::move(entry));
+    (IsDirectory(entry) ? directories : files).push_back(std::move(entry));
   }
-  if (SearchEnded(result)) return true;
-  GotError(uint16_t(DosErrorBase + result));
-  return false;
+  if (!SearchEnded(result)) GotError(uint16_t(DosErrorBase + result));
 }
 
 void DirectoryList::ReadDirectory() {

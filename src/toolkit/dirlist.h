@@ -60,9 +60,6 @@ class DirectoryList : public PickList {
 
  private:
   void Search(std::vector<DirEntry>& directories, std::vector<DirEntry>& files);
-  // One search's entries of the one kind; false (and the error reported)
-  // when the search failed.
-  bool SearchInto(const std::string& pathMask, uint8_t attributes, bool directories, std::vector<DirEntry>& entries);
 
   FormatProc format_ = nullptr;
   ExcludeProc exclude_ = nullptr;

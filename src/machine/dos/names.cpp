@@ -61,30 +61,6 @@ std::string MakeAlias(const AliasParts& parts, const std::unordered_set<std::str
   }
 }
 
-// A name or a mask as DOS's eleven-character field pair: eight for the name,
-// three for the extension, blank-padded, '*' expanded to '?'.
-std::array<char, 11> Fields(std::string_view text) {
-  std::array<char, 11> fields;
-  fields.fill(' ');
-  if (text == "." || text == "..") {
-    std::copy(text.begin(), text.end(), fields.begin());
-    return fields;
-  }
-  size_t dot = text.find('.');
-  auto fill = [&fields](std::string_view part, size_t start, size_t width) {
-    for (size_t i = 0; i < width && i < part.size(); ++i) {
-      if (part[i] == '*') {
-        std::fill(fields.begin() + static_cast<long>(start + i), fields.begin() + static_cast<long>(start + width), '?');
-        return;
-      }
-      fields[start + i] = part[i];
-    }
-  };
-  fill(text.substr(0, dot), 0, 8);
-  if (dot != std::string_view::npos) fill(text.substr(dot + 1), 8, 3);
-  return fields;
-}
-
 }  // namespace
 
 char UpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -128,9 +104,31 @@ std::vector<NamePair> AssignDosNames(std::vector<std::string> hostNames, const N
   return pairs;
 }
 
+FcbName ParseFileName(std::string_view text) {
+  FcbName fields;
+  fields.fill(' ');
+  if (text == "." || text == "..") {
+    std::copy(text.begin(), text.end(), fields.begin());
+    return fields;
+  }
+  size_t dot = text.find('.');
+  auto fill = [&fields](std::string_view part, size_t start, size_t width) {
+    for (size_t i = 0; i < width && i < part.size(); ++i) {
+      if (part[i] == '*') {
+        std::fill(fields.begin() + static_cast<long>(start + i), fields.begin() + static_cast<long>(start + width), '?');
+        return;
+      }
+      fields[start + i] = part[i];
+    }
+  };
+  fill(text.substr(0, dot), 0, 8);
+  if (dot != std::string_view::npos) fill(text.substr(dot + 1), 8, 3);
+  return fields;
+}
+
 bool MatchesMask(std::string_view name, std::string_view mask) {
-  std::array<char, 11> n = Fields(name);
-  std::array<char, 11> m = Fields(mask);
+  const FcbName n = ParseFileName(name);
+  const FcbName m = ParseFileName(mask);
   for (size_t i = 0; i < n.size(); ++i)
     if (m[i] != '?' && m[i] != n[i]) return false;
   return true;
