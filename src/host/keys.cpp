@@ -4,6 +4,8 @@
 #include <array>
 #include <vector>
 
+#include "machine/pc/cp437.h"
+
 namespace host {
 namespace {
 
@@ -15,7 +17,7 @@ struct KeyRow {
   std::string_view shifted;
 };
 
-constexpr std::array<KeyRow, 5> MainKeyboard = {{
+constexpr std::array<KeyRow, 5> kMainKeyboard = {{
     {0x02, "1234567890-=", "!@#$%^&*()_+"},
     {0x10, "qwertyuiop[]", "QWERTYUIOP{}"},
     {0x1E, "asdfghjkl;'`", "ASDFGHJKL:\"~"},
@@ -23,19 +25,92 @@ constexpr std::array<KeyRow, 5> MainKeyboard = {{
     {0x39, " ", " "},
 }};
 
-// Scan code per character 00h..7Fh (0: no key types it).
-constexpr std::array<uint8_t, 128> ScanOfCharacter = [] {
-  std::array<uint8_t, 128> scans{};
-  for (const KeyRow& row : MainKeyboard) {
+// Per character 00h..7Fh: the scan code of the key that types it (0: no key
+// does), and what that key types with Shift.
+struct CharacterKey {
+  uint8_t scan;
+  uint8_t shifted;
+};
+constexpr std::array<CharacterKey, 128> kCharacterKeys = [] {
+  std::array<CharacterKey, 128> keys{};
+  for (size_t c = 0; c < keys.size(); ++c) keys[c].shifted = uint8_t(c);
+  for (const KeyRow& row : kMainKeyboard) {
     for (size_t i = 0; i < row.plain.size(); ++i) {
-      scans[size_t(row.plain[i])] = uint8_t(row.firstScan + i);
-      scans[size_t(row.shifted[i])] = uint8_t(row.firstScan + i);
+      const auto scan = uint8_t(row.firstScan + i);
+      keys[size_t(row.plain[i])] = {scan, uint8_t(row.shifted[i])};
+      keys[size_t(row.shifted[i])] = {scan, uint8_t(row.shifted[i])};
     }
   }
-  return scans;
+  return keys;
 }();
 
-uint8_t LetterScan(char upper) { return ScanOfCharacter[size_t(upper)]; }
+// The keys that are not characters, in the order of PcKey from Esc on: the
+// key name, and the key's words alone and with Shift, Ctrl and Alt (0: that
+// modifier leaves the word as it is alone).
+struct SpecialKey {
+  PcKey key;
+  std::string_view name;
+  uint16_t plain, shift, ctrl, alt;
+};
+constexpr std::array<SpecialKey, 26> kSpecialKeys = {{
+    {PcKey::Esc, "Esc", 0x011B, 0, 0, 0x0100},
+    {PcKey::Enter, "Enter", 0x1C0D, 0, 0x1C0A, 0x1C00},
+    {PcKey::Tab, "Tab", 0x0F09, 0x0F00, 0x9400, 0xA500},
+    {PcKey::Backspace, "Backspace", 0x0E08, 0, 0x0E7F, 0x0E00},
+    {PcKey::Up, "Up", 0x4800, 0, 0x8D00, 0x9800},
+    {PcKey::Down, "Down", 0x5000, 0, 0x9100, 0xA000},
+    {PcKey::Left, "Left", 0x4B00, 0, 0x7300, 0x9B00},
+    {PcKey::Right, "Right", 0x4D00, 0, 0x7400, 0x9D00},
+    {PcKey::Home, "Home", 0x4700, 0, 0x7700, 0x9700},
+    {PcKey::End, "End", 0x4F00, 0, 0x7500, 0x9F00},
+    {PcKey::PgUp, "PgUp", 0x4900, 0, 0x8400, 0x9900},
+    {PcKey::PgDn, "PgDn", 0x5100, 0, 0x7600, 0xA100},
+    {PcKey::Ins, "Ins", 0x5200, 0, 0x9200, 0xA200},
+    {PcKey::Del, "Del", 0x5300, 0, 0x9300, 0xA300},
+    {PcKey::F1, "F1", 0x3B00, 0x5400, 0x5E00, 0x6800},
+    {PcKey::F2, "F2", 0x3C00, 0x5500, 0x5F00, 0x6900},
+    {PcKey::F3, "F3", 0x3D00, 0x5600, 0x6000, 0x6A00},
+    {PcKey::F4, "F4", 0x3E00, 0x5700, 0x6100, 0x6B00},
+    {PcKey::F5, "F5", 0x3F00, 0x5800, 0x6200, 0x6C00},
+    {PcKey::F6, "F6", 0x4000, 0x5900, 0x6300, 0x6D00},
+    {PcKey::F7, "F7", 0x4100, 0x5A00, 0x6400, 0x6E00},
+    {PcKey::F8, "F8", 0x4200, 0x5B00, 0x6500, 0x6F00},
+    {PcKey::F9, "F9", 0x4300, 0x5C00, 0x6600, 0x7000},
+    {PcKey::F10, "F10", 0x4400, 0x5D00, 0x6700, 0x7100},
+    {PcKey::F11, "F11", 0x8500, 0x8700, 0x8900, 0x8B00},
+    {PcKey::F12, "F12", 0x8600, 0x8800, 0x8A00, 0x8C00},
+}};
+static_assert(std::ranges::all_of(kSpecialKeys, [](const SpecialKey& k) {
+  return &k - kSpecialKeys.data() == int(k.key) - int(PcKey::Esc);
+}));
+
+bool IsLetter(uint8_t c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
+
+uint16_t CharacterWord(uint8_t modifiers, uint8_t c) {
+  if (c >= 0x80) return c;  // a code page 437 character typed as text
+  const uint8_t scan = kCharacterKeys[c].scan;
+  if (scan == 0) return 0;
+  const auto word = [scan](uint8_t low) { return uint16_t(scan << 8 | low); };
+  if (modifiers & Alt) {
+    if (scan == 0x39) return 0x3920;
+    if (scan >= 0x02 && scan <= 0x0D) return word(0) + 0x7600;  // Alt-1 7800h .. Alt-= 8300h
+    return word(0);
+  }
+  if (modifiers & Ctrl) {
+    if (IsLetter(c)) return word(c & 0x1F);
+    switch (scan) {
+      case 0x03: return 0x0300;  // Ctrl-2 (Ctrl-@)
+      case 0x07: return 0x071E;  // Ctrl-6 (Ctrl-^)
+      case 0x0C: return 0x0C1F;  // Ctrl-- (Ctrl-_)
+      case 0x1A: return 0x1A1B;  // Ctrl-[
+      case 0x1B: return 0x1B1D;  // Ctrl-]
+      case 0x2B: return 0x2B1C;  // Ctrl-backslash
+      case 0x39: return 0x3920;
+      default: return 0;
+    }
+  }
+  return word(c);
+}
 
 // Appended piecewise: GCC 12 warns falsely (-Wrestrict) on operator+ here.
 std::string Named(std::string_view prefix, std::string_view rest) {
@@ -45,24 +120,15 @@ std::string Named(std::string_view prefix, std::string_view rest) {
 }
 
 std::vector<KeyName> BuildNamedKeys() {
-  std::vector<KeyName> keys = {
-      {"Enter", 0x1C0D}, {"Esc", 0x011B},  {"Space", 0x3920}, {"Tab", 0x0F09},  {"Backspace", 0x0E08},
-      {"Up", 0x4800},    {"Down", 0x5000}, {"Left", 0x4B00},  {"Right", 0x4D00}, {"PgUp", 0x4900},
-      {"PgDn", 0x5100},  {"Home", 0x4700}, {"End", 0x4F00},   {"Ins", 0x5200},   {"Del", 0x5300},
-  };
-  // F1..F10 have scan codes 3Bh..44h; F11 and F12 came later, at 85h and 86h.
-  for (int f = 1; f <= 12; ++f) {
-    const int scan = f <= 10 ? 0x3A + f : 0x85 + (f - 11);
-    keys.push_back({Named("F", std::to_string(f)), uint16_t(scan << 8)});
+  std::vector<KeyName> keys;
+  for (const SpecialKey& k : kSpecialKeys) keys.push_back({std::string(k.name), k.plain});
+  keys.push_back({"Space", BiosKeyWord(PcKey::Character, 0, ' ')});
+  for (const auto& [prefix, modifier] : {std::pair{"Ctrl-", Ctrl}, std::pair{"Alt-", Alt}}) {
+    for (char c = 'A'; c <= 'Z'; ++c)
+      keys.push_back({Named(prefix, std::string_view(&c, 1)), BiosKeyWord(PcKey::Character, modifier, uint8_t(c))});
   }
-  for (char c = 'A'; c <= 'Z'; ++c) {
-    keys.push_back({Named("Ctrl-", std::string_view(&c, 1)), uint16_t(LetterScan(c) << 8 | (c - 'A' + 1))});
-  }
-  for (char c = 'A'; c <= 'Z'; ++c) {
-    keys.push_back({Named("Alt-", std::string_view(&c, 1)), uint16_t(LetterScan(c) << 8)});
-  }
-  keys.push_back({"Ctrl-PgUp", 0x8400});
-  keys.push_back({"Ctrl-PgDn", 0x7600});
+  keys.push_back({"Ctrl-PgUp", BiosKeyWord(PcKey::PgUp, Ctrl)});
+  keys.push_back({"Ctrl-PgDn", BiosKeyWord(PcKey::PgDn, Ctrl)});
   return keys;
 }
 
@@ -73,6 +139,37 @@ bool SameName(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+uint16_t BiosKeyWord(PcKey key, uint8_t modifiers, uint8_t character) {
+  if (key == PcKey::Character) return CharacterWord(modifiers, character);
+  const SpecialKey& k = kSpecialKeys[size_t(key) - size_t(PcKey::Esc)];
+  const uint16_t modified = (modifiers & Alt) ? k.alt : (modifiers & Ctrl) ? k.ctrl : (modifiers & Shift) ? k.shift : 0;
+  return modified != 0 ? modified : k.plain;
+}
+
+uint8_t ShiftedCharacter(uint8_t c) { return c < 0x80 ? kCharacterKeys[c].shifted : c; }
+
+uint8_t Cp437Of(char32_t c) {
+  if (c >= 0x20 && c < 0x7F) return uint8_t(c);
+  for (int b = 0x80; b < 0x100; ++b)
+    if (pc::Cp437ToUnicode[size_t(b)] == c) return uint8_t(b);
+  return 0;
+}
+
+Utf8Character FirstUtf8Character(std::string_view text) {
+  const auto lead = uint8_t(text[0]);
+  if (lead < 0x80) return {lead, 1};
+  const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  if (length == 1) return {0, 1};  // a stray continuation byte
+  char32_t code = lead & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) {
+    if (i == text.size()) return {0, 0};
+    const auto next = uint8_t(text[i]);
+    if ((next & 0xC0) != 0x80) return {0, i};
+    code = code << 6 | (next & 0x3F);
+  }
+  return {code, length};
+}
+
 std::span<const KeyName> NamedKeys() {
   static const std::vector<KeyName> keys = BuildNamedKeys();
   return keys;
@@ -80,7 +177,7 @@ std::span<const KeyName> NamedKeys() {
 
 std::optional<uint16_t> CharacterKeyWord(char c) {
   if (c < 0x20 || c > 0x7E) return std::nullopt;
-  return uint16_t(ScanOfCharacter[size_t(c)] << 8 | uint8_t(c));
+  return BiosKeyWord(PcKey::Character, 0, uint8_t(c));
 }
 
 std::optional<uint16_t> KeyWordOf(std::string_view name) {

@@ -1,6 +1,7 @@
-// Key names as key scripts and the host screens write them, and the BIOS key
-// word a PC keyboard gives for each: the character in the low byte, the scan
-// code in the high byte; extended keys have character 0.
+// The PC keyboard as every host screen delivers it: a key with its
+// modifiers becomes the BIOS key word INT 16h gives for it (the character in
+// the low byte, the scan code in the high byte; extended keys have character
+// 0). Key scripts name keys as the names below write them.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -9,6 +10,35 @@
 #include <string_view>
 
 namespace host {
+
+// The keys of the PC keyboard that are not characters.
+enum class PcKey : uint8_t {
+  Character, Esc, Enter, Tab, Backspace, Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del,
+  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12
+};
+enum Modifier : uint8_t { Shift = 1, Alt = 2, Ctrl = 4 };
+
+// The one translation of a key to its key word. character is the ASCII
+// character typed for PcKey::Character (Shift already applied; with Ctrl or
+// Alt, either case of a letter), or a code page 437 character of 80h and up
+// typed as text. 0 when the combination gives no key word.
+uint16_t BiosKeyWord(PcKey key, uint8_t modifiers, uint8_t character = 0);
+
+// The character the key that types c types with Shift (US layout; c itself
+// when Shift changes nothing).
+uint8_t ShiftedCharacter(uint8_t c);
+
+// The code page 437 character that shows a Unicode character, 0 when none does.
+uint8_t Cp437Of(char32_t c);
+
+// The first character of UTF-8 text: its code point and its length in
+// bytes. Length 0 when the text ends inside the character; code point 0 for
+// bytes that are no character, length then the bytes to drop.
+struct Utf8Character {
+  char32_t code;
+  size_t length;
+};
+Utf8Character FirstUtf8Character(std::string_view text);
 
 struct KeyName {
   std::string name;

@@ -144,11 +144,22 @@ TEST_F(Window, KeyEventsBecomeBiosKeyWords) {
       {KeyDown(SDLK_k, KMOD_LCTRL), 0x250B},     {KeyDown(SDLK_q, KMOD_RCTRL), 0x1011},
       {KeyDown(SDLK_v, KMOD_LALT), 0x2F00},      {KeyDown(SDLK_s, KMOD_RALT), 0x1F00},
       {KeyDown(SDLK_PAGEUP, KMOD_LCTRL), 0x8400}, {KeyDown(SDLK_PAGEDOWN, KMOD_RCTRL), 0x7600},
+      {KeyDown(SDLK_F1, KMOD_LCTRL), 0x5E00},    {KeyDown(SDLK_F1, KMOD_LSHIFT), 0x5400},
+      {KeyDown(SDLK_F12, KMOD_LALT), 0x8C00},    {KeyDown(SDLK_TAB, KMOD_LSHIFT), 0x0F00},
+      {KeyDown(SDLK_UP, KMOD_LALT), 0x9800},     {KeyDown(SDLK_LEFT, KMOD_RCTRL), 0x7300},
+      {KeyDown(SDLK_HOME, KMOD_LCTRL), 0x7700},  {KeyDown(SDLK_ESCAPE, KMOD_LALT), 0x0100},
+      {KeyDown(SDLK_BACKSPACE, KMOD_LCTRL), 0x0E7F}, {KeyDown(SDLK_RETURN, KMOD_LCTRL), 0x1C0A},
+      {KeyDown(SDLK_1, KMOD_LALT), 0x7800},      {KeyDown(SDLK_v, KMOD_LALT | KMOD_LSHIFT), 0x2F00},
+      {KeyDown(SDLK_2, KMOD_LCTRL), 0x0300},     {KeyDown(SDLK_LEFTBRACKET, KMOD_LCTRL), 0x1A1B},
+      {KeyDown(SDLK_KP_8, 0), 0x4800},           {KeyDown(SDLK_KP_3, KMOD_LCTRL), 0x7600},
+      {KeyDown(SDLK_KP_8, KMOD_NUM), std::nullopt},  // Num Lock on: the digit comes as text
       {KeyDown(SDLK_a, 0), std::nullopt},        // plain characters come as text
-      {KeyDown(SDLK_F1, KMOD_LCTRL), std::nullopt},
+      {KeyDown(SDLK_a, KMOD_LSHIFT), std::nullopt},
+      {KeyDown(SDLK_1, KMOD_LCTRL), std::nullopt},  // no key word on a PC either
       {KeyDown(SDLK_LSHIFT, KMOD_LSHIFT), std::nullopt},
       {Text("v"), 0x2F76},                       {Text("V"), 0x2F56},
-      {Text(" "), 0x3920},                       {Text("\xC3\xA9"), std::nullopt},  // é
+      {Text(" "), 0x3920},                       {Text("\xC3\xA9"), 0x0082},  // é in code page 437
+      {Text("\xE2\x82\xAC"), std::nullopt},     // the euro sign: not in code page 437
   };
   for (const Case& c : cases) {
     SDL_Event e = c.event;

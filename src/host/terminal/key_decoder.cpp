@@ -6,95 +6,12 @@
 #include <utility>
 
 #include "host/keys.h"
-#include "machine/pc/cp437.h"
 
 namespace host {
 
 namespace {
 
 constexpr char kEsc = 0x1B;
-
-// The keys that are not characters: the key name whose word (from the key
-// names) the key gives alone, and its words with Shift, Ctrl and Alt (0: that
-// modifier leaves the word as it is).
-struct SpecialKey {
-  PcKey key;
-  std::string_view name;
-  uint16_t shift;
-  uint16_t ctrl;
-  uint16_t alt;
-};
-constexpr std::array<SpecialKey, 26> kSpecial = {{
-    {PcKey::Esc, "Esc", 0, 0, 0x0100},
-    {PcKey::Enter, "Enter", 0, 0x1C0A, 0x1C00},
-    {PcKey::Tab, "Tab", 0x0F00, 0x9400, 0xA500},
-    {PcKey::Backspace, "Backspace", 0, 0x0E7F, 0x0E00},
-    {PcKey::Up, "Up", 0, 0x8D00, 0x9800},
-    {PcKey::Down, "Down", 0, 0x9100, 0xA000},
-    {PcKey::Left, "Left", 0, 0x7300, 0x9B00},
-    {PcKey::Right, "Right", 0, 0x7400, 0x9D00},
-    {PcKey::Home, "Home", 0, 0x7700, 0x9700},
-    {PcKey::End, "End", 0, 0x7500, 0x9F00},
-    {PcKey::PgUp, "PgUp", 0, 0x8400, 0x9900},
-    {PcKey::PgDn, "PgDn", 0, 0x7600, 0xA100},
-    {PcKey::Ins, "Ins", 0, 0x9200, 0xA200},
-    {PcKey::Del, "Del", 0, 0x9300, 0xA300},
-    {PcKey::F1, "F1", 0x5400, 0x5E00, 0x6800},
-    {PcKey::F2, "F2", 0x5500, 0x5F00, 0x6900},
-    {PcKey::F3, "F3", 0x5600, 0x6000, 0x6A00},
-    {PcKey::F4, "F4", 0x5700, 0x6100, 0x6B00},
-    {PcKey::F5, "F5", 0x5800, 0x6200, 0x6C00},
-    {PcKey::F6, "F6", 0x5900, 0x6300, 0x6D00},
-    {PcKey::F7, "F7", 0x5A00, 0x6400, 0x6E00},
-    {PcKey::F8, "F8", 0x5B00, 0x6500, 0x6F00},
-    {PcKey::F9, "F9", 0x5C00, 0x6600, 0x7000},
-    {PcKey::F10, "F10", 0x5D00, 0x6700, 0x7100},
-    {PcKey::F11, "F11", 0x8700, 0x8900, 0x8B00},
-    {PcKey::F12, "F12", 0x8800, 0x8A00, 0x8C00},
-}};
-
-bool IsLetter(uint8_t c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
-
-// The scan code of the key that types c, 0 for none.
-uint8_t ScanOf(uint8_t c) {
-  const std::optional<uint16_t> word = CharacterKeyWord(char(c));
-  return word ? uint8_t(*word >> 8) : 0;
-}
-
-// The character the same key types with Shift (c without Shift).
-uint8_t ShiftedOf(uint8_t c) {
-  if (c >= 'a' && c <= 'z') return uint8_t(c - 0x20);
-  const uint8_t scan = ScanOf(c);
-  for (uint8_t other = 0x21; other < 0x7F; ++other)
-    if (other != c && ScanOf(other) == scan) return other;
-  return c;
-}
-
-uint16_t CharacterWord(uint8_t modifiers, uint8_t c) {
-  if (c >= 0x80) return c;  // a code page 437 character typed as text
-  const uint8_t scan = ScanOf(c);
-  if (scan == 0) return 0;
-  const auto word = [scan](uint8_t low) { return uint16_t(scan << 8 | low); };
-  if (modifiers & Alt) {
-    if (scan == 0x39) return 0x3920;
-    if (scan >= 0x02 && scan <= 0x0D) return word(0) + 0x7600;  // Alt-1 7800h .. Alt-= 8300h
-    return word(0);
-  }
-  if (modifiers & Ctrl) {
-    if (IsLetter(c)) return word(c & 0x1F);
-    switch (scan) {
-      case 0x03: return 0x0300;  // Ctrl-2 (Ctrl-@)
-      case 0x07: return 0x071E;  // Ctrl-6 (Ctrl-^)
-      case 0x0C: return 0x0C1F;  // Ctrl-- (Ctrl-_)
-      case 0x1A: return 0x1A1B;  // Ctrl-[
-      case 0x1B: return 0x1B1D;  // Ctrl-]
-      case 0x2B: return 0x2B1C;  // Ctrl-backslash
-      case 0x39: return 0x3920;
-      default: return 0;
-    }
-  }
-  return word(c);
-}
 
 // A key as the decoder finds it, before the BIOS word is looked up.
 struct Found {
@@ -119,14 +36,6 @@ Found ControlByte(uint8_t b) {
   }
 }
 
-// The code page 437 byte that shows a Unicode character, 0 when none does.
-uint8_t Cp437Of(char32_t c) {
-  if (c >= 0x20 && c < 0x7F) return uint8_t(c);
-  for (int b = 0x80; b < 0x100; ++b)
-    if (pc::Cp437ToUnicode[b] == c) return uint8_t(b);
-  return 0;
-}
-
 // The modifier field of xterm and kitty sequences: 1 + bits (Shift 1, Alt 2,
 // Ctrl 4, kitty's Meta 32).
 uint8_t ModifiersOf(int field) {
@@ -147,7 +56,7 @@ std::optional<Found> CodePointKey(int code, uint8_t modifiers) {
   }
   if (code >= 0x20 && code < 0x7F) {
     auto c = uint8_t(code);
-    if (modifiers & Shift) c = ShiftedOf(c);
+    if (modifiers & Shift) c = ShiftedCharacter(c);
     return Found{PcKey::Character, uint8_t(modifiers & ~Shift), c};
   }
   if (code > 0x7F && code < 0x110000) {
@@ -222,16 +131,6 @@ std::optional<PcKey> LetterKey(char c) {
 }
 
 }  // namespace
-
-uint16_t BiosKeyWord(PcKey key, uint8_t modifiers, uint8_t character) {
-  if (key == PcKey::Character) return CharacterWord(modifiers, character);
-  for (const SpecialKey& k : kSpecial) {
-    if (k.key != key) continue;
-    const uint16_t modified = (modifiers & Alt) ? k.alt : (modifiers & Ctrl) ? k.ctrl : (modifiers & Shift) ? k.shift : 0;
-    return modified != 0 ? modified : KeyWordOf(k.name).value_or(0);
-  }
-  return 0;
-}
 
 void KeyDecoder::Feed(std::string_view bytes, uint64_t nowMs) {
   if (pending_.empty()) pendingSince_ = nowMs;
@@ -322,17 +221,10 @@ size_t KeyDecoder::DecodeText(std::string_view s, bool alt, bool final) {
     return 1;
   }
   // UTF-8: the character through code page 437; stray bytes are dropped.
-  const size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-  if (length == 1) return 1;
-  if (s.size() < length) return final ? s.size() : 0;
-  char32_t c = b & (0x7F >> length);
-  for (size_t i = 1; i < length; ++i) {
-    const auto cont = uint8_t(s[i]);
-    if ((cont & 0xC0) != 0x80) return i;
-    c = c << 6 | (cont & 0x3F);
-  }
-  if (const uint8_t cp = Cp437Of(c)) Emit(cp);
-  return length;
+  const Utf8Character c = FirstUtf8Character(s);
+  if (c.length == 0) return final ? s.size() : 0;
+  if (const uint8_t cp = Cp437Of(c.code)) Emit(BiosKeyWord(PcKey::Character, 0, cp));
+  return c.length;
 }
 
 size_t KeyDecoder::DecodeCsi(std::string_view s, bool final) {

@@ -49,14 +49,4 @@ class KeyDecoder {
   TerminalReplies replies_;
 };
 
-// The PC keyboard: the key word INT 16h gives for a key with modifiers.
-enum class PcKey : uint8_t {
-  Character, Esc, Enter, Tab, Backspace, Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12
-};
-enum Modifier : uint8_t { Shift = 1, Alt = 2, Ctrl = 4 };
-// character is the ASCII character for PcKey::Character (as typed, shift
-// already applied); 0 when the combination gives no key word.
-uint16_t BiosKeyWord(PcKey key, uint8_t modifiers, uint8_t character = 0);
-
 }  // namespace host

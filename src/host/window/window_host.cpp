@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/keys.h"
@@ -22,34 +23,49 @@ constexpr uint64_t BlinkEveryMs = 50;
 // that the tone's samples, queued as the program runs, never run dry.
 constexpr uint32_t SoundCushionMs = 60;
 
-struct NamedSdlKey {
-  SDL_Keycode key;
-  const char* name;
+// The PC keys SDL reports as key presses by their key codes.
+struct SdlKey {
+  SDL_Keycode sym;
+  PcKey key;
+};
+constexpr SdlKey kSdlKeys[] = {
+    {SDLK_RETURN, PcKey::Enter}, {SDLK_KP_ENTER, PcKey::Enter}, {SDLK_ESCAPE, PcKey::Esc}, {SDLK_TAB, PcKey::Tab},
+    {SDLK_BACKSPACE, PcKey::Backspace}, {SDLK_UP, PcKey::Up}, {SDLK_DOWN, PcKey::Down}, {SDLK_LEFT, PcKey::Left},
+    {SDLK_RIGHT, PcKey::Right}, {SDLK_PAGEUP, PcKey::PgUp}, {SDLK_PAGEDOWN, PcKey::PgDn}, {SDLK_HOME, PcKey::Home},
+    {SDLK_END, PcKey::End}, {SDLK_INSERT, PcKey::Ins}, {SDLK_DELETE, PcKey::Del}, {SDLK_F1, PcKey::F1},
+    {SDLK_F2, PcKey::F2}, {SDLK_F3, PcKey::F3}, {SDLK_F4, PcKey::F4}, {SDLK_F5, PcKey::F5}, {SDLK_F6, PcKey::F6},
+    {SDLK_F7, PcKey::F7}, {SDLK_F8, PcKey::F8}, {SDLK_F9, PcKey::F9}, {SDLK_F10, PcKey::F10},
+    {SDLK_F11, PcKey::F11}, {SDLK_F12, PcKey::F12},
+};
+// The keypad's cursor block, while Num Lock is off (with it on, its digits come as text).
+constexpr SdlKey kKeypadKeys[] = {
+    {SDLK_KP_8, PcKey::Up},   {SDLK_KP_2, PcKey::Down}, {SDLK_KP_4, PcKey::Left}, {SDLK_KP_6, PcKey::Right},
+    {SDLK_KP_7, PcKey::Home}, {SDLK_KP_1, PcKey::End},  {SDLK_KP_9, PcKey::PgUp}, {SDLK_KP_3, PcKey::PgDn},
+    {SDLK_KP_0, PcKey::Ins},  {SDLK_KP_PERIOD, PcKey::Del},
 };
 
-constexpr NamedSdlKey NamedKeys[] = {
-    {SDLK_RETURN, "Enter"}, {SDLK_KP_ENTER, "Enter"}, {SDLK_ESCAPE, "Esc"}, {SDLK_TAB, "Tab"},
-    {SDLK_BACKSPACE, "Backspace"}, {SDLK_UP, "Up"}, {SDLK_DOWN, "Down"}, {SDLK_LEFT, "Left"},
-    {SDLK_RIGHT, "Right"}, {SDLK_PAGEUP, "PgUp"}, {SDLK_PAGEDOWN, "PgDn"}, {SDLK_HOME, "Home"},
-    {SDLK_END, "End"}, {SDLK_INSERT, "Ins"}, {SDLK_DELETE, "Del"}, {SDLK_F1, "F1"}, {SDLK_F2, "F2"},
-    {SDLK_F3, "F3"}, {SDLK_F4, "F4"}, {SDLK_F5, "F5"}, {SDLK_F6, "F6"}, {SDLK_F7, "F7"}, {SDLK_F8, "F8"},
-    {SDLK_F9, "F9"}, {SDLK_F10, "F10"}, {SDLK_F11, "F11"}, {SDLK_F12, "F12"},
-};
+std::optional<PcKey> PcKeyOf(SDL_Keycode sym, bool numLock) {
+  for (const SdlKey& k : kSdlKeys)
+    if (k.sym == sym) return k.key;
+  if (!numLock)
+    for (const SdlKey& k : kKeypadKeys)
+      if (k.sym == sym) return k.key;
+  return std::nullopt;
+}
 
-// The key name of a key press that is no plain character (those arrive as
-// text): Ctrl or Alt with a letter, Ctrl-PgUp and Ctrl-PgDn, the named keys
-// without Ctrl or Alt.
-std::string KeyNameOf(const SDL_Keysym& keysym) {
-  const bool ctrl = keysym.mod & KMOD_CTRL, alt = keysym.mod & KMOD_ALT;
-  if (keysym.sym >= SDLK_a && keysym.sym <= SDLK_z && (ctrl || alt)) {
-    return std::string(alt ? "Alt-" : "Ctrl-") + char('A' + (keysym.sym - SDLK_a));
-  }
-  for (const NamedSdlKey& k : NamedKeys) {
-    if (k.key != keysym.sym) continue;
-    if (ctrl && !alt && (k.key == SDLK_PAGEUP || k.key == SDLK_PAGEDOWN)) return std::string("Ctrl-") + k.name;
-    return ctrl || alt ? "" : k.name;
-  }
-  return "";
+uint8_t ModifiersOf(uint16_t mod) {
+  return uint8_t(((mod & KMOD_SHIFT) ? Shift : 0) | ((mod & KMOD_CTRL) ? Ctrl : 0) | ((mod & KMOD_ALT) ? Alt : 0));
+}
+
+// The key word of a key press, with its modifiers; 0 for a press that gives
+// none or whose character comes as text (without Ctrl and Alt). SDL's key
+// code of a character key is the character the key types without Shift.
+uint16_t KeyPressWord(const SDL_Keysym& keysym) {
+  const uint8_t modifiers = ModifiersOf(keysym.mod);
+  if (const std::optional<PcKey> key = PcKeyOf(keysym.sym, keysym.mod & KMOD_NUM)) return BiosKeyWord(*key, modifiers);
+  if ((modifiers & (Ctrl | Alt)) && keysym.sym >= 0x20 && keysym.sym < 0x7F)
+    return BiosKeyWord(PcKey::Character, modifiers, uint8_t(keysym.sym));
+  return 0;
 }
 
 // The largest rectangle of the given aspect centred in an area.
@@ -179,14 +195,16 @@ void WindowHost::Impl::Handle(const SDL_Event& event, pc::Pc& pc) {
         exposed = true;
         break;
       }
-      if (const std::optional<uint16_t> word = KeyWordOf(KeyNameOf(k))) pc.PushKey(*word);
+      if (const uint16_t word = KeyPressWord(k)) pc.PushKey(word);
       break;
     }
     case SDL_TEXTINPUT:
       // Ctrl and Alt combinations came as key presses already.
       if (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) break;
-      for (const char* c = event.text.text; *c; ++c) {
-        if (const std::optional<uint16_t> word = CharacterKeyWord(*c)) pc.PushKey(*word);
+      for (std::string_view text = event.text.text; !text.empty();) {
+        const Utf8Character c = FirstUtf8Character(text);
+        if (const uint8_t cp = Cp437Of(c.code)) pc.PushKey(BiosKeyWord(PcKey::Character, 0, cp));
+        text.remove_prefix(c.length != 0 ? c.length : text.size());
       }
       break;
     default:
