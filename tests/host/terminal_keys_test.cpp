@@ -57,7 +57,20 @@ const Sequence kSequences[] = {
     {"any", "Alt-S", "\x1bS", 0x1F00},
     {"any", "Alt-1", "\x1b" "1", 0x7800},
     {"any", "Esc (timed out)", "\x1b", 0x011B},
-    {"any", "e acute as UTF-8", "\xc3\xa9", 0x0082},
+    {"any", "pound sign as UTF-8", "\xc2\xa3", 0x009C},
+    {"any", "Omega as UTF-8", "\xce\xa9", 0x00EA},
+    // xterm's default 8-bit meta: Alt sets the letter's top bit, sent as
+    // UTF-8, or as the bare byte outside UTF-8.
+    {"xterm 8-bit meta", "Alt-V", "\xc3\xb6", 0x2F00},
+    {"xterm 8-bit meta", "Alt-D", "\xc3\xa4", 0x2000},
+    {"xterm 8-bit meta", "Alt-C", "\xc3\xa3", 0x2E00},
+    {"xterm 8-bit meta", "Alt-M", "\xc3\xad", 0x3200},
+    {"xterm 8-bit meta", "Alt-S", "\xc3\xb3", 0x1F00},
+    {"xterm 8-bit meta", "Alt-Shift-V", "\xc3\x96", 0x2F00},
+    {"xterm 8-bit meta", "Alt-A", "\xc3\xa1", 0x1E00},
+    {"xterm 8-bit meta", "Alt-Z", "\xc3\xba", 0x2C00},
+    {"xterm 8-bit meta, no UTF-8", "Alt-V", "\xf6", 0x2F00},
+    {"xterm 8-bit meta, no UTF-8", "Alt-S", "\xf3", 0x1F00},
     // xterm, normal and application cursor keys.
     {"xterm", "Up", "\x1b[A", 0x4800},
     {"xterm", "Down", "\x1bOB", 0x5000},
@@ -147,9 +160,10 @@ TEST(KeyDecoder, ALetterAfterTheWaitIsEscThenTheLetter) {
 
 TEST(KeyDecoder, SequencesSplitAcrossReadsAreJoined) {
   KeyDecoder d(50);
-  const std::string bytes = "\x1b[5;5~\x1b[118;3u\xc3\xa9";
+  const std::string bytes = "\x1b[5;5~\x1b[118;3u\xc2\xa3\xc3\xb6\x1bP1$r0;38:2::10:20:30m\x1b\\";
   for (size_t i = 0; i < bytes.size(); ++i) d.Feed(bytes.substr(i, 1), 1000 + i);
-  EXPECT_EQ(d.TakeKeys(), (std::vector<uint16_t>{0x8400, 0x2F00, 0x0082}));
+  EXPECT_EQ(d.TakeKeys(), (std::vector<uint16_t>{0x8400, 0x2F00, 0x009C, 0x2F00}));
+  EXPECT_EQ(d.Replies().colours, 1 << 24);
 }
 
 TEST(KeyDecoder, TwoEscsAreTwoEscKeys) {
@@ -175,6 +189,54 @@ TEST(KeyDecoder, TerminalAnswersAreReadNotTyped) {
   EXPECT_EQ(r.kittyKeyboardFlags, 1);
   EXPECT_EQ(r.cellWidth, 10);
   EXPECT_EQ(r.cellHeight, 20);
+}
+
+TEST(KeyDecoder, ABareMetaByteIsAltAtOnceWhenTheNextIsNoUtf8) {
+  KeyDecoder d(50);
+  d.Feed("\xf6x\xe1", 0);
+  EXPECT_EQ(d.TakeKeys(), (std::vector<uint16_t>{0x2F00, 0x2D78}));
+  d.Tick(49);
+  EXPECT_TRUE(d.TakeKeys().empty());  // may still become a UTF-8 character
+  d.Tick(50);
+  EXPECT_EQ(d.TakeKeys(), std::vector<uint16_t>{0x1E00});
+}
+
+TEST(KeyDecoder, TheMetaModeAnswerIsRead) {
+  struct Case {
+    const char* answer;
+    int mode;
+  };
+  for (const Case& c : {Case{"\x1b[?1036;1$y", 1}, Case{"\x1b[?1036;2$y", 0}, Case{"\x1b[?1036;4$y", 0},
+                        Case{"\x1b[?1036;0$y", -1}, Case{"\x1b[?1035;2$y", -1}, Case{"\x1b[?1036;2y", -1}}) {
+    KeyDecoder d(50);
+    d.Feed(c.answer, 0);
+    EXPECT_TRUE(d.TakeKeys().empty()) << c.answer;
+    EXPECT_EQ(d.Replies().metaSendsEscape, c.mode) << c.answer;
+  }
+}
+
+TEST(KeyDecoder, TheColourAnswersAreRead) {
+  struct Case {
+    const char* answer;
+    int colours;
+  };
+  for (const Case& c : {Case{"\x1bP1$r0;38:2::10:20:30m\x1b\\", 1 << 24}, Case{"\x1bP1$r38;2;10;20;30m\x1b\\", 1 << 24},
+                        Case{"\x1bP1$r0;38;5;17m\x1b\\", 256}, Case{"\x1bP1$r0m\x1b\\", 0},
+                        Case{"\x1bP0$r\x1b\\", 0}, Case{"\x1bP1$r0;38;2;1;2;3m\x1b\\", 0},
+                        Case{"\x1bP1+r524742=382F382F38\x1b\\", 1 << 24}, Case{"\x1bP0+r524742\x1b\\", 0},
+                        Case{"\x1bP>|XTerm(390)\x1b\\", 0}}) {
+    KeyDecoder d(50);
+    d.Feed(c.answer, 0);
+    EXPECT_TRUE(d.TakeKeys().empty()) << c.answer;
+    EXPECT_EQ(d.Replies().colours, c.colours) << c.answer;
+  }
+}
+
+TEST(KeyDecoder, EscPAndEscUnderscoreWithoutAnAnswerAreAltKeys) {
+  EXPECT_EQ(Decode("\x1bP"), std::vector<uint16_t>{0x1900});
+  EXPECT_EQ(Decode("\x1bPx"), (std::vector<uint16_t>{0x1900, 0x2D78}));
+  EXPECT_EQ(Decode("\x1b_"), std::vector<uint16_t>{0x8200});  // Alt with the - key
+  EXPECT_EQ(Decode("\x1bP1x"), (std::vector<uint16_t>{0x1900, 0x0231, 0x2D78}));  // no end in time
 }
 
 TEST(KeyDecoder, DeviceAttributesWithoutSixelSayNoSixel) {

@@ -2,7 +2,9 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vterm.h>
 
 namespace host::test {
@@ -19,6 +21,7 @@ class EmulatedTerminal {
     vterm_set_utf8(vt_, 1);
     screen_ = vterm_obtain_screen(vt_);
     vterm_screen_enable_altscreen(screen_, 1);
+    vterm_output_set_callback(vt_, &EmulatedTerminal::OnOutput, this);
     callbacks_.settermprop = &EmulatedTerminal::OnProperty;
     vterm_screen_set_callbacks(screen_, &callbacks_, this);
     vterm_screen_reset(screen_, 1);
@@ -51,10 +54,15 @@ class EmulatedTerminal {
     vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
     return pos;
   }
+  // What the terminal answered to queries since the last call.
+  std::string TakeAnswers() { return std::exchange(answers_, {}); }
   bool CursorVisible() const { return cursorVisible_; }
   bool AltScreen() const { return altScreen_; }
 
  private:
+  static void OnOutput(const char* bytes, size_t length, void* user) {
+    static_cast<EmulatedTerminal*>(user)->answers_.append(bytes, length);
+  }
   static int OnProperty(VTermProp prop, VTermValue* value, void* user) {
     auto* self = static_cast<EmulatedTerminal*>(user);
     if (prop == VTERM_PROP_CURSORVISIBLE) self->cursorVisible_ = value->boolean;
@@ -66,6 +74,7 @@ class EmulatedTerminal {
   VTermScreen* screen_;
   VTermScreenCallbacks callbacks_{};
   bool cursorVisible_ = true, altScreen_ = false;
+  std::string answers_;
 };
 
 }  // namespace host::test

@@ -13,6 +13,12 @@ namespace {
 
 constexpr char kEsc = 0x1B;
 
+// The letter that xterm's 8-bit meta turns into code, 0 for none.
+uint8_t MetaLetter(char32_t code) {
+  const char32_t letter = (code - 0x80) | 0x20;
+  return code >= 0xC1 && code <= 0xFA && letter >= 'a' && letter <= 'z' ? uint8_t(code - 0x80) : 0;
+}
+
 // A key as the decoder finds it, before the BIOS word is looked up.
 struct Found {
   PcKey key;
@@ -179,7 +185,8 @@ size_t KeyDecoder::DecodeOne(std::string_view s, bool final) {
   }
   switch (s[1]) {
     case '[': return DecodeCsi(s, final);
-    case '_': return DecodeApc(s, final);
+    case '_':
+    case 'P': return DecodeString(s, final);
     case kEsc: Emit(0x011B); return 1;
     case 'O': {
       if (s.size() < 3 && !final) return 0;
@@ -221,8 +228,18 @@ size_t KeyDecoder::DecodeText(std::string_view s, bool alt, bool final) {
     return 1;
   }
   // UTF-8: the character through code page 437; stray bytes are dropped.
+  // xterm's 8-bit meta sends Alt with a letter as the letter with its top
+  // bit set: as UTF-8 (U+00C1..U+00FA), or as the bare byte where the
+  // terminal does not speak UTF-8. The key map has no letters beyond ASCII,
+  // so those characters are taken as Alt with the letter.
   const Utf8Character c = FirstUtf8Character(s);
-  if (c.length == 0) return final ? s.size() : 0;
+  if (c.length == 0 && !final) return 0;
+  const char32_t code = c.code != 0 ? c.code : c.length <= 1 ? char32_t(b) : 0;
+  if (const uint8_t letter = MetaLetter(code)) {
+    Emit(BiosKeyWord(PcKey::Character, Alt, letter));
+    return c.code != 0 ? c.length : 1;
+  }
+  if (c.length == 0) return s.size();
   if (const uint8_t cp = Cp437Of(c.code)) Emit(BiosKeyWord(PcKey::Character, 0, cp));
   return c.length;
 }
@@ -257,6 +274,11 @@ size_t KeyDecoder::DecodeCsi(std::string_view s, bool final) {
       for (const auto& field : p) replies_.sixel |= field[0] == 4;
     } else if (prefix == '?' && finalByte == 'u') {
       replies_.kittyKeyboardFlags = Field(p, 0);
+    } else if (prefix == '?' && finalByte == 'y' && s.substr(paramsEnd, i - paramsEnd) == "$" &&
+               Field(p, 0) == 1036) {
+      // DECRQM: 1 or 3 set, 2 or 4 reset, 0 not a mode of this terminal.
+      const int state = Field(p, 1);
+      if (state >= 1 && state <= 4) replies_.metaSendsEscape = state % 2;
     }
     return used;
   }
@@ -286,28 +308,55 @@ size_t KeyDecoder::DecodeCsi(std::string_view s, bool final) {
   return used;
 }
 
-// Application program commands: the kitty graphics answer. Esc _ followed by
-// anything else is Alt-_.
-size_t KeyDecoder::DecodeApc(std::string_view s, bool final) {
-  if (s.size() < 3) {
-    if (!final) return 0;
-    Emit(BiosKeyWord(PcKey::Character, Alt, '_'));
-    return 2;
-  }
-  if (s[2] != 'G') {
-    Emit(BiosKeyWord(PcKey::Character, Alt, '_'));
-    return 2;
-  }
+// Answers in string sequences: the kitty graphics answer (Esc _ G) and
+// device control strings (Esc P, then a digit or '>'), ended by ST or BEL.
+// Esc _ or Esc P followed by anything else, or by no end in time, is Alt-_
+// or Alt-P.
+size_t KeyDecoder::DecodeString(std::string_view s, bool final) {
+  const auto kind = uint8_t(s[1]);
+  const auto altKey = [&] {
+    Emit(BiosKeyWord(PcKey::Character, Alt, kind));
+    return size_t(2);
+  };
+  if (s.size() < 3) return final ? altKey() : 0;
+  const bool answer = kind == '_' ? s[2] == 'G' : (s[2] >= '0' && s[2] <= '9') || s[2] == '>';
+  if (!answer) return altKey();
   constexpr size_t kLongest = 4096;
-  for (size_t i = 3; i < s.size(); ++i) {
+  for (size_t i = 2; i < s.size(); ++i) {
     const bool bel = s[i] == 0x07, st = s[i] == kEsc && i + 1 < s.size() && s[i + 1] == '\\';
     if (!bel && !st) continue;
-    const std::string_view body = s.substr(3, i - 3);
-    if (body.find("i=31") != std::string_view::npos && body.find(";OK") != std::string_view::npos)
+    const std::string_view body = s.substr(2, i - 2);
+    if (kind == 'P') {
+      ReadDeviceControl(body);
+    } else if (body.find("i=31") != std::string_view::npos && body.find(";OK") != std::string_view::npos) {
       replies_.kittyGraphics = true;
+    }
     return i + (st ? 2 : 1);
   }
-  return s.size() > kLongest ? s.size() : 0;
+  if (s.size() > kLongest) return s.size();
+  return final ? altKey() : 0;
+}
+
+// The answers to the colour queries: the RGB capability (XTGETTCAP), and
+// the pen after a direct colour was set (DECRQSS of SGR): the colour itself
+// where the terminal keeps direct colours, an entry of 256 where it maps them.
+void KeyDecoder::ReadDeviceControl(std::string_view body) {
+  if (body.starts_with("1+r524742")) {
+    replies_.colours = 1 << 24;
+    return;
+  }
+  if (!body.starts_with("1$r") || !body.ends_with("m")) return;
+  std::vector<int> numbers;
+  for (const std::vector<int>& field : ParseParams(body.substr(3, body.size() - 4)))
+    numbers.insert(numbers.end(), field.begin(), field.end());
+  const auto has = [&](std::initializer_list<int> run) {
+    return std::ranges::search(numbers, run).begin() != numbers.end();
+  };
+  if (has({38, 2}) && has({kProbeColour[0], kProbeColour[1], kProbeColour[2]})) {
+    replies_.colours = std::max(replies_.colours, 1 << 24);
+  } else if (has({38, 5})) {
+    replies_.colours = std::max(replies_.colours, 256);
+  }
 }
 
 }  // namespace host

@@ -1,7 +1,9 @@
 // Terminal input to BIOS key words: xterm, kitty (its keyboard protocol
-// included), tmux and Linux console sequences, Alt as an Esc prefix, UTF-8
-// text through code page 437, and the terminal's answers to our queries.
+// included), tmux and Linux console sequences, Alt as an Esc prefix or as
+// xterm's 8-bit meta, UTF-8 text through code page 437, and the terminal's
+// answers to our queries.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,7 +20,12 @@ struct TerminalReplies {
   int kittyKeyboardFlags = -1;   // the kitty keyboard protocol's flags, -1 none
   int cellWidth = 0;             // a cell in pixels, 0 unknown
   int cellHeight = 0;
+  int metaSendsEscape = -1;      // xterm's mode 1036: 1 set, 0 reset, -1 not known
+  int colours = 0;               // what the colour queries showed: 1 << 24, 256, or 0 nothing
 };
+
+// The direct colour that the colour query sets and asks back.
+inline constexpr std::array<int, 3> kProbeColour = {10, 20, 30};
 
 class KeyDecoder {
  public:
@@ -38,7 +45,8 @@ class KeyDecoder {
   void Decode(bool final);
   size_t DecodeOne(std::string_view s, bool final);
   size_t DecodeCsi(std::string_view s, bool final);
-  size_t DecodeApc(std::string_view s, bool final);
+  size_t DecodeString(std::string_view s, bool final);
+  void ReadDeviceControl(std::string_view body);
   size_t DecodeText(std::string_view s, bool alt, bool final);
   void Emit(uint16_t word);
 

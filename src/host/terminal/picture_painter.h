@@ -46,6 +46,7 @@ class PicturePainter {
   std::string Paint(const pc::Frame& frame, const TerminalGeometry& terminal);
   // The output that removes every picture and blanks the terminal.
   std::string Clear() const;
+  const PictureOptions& Options() const { return options_; }
 
  private:
   std::string Kitty(const pc::Frame& frame, const PictureBox& box) const;

@@ -52,8 +52,8 @@ struct TerminalHost::Impl {
         outFd(out),
         modes(in, out, kEnter, kLeave),
         decoder(EscapeMs()),
-        text(environment.depth),
-        picture(Probe(environment)) {
+        picture(Probe(environment)),
+        text(picture.Options().depth) {
     ReadGeometry();
   }
 
@@ -69,10 +69,10 @@ struct TerminalHost::Impl {
   int inFd, outFd;
   TerminalModes modes;
   KeyDecoder decoder;
-  TextPainter text;
   TerminalReplies replies;
   bool inputClosed = false;
   PicturePainter picture;
+  TextPainter text;
   TerminalGeometry geometry;
   bool redraw = true;       // the terminal no longer shows what was presented
   bool sizeNoted = false;   // the too-small note is on the terminal
@@ -89,6 +89,8 @@ PictureOptions TerminalHost::Impl::Probe(const TerminalEnvironment& environment)
     ReadInput(int(end - now), false);
   replies = decoder.Replies();
   if (replies.kittyKeyboardFlags >= 0) modes.Extend("\x1b[>1u", "\x1b[<u");
+  // Alt as an Esc prefix where the terminal would set the top bit instead.
+  if (replies.metaSendsEscape == 0) modes.Extend("\x1b[?1036h", "\x1b[?1036l");
   PictureOptions options = ChoosePicture(environment, replies);
   if (options.graphics == Graphics::Kitty) modes.Extend("", PicturePainter(options).Clear());
   return options;

@@ -41,6 +41,29 @@ Graphics ForcedGraphics(const std::string& name) {
 
 constexpr const char* kKittyQuery = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
 
+// The colour depth GIFDESK_COLORS names.
+ColourDepth ForcedColourDepth(const std::string& name) {
+  if (name == "truecolor") return ColourDepth::TrueColour;
+  if (name == "256") return ColourDepth::Palette256;
+  if (name == "16") return ColourDepth::Sixteen;
+  throw std::invalid_argument("GIFDESK_COLORS must be truecolor, 256 or 16, not \"" + name + "\"");
+}
+
+// COLORTERM or TERM promise direct colour.
+bool DirectColourPromised(const TerminalEnvironment& e) {
+  return e.colorTerm == "truecolor" || e.colorTerm == "24bit" || Contains(e.term, "direct") || e.term == "xterm-kitty";
+}
+
+// Queries the Linux console would show as text.
+bool AnswersQueries(const TerminalEnvironment& e) { return e.term != "linux"; }
+
+// Sets a direct colour and asks the pen back, and asks for the RGB
+// capability; the pen is reset after.
+std::string ColourQueries() {
+  return "\x1b[38;2;" + std::to_string(kProbeColour[0]) + ";" + std::to_string(kProbeColour[1]) + ";" +
+         std::to_string(kProbeColour[2]) + "m\x1bP$qm\x1b\\\x1b[0m\x1bP+q524742\x1b\\";
+}
+
 }  // namespace
 
 TerminalEnvironment TerminalEnvironment::FromProcess() {
@@ -48,11 +71,14 @@ TerminalEnvironment TerminalEnvironment::FromProcess() {
   e.term = Env("TERM");
   e.termProgram = Env("TERM_PROGRAM");
   e.lcTerminal = Env("LC_TERMINAL");
+  e.colorTerm = Env("COLORTERM");
   e.forced = Env("GIFDESK_GRAPHICS");
-  if (!e.forced.empty()) ForcedGraphics(e.forced);  // refused before the terminal is taken over
+  e.forcedColours = Env("GIFDESK_COLORS");
+  // Refused before the terminal is taken over.
+  if (!e.forced.empty()) ForcedGraphics(e.forced);
+  if (!e.forcedColours.empty()) ForcedColourDepth(e.forcedColours);
   e.tmux = !Env("TMUX").empty();
   e.ssh = !Env("SSH_CONNECTION").empty() || !Env("SSH_TTY").empty();
-  e.depth = ColourDepthFromEnvironment();
   if (e.tmux) {
     // Allowed for this pane, or for every pane.
     for (const char* command : {"tmux show-options -Apqv allow-passthrough 2>/dev/null",
@@ -69,7 +95,9 @@ std::string ProbeQueries(const TerminalEnvironment& e) {
   std::string q;
   // tmux answers the device attributes itself and keeps graphics answers
   // from the terminal, so inside it only its own answers count.
-  if (e.forced.empty() && !e.tmux && e.term != "linux") q += kKittyQuery;
+  if (e.forced.empty() && !e.tmux && AnswersQueries(e)) q += kKittyQuery;
+  if (e.forcedColours.empty() && !DirectColourPromised(e) && AnswersQueries(e)) q += ColourQueries();
+  if (AnswersQueries(e)) q += "\x1b[?1036$p";  // xterm's metaSendsEscape mode
   q += "\x1b[?u";   // kitty keyboard protocol flags
   q += "\x1b[16t";  // cell size in pixels
   q += "\x1b[c";    // primary device attributes
@@ -78,7 +106,7 @@ std::string ProbeQueries(const TerminalEnvironment& e) {
 
 PictureOptions ChoosePicture(const TerminalEnvironment& e, const TerminalReplies& replies) {
   PictureOptions o;
-  o.depth = e.depth;
+  o.depth = ChooseColourDepth(e, replies);
   o.compress = e.ssh;
   if (!e.forced.empty()) {
     o.graphics = ForcedGraphics(e.forced);
@@ -107,6 +135,14 @@ PictureOptions ChoosePicture(const TerminalEnvironment& e, const TerminalReplies
     o.graphics = Graphics::Iterm2;
   }
   return o;
+}
+
+ColourDepth ChooseColourDepth(const TerminalEnvironment& e, const TerminalReplies& replies) {
+  if (!e.forcedColours.empty()) return ForcedColourDepth(e.forcedColours);
+  if (DirectColourPromised(e) || replies.colours >= 1 << 24) return ColourDepth::TrueColour;
+  const bool xtermLike = e.term.starts_with("xterm") || e.term.starts_with("screen") || e.term.starts_with("tmux");
+  if (replies.colours >= 256 || Contains(e.term, "256") || xtermLike) return ColourDepth::Palette256;
+  return ColourDepth::Sixteen;
 }
 
 }  // namespace host

@@ -86,18 +86,6 @@ std::string ClearToBlack(ColourDepth depth) {
   return out + "m\x1b[2J";
 }
 
-ColourDepth ColourDepthFromEnvironment() {
-  const char* colorterm = std::getenv("COLORTERM");
-  const std::string_view ct = colorterm ? colorterm : "";
-  const char* termValue = std::getenv("TERM");
-  const std::string_view term = termValue ? termValue : "";
-  if (ct == "truecolor" || ct == "24bit" || term.find("direct") != std::string_view::npos ||
-      term == "xterm-kitty")
-    return ColourDepth::TrueColour;
-  if (term.find("256") != std::string_view::npos) return ColourDepth::Palette256;
-  return ColourDepth::Sixteen;
-}
-
 // Colour adapters: foreground in bits 0-3, background in bits 4-6 and blink
 // in bit 7 (or bits 4-7 with blink off). The monochrome adapter: reverse,
 // invisible, underline and bright.

@@ -12,9 +12,6 @@ namespace host {
 
 enum class ColourDepth { Sixteen, Palette256, TrueColour };
 
-// The colour depth the environment (COLORTERM, TERM) promises.
-ColourDepth ColourDepthFromEnvironment();
-
 // Blanks the terminal in the black of the PC's border (where the terminal
 // fills erased cells with the current background, as most do).
 std::string ClearToBlack(ColourDepth depth);
