@@ -85,12 +85,16 @@ constexpr OptionRule<GifdeskOptions> GifdeskTable[] = {
     {"--shots", "DIR", [](GifdeskOptions& o, std::string_view v) { o.shots = NonEmpty("--shots", v); }},
     {"--list-adapters", "", [](GifdeskOptions& o, std::string_view) { o.action = GifdeskOptions::ListAdapters; }},
     {"--help", "", [](GifdeskOptions& o, std::string_view) { o.action = GifdeskOptions::Help; }},
+    {"-h", "", [](GifdeskOptions& o, std::string_view) { o.action = GifdeskOptions::Help; }},
     {"--version", "", [](GifdeskOptions& o, std::string_view) { o.action = GifdeskOptions::Version; }},
 };
 
 constexpr OptionRule<RenderOptions> RenderTable[] = {
     {"--adapter", "NAME", [](RenderOptions& o, std::string_view v) { o.adapter = NonEmpty("--adapter", v); }},
     {"--svga", "VALUE", [](RenderOptions& o, std::string_view v) { o.svga = std::string(v); }},
+    {"--aspect", "", [](RenderOptions& o, std::string_view) { o.aspect = true; }},
+    {"--help", "", [](RenderOptions& o, std::string_view) { o.help = true; }},
+    {"-h", "", [](RenderOptions& o, std::string_view) { o.help = true; }},
 };
 
 }  // namespace
@@ -117,7 +121,7 @@ RenderOptions ParseRenderOptions(std::span<const std::string_view> args) {
       throw UsageError("unexpected argument " + Quoted(arg) + "; gifdesk-render takes FILE.gif OUT.png");
     }
   });
-  if (options.out.empty()) throw UsageError("gifdesk-render needs FILE.gif and OUT.png");
+  if (options.out.empty() && !options.help) throw UsageError("gifdesk-render needs FILE.gif and OUT.png");
   return options;
 }
 
@@ -133,8 +137,12 @@ ScreenKind ChosenScreen(const GifdeskOptions& options, bool stdoutIsTerminal) {
 std::string GifdeskUsage() {
   return "usage: gifdesk [--adapter NAME] [--screen terminal|window|headless] [--drive L=DIR]...\n"
          "               [--keys SCRIPT] [--shots DIR] [DIR]\n"
-         "       gifdesk --list-adapters | --help | --version\n"
-         "       gifdesk-render [--adapter NAME] [--svga VALUE] FILE.gif OUT.png\n";
+         "       gifdesk --list-adapters | --help | --version\n" +
+         RenderUsage().replace(0, 7, "       ");
+}
+
+std::string RenderUsage() {
+  return "usage: gifdesk-render [--adapter NAME] [--svga VALUE] [--aspect] FILE.gif OUT.png\n";
 }
 
 }  // namespace app

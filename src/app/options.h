@@ -31,6 +31,8 @@ struct GifdeskOptions {
 };
 
 struct RenderOptions {
+  bool help = false;
+  bool aspect = false;  // the PNG at the screen's displayed 4:3 shape
   std::string adapter = "tseng4000";
   std::optional<std::string> svga;
   std::filesystem::path file;
@@ -47,7 +49,8 @@ RenderOptions ParseRenderOptions(std::span<const std::string_view> args);
 // key script or shots are asked of another screen.
 ScreenKind ChosenScreen(const GifdeskOptions& options, bool stdoutIsTerminal);
 
-// The usage lines of gifdesk, for --help.
+// The usage lines of gifdesk and of gifdesk-render, for --help.
 std::string GifdeskUsage();
+std::string RenderUsage();
 
 }  // namespace app

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -36,21 +37,51 @@ Picture PictureNow(const pc::Pc& machine) {
 // A headless screen that keeps the picture as it stands when the finished
 // picture's tone sounds: the first 440 Hz tone while a graphics mode is on
 // (the failure beeps come after graphics mode is left, the not-a-GIF beep
-// before it is entered).
+// before it is entered). A file cut short sounds a second tone there.
 class RenderHost : public host::HeadlessHost {
  public:
   void ToneOn(pc::Pc& machine, uint16_t hertz) override {
-    if (!finished && hertz == 440 && display::GraphicsActive) finished = PictureNow(machine);
+    if (hertz != 440 || !display::GraphicsActive) return;
+    if (!finished) finished = PictureNow(machine);
+    ++graphicsBeeps;
   }
   std::optional<Picture> finished;
+  int graphicsBeeps = 0;
 };
 
-std::string SummaryLine(const Picture& p, bool result) {
+// How the file ended: read to its trailer, cut short (the picture kept), or
+// the view aborted.
+enum class Ending { Trailer, Cut, Abort };
+
+Ending EndingOf(bool result, const RenderHost& screen) {
+  if (!result) return Ending::Abort;
+  return screen.graphicsBeeps > 1 ? Ending::Cut : Ending::Trailer;
+}
+
+std::string SummaryLine(const Picture& p, bool result, Ending ending) {
+  constexpr const char* kEndings[] = {"trailer", "cut", "abort"};
   char mode[8];
   std::snprintf(mode, sizeof mode, "%02X", p.mode);
   return "mode=" + std::string(mode) + "h " + std::to_string(p.width) + "x" + std::to_string(p.height) +
          " colors=" + std::to_string(p.colors) + " chipset=" + std::string(display::Chipsets[p.chipset].Name) +
-         " result=" + (result ? "true" : "false");
+         " result=" + (result ? "true" : "false") + " ended=" + kEndings[int(ending)];
+}
+
+// The frame at the 4:3 shape the monitor shows it in: its rows repeated
+// (nearest row) up to three quarters of its width; a frame of that shape
+// already, or taller, as it is.
+pc::Frame AtDisplayShape(const pc::Frame& frame) {
+  const int height = frame.width * 3 / 4;
+  if (height <= frame.height) return frame;
+  pc::Frame shaped;
+  shaped.width = frame.width;
+  shaped.height = height;
+  shaped.pixels.resize(size_t(shaped.width) * size_t(height));
+  for (int y = 0; y < height; ++y) {
+    const auto from = frame.pixels.begin() + ptrdiff_t(size_t(y * frame.height / height) * size_t(frame.width));
+    std::copy(from, from + frame.width, shaped.pixels.begin() + ptrdiff_t(size_t(y) * size_t(frame.width)));
+  }
+  return shaped;
 }
 
 int Render(const RenderOptions& options, std::ostream& out) {
@@ -74,15 +105,21 @@ int Render(const RenderOptions& options, std::ostream& out) {
   machine.SetHost(nullptr);
   pc::SetCurrent(nullptr);
 
-  host::WritePng(picture.frame, options.out);
-  out << SummaryLine(picture, result) << '\n';
-  return result ? 0 : 1;
+  const Ending ending = EndingOf(result, screen);
+  host::WritePng(options.aspect ? AtDisplayShape(picture.frame) : picture.frame, options.out);
+  out << SummaryLine(picture, result, ending) << '\n';
+  return ending == Ending::Trailer ? 0 : 1;
 }
 
 }  // namespace
 
 int RunRender(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
-  return Guarded(err, "gifdesk-render", [&] { return Render(ParseRenderOptions(args), out); });
+  return Guarded(err, "gifdesk-render", [&] {
+    const RenderOptions options = ParseRenderOptions(args);
+    if (!options.help) return Render(options, out);
+    out << RenderUsage();
+    return 0;
+  });
 }
 
 }  // namespace app

@@ -70,7 +70,7 @@ class Command : public ::testing::Test {
 TEST_F(Command, BadCommandLinesGiveOneLineAndStatusTwo) {
   const std::string accepted =
       "accepted: --adapter NAME, --screen terminal|window|headless, --drive L=DIR, --keys SCRIPT, --shots DIR, "
-      "--list-adapters, --help, --version";
+      "--list-adapters, --help, -h, --version";
   struct Case {
     std::vector<std::string> args;
     std::string err;
@@ -123,9 +123,17 @@ TEST_F(Command, InformationOptionsPrintAndSucceed) {
     EXPECT_TRUE(line.ends_with(" " + description)) << line;
   }
   EXPECT_EQ(Gifdesk({"--version"}).out, "gifdesk " + std::string(shell::Version) + "\n");
-  const Outcome help = Gifdesk({"--help"});
-  EXPECT_EQ(help.status, 0);
-  EXPECT_TRUE(help.out.starts_with("usage: gifdesk [--adapter NAME]")) << help.out;
+  for (const char* option : {"--help", "-h"}) {
+    const Outcome help = Gifdesk({option});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.starts_with("usage: gifdesk [--adapter NAME]")) << help.out;
+    EXPECT_NE(help.out.find("gifdesk-render [--adapter NAME] [--svga VALUE] [--aspect] FILE.gif OUT.png"),
+              std::string::npos);
+    const Outcome renderHelp = Render({option});
+    EXPECT_EQ(renderHelp.status, 0);
+    EXPECT_EQ(renderHelp.out, "usage: gifdesk-render [--adapter NAME] [--svga VALUE] [--aspect] FILE.gif OUT.png\n");
+    EXPECT_EQ(renderHelp.err, "");
+  }
 }
 
 TEST_F(Command, FolderInsideHomeIsReachedFromTheHomeDrive) {
@@ -208,7 +216,7 @@ TEST_F(Command, HeadlessSessionWritesShotsAndTones) {
   EXPECT_FALSE(tones >> start);
 }
 
-TEST_F(Command, RenderPrintsTheModeLineAndExitsByTheResult) {
+TEST_F(Command, RenderPrintsTheModeLineAndExitsByHowTheFileEnded) {
   struct Case {
     std::vector<std::string> options;
     std::string file;
@@ -216,24 +224,44 @@ TEST_F(Command, RenderPrintsTheModeLineAndExitsByTheResult) {
     int status;
     int width, height;
   };
+  // A picture cut short, before its last rows and the trailer: the viewer
+  // keeps what it drew and sounds the warning beeps.
+  const std::string whole = Contents("samples/vga320.gif");
+  const std::string cut = Scratch("CUT.GIF");
+  std::ofstream(cut, std::ios::binary) << whole.substr(0, whole.size() * 2 / 3);
   const Case cases[] = {
-      {{"--adapter", "vga"}, "samples/vga320.gif", "mode=13h 320x200 colors=256 chipset=Standard VGA result=true", 0, 320, 200},
-      {{"--adapter", "ega"}, "samples/vga320.gif", "mode=0Dh 320x200 colors=16 chipset=Standard VGA result=true", 0,
-       320, 200},
-      {{"--adapter=cga"}, "samples/cga640.gif", "mode=06h 640x200 colors=16 chipset=Standard VGA result=true", 0,
-       640, 200},
-      {{"--adapter", "vga", "--svga", "tseng4000"}, "samples/vga320.gif", "mode=13h 320x200 colors=256 chipset=Tseng 4000 result=true",
-       0, 320, 200},
-      {{"--adapter", "mda"}, "samples/vga320.gif", "mode=00h 640x480 colors=16 chipset=Standard VGA result=false", 1,
-       720, 350},
-      {{}, "samples/vga320.gif", "mode=13h 320x200 colors=256 chipset=Tseng 4000 result=true", 0, 320, 200},
-      {{"--adapter", "tseng4000"}, "samples/photo800.gif", "mode=F4h 800x600 colors=256 chipset=Tseng 4000 result=true",
-       0, 800, 600},
-      {{"--adapter", "vga"}, "README.md", "mode=00h 640x480 colors=16 chipset=Standard VGA result=false", 1, 720, 400},
+      {{"--adapter", "vga"}, "samples/vga320.gif",
+       "mode=13h 320x200 colors=256 chipset=Standard VGA result=true ended=trailer", 0, 320, 200},
+      {{"--adapter", "ega"}, "samples/vga320.gif",
+       "mode=0Dh 320x200 colors=16 chipset=Standard VGA result=true ended=trailer", 0, 320, 200},
+      {{"--adapter=cga"}, "samples/cga640.gif",
+       "mode=06h 640x200 colors=16 chipset=Standard VGA result=true ended=trailer", 0, 640, 200},
+      {{"--adapter", "vga", "--svga", "tseng4000"}, "samples/vga320.gif",
+       "mode=13h 320x200 colors=256 chipset=Tseng 4000 result=true ended=trailer", 0, 320, 200},
+      {{"--adapter", "mda"}, "samples/vga320.gif",
+       "mode=00h 640x480 colors=16 chipset=Standard VGA result=false ended=abort", 1, 720, 350},
+      {{}, "samples/vga320.gif", "mode=13h 320x200 colors=256 chipset=Tseng 4000 result=true ended=trailer", 0, 320,
+       200},
+      {{"--adapter", "tseng4000"}, "samples/photo800.gif",
+       "mode=F4h 800x600 colors=256 chipset=Tseng 4000 result=true ended=trailer", 0, 800, 600},
+      {{"--adapter", "vga"}, "README.md", "mode=00h 640x480 colors=16 chipset=Standard VGA result=false ended=abort",
+       1, 720, 400},
+      {{"--adapter", "vga"}, cut, "mode=13h 320x200 colors=256 chipset=Standard VGA result=true ended=cut", 1, 320,
+       200},
+      // At the 4:3 shape a monitor shows: 200 and 350 lines stretched, 4:3 modes as they are.
+      {{"--adapter", "vga", "--aspect"}, "samples/vga320.gif",
+       "mode=13h 320x200 colors=256 chipset=Standard VGA result=true ended=trailer", 0, 320, 240},
+      {{"--adapter=cga", "--aspect"}, "samples/cga640.gif",
+       "mode=06h 640x200 colors=16 chipset=Standard VGA result=true ended=trailer", 0, 640, 480},
+      {{"--adapter", "ega", "--aspect"}, "samples/ega640.gif",
+       "mode=10h 640x350 colors=16 chipset=Standard VGA result=true ended=trailer", 0, 640, 480},
+      {{"--adapter", "tseng4000", "--aspect"}, "samples/photo800.gif",
+       "mode=F4h 800x600 colors=256 chipset=Tseng 4000 result=true ended=trailer", 0, 800, 600},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     SetUp();
+    std::ofstream(cut, std::ios::binary) << whole.substr(0, whole.size() * 2 / 3);
     const std::string out = Scratch("out.png");
     std::vector<std::string_view> args(c.options.begin(), c.options.end());
     args.push_back(c.file);
@@ -256,7 +284,7 @@ TEST_F(Command, RenderUsageErrorsExitTwo) {
       {{}, "gifdesk-render: gifdesk-render needs FILE.gif and OUT.png"},
       {{"samples/vga320.gif"}, "gifdesk-render: gifdesk-render needs FILE.gif and OUT.png"},
       {{"a.gif", "b.png", "c"}, "gifdesk-render: unexpected argument \"c\"; gifdesk-render takes FILE.gif OUT.png"},
-      {{"--screen", "headless"}, "gifdesk-render: unknown option \"--screen\"; accepted: --adapter NAME, --svga VALUE"},
+      {{"--screen", "headless"}, "gifdesk-render: unknown option \"--screen\"; accepted: --adapter NAME, --svga VALUE, --aspect, --help, -h"},
       {{"nothing.gif", "o.png"}, "gifdesk-render: no such file \"nothing.gif\""},
   };
   for (const Case& c : cases) {
