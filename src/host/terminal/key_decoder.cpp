@@ -350,7 +350,7 @@ void KeyDecoder::ReadDeviceControl(std::string_view body) {
   for (const std::vector<int>& field : ParseParams(body.substr(3, body.size() - 4)))
     numbers.insert(numbers.end(), field.begin(), field.end());
   const auto has = [&](std::initializer_list<int> run) {
-    return std::ranges::search(numbers, run).begin() != numbers.end();
+    return std::search(numbers.begin(), numbers.end(), run.begin(), run.end()) != numbers.end();
   };
   if (has({38, 2}) && has({kProbeColour[0], kProbeColour[1], kProbeColour[2]})) {
     replies_.colours = std::max(replies_.colours, 1 << 24);

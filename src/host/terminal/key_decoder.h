@@ -22,6 +22,7 @@ struct TerminalReplies {
   int cellHeight = 0;
   int metaSendsEscape = -1;      // xterm's mode 1036: 1 set, 0 reset, -1 not known
   int colours = 0;               // what the colour queries showed: 1 << 24, 256, or 0 nothing
+  bool operator==(const TerminalReplies&) const = default;
 };
 
 // The direct colour that the colour query sets and asks back.
