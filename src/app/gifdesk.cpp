@@ -54,24 +54,33 @@ Screen MakeTerminal(pc::Pc& machine) {
   return screen;
 }
 
-Screen MakeWindow(pc::Pc& machine) {
-  Screen screen{std::make_unique<host::WindowHost>()};
+// A window that cannot open ends the run at once with status 2, as a
+// terminal too small does; without sound it runs silent, said once.
+Screen MakeWindow(pc::Pc& machine, std::ostream& err) {
+  std::unique_ptr<host::WindowHost> window;
+  try {
+    window = std::make_unique<host::WindowHost>();
+  } catch (const std::runtime_error& e) {
+    throw UsageError(e.what());
+  }
+  if (!window->HasSound()) err << "gifdesk: no sound device; the window runs silent\n";
+  Screen screen{std::move(window)};
   machine.SetHost(screen.host.get());
   return screen;
 }
 
-Screen MakeScreen(ScreenKind kind, const GifdeskOptions& options, pc::Pc& machine) {
+Screen MakeScreen(ScreenKind kind, const GifdeskOptions& options, pc::Pc& machine, std::ostream& err) {
   if (kind == ScreenKind::Headless) return MakeHeadless(options, machine);
   if (kind == ScreenKind::Terminal) return MakeTerminal(machine);
-  return MakeWindow(machine);
+  return MakeWindow(machine, err);
 }
 
-int Run(const GifdeskOptions& options, bool stdoutIsTerminal) {
+int Run(const GifdeskOptions& options, bool stdoutIsTerminal, std::ostream& err) {
   const ScreenKind kind = ChosenScreen(options, stdoutIsTerminal);
   pc::Pc machine(options.adapter);
   MapDrives(options.drives, options.folder, HomeFolder());
+  const Screen screen = MakeScreen(kind, options, machine, err);
   pc::SetCurrent(&machine);
-  const Screen screen = MakeScreen(kind, options, machine);
   const int status = shell::RunProgram();
   if (screen.headless && options.shots) screen.headless->WriteToneLog(machine);
   machine.SetHost(nullptr);
@@ -87,7 +96,7 @@ int RunGifdesk(std::span<const std::string_view> args, std::ostream& out, std::o
     if (options.action == GifdeskOptions::Help) out << GifdeskUsage();
     if (options.action == GifdeskOptions::Version) out << "gifdesk " << shell::Version << '\n';
     if (options.action == GifdeskOptions::ListAdapters) ListAdapters(out);
-    return options.action == GifdeskOptions::Run ? Run(options, stdoutIsTerminal) : 0;
+    return options.action == GifdeskOptions::Run ? Run(options, stdoutIsTerminal, err) : 0;
   });
 }
 

@@ -185,6 +185,46 @@ TEST_F(Command, ClosingTheWindowEndsTheProgramWithStatusZero) {
   EXPECT_EQ(o.err, "");
 }
 
+TEST_F(Command, AWindowThatCannotOpenEndsAtOnceWithOneLine) {
+  struct Case {
+    const char* videoDriver;  // SDL_VIDEODRIVER, nullptr for unset
+    std::string err;
+  };
+  const Case cases[] = {
+      {nullptr, "gifdesk: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)\n"},
+      {"nonesuch", "gifdesk: cannot open a window: nonesuch not available\n"},
+  };
+  const char* display = std::getenv("DISPLAY");
+  const std::string savedDisplay = display ? display : "";
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  for (const Case& c : cases) {
+    if (c.videoDriver) {
+      setenv("SDL_VIDEODRIVER", c.videoDriver, 1);
+    } else {
+      unsetenv("SDL_VIDEODRIVER");
+    }
+    const Outcome o = Gifdesk({"--screen", "window", "samples"});
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, c.err);
+    EXPECT_EQ(o.out, "");
+  }
+  if (display) setenv("DISPLAY", savedDisplay.c_str(), 1);
+}
+
+TEST_F(Command, AWindowWithoutSoundSaysSoOnceAndRuns) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  setenv("SDL_AUDIODRIVER", "nonesuch", 1);
+  ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  const Outcome o = Gifdesk({"--screen", "window", "samples"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.err, "gifdesk: no sound device; the window runs silent\n");
+}
+
 int PngWidth(const fs::path& file, int& height) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;

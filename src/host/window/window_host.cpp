@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -68,6 +70,36 @@ uint16_t KeyPressWord(const SDL_Keysym& keysym) {
   return 0;
 }
 
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// The video drivers of the desktops the environment names (SDL would
+// otherwise fall back to a window that nobody sees); SDL_VIDEODRIVER, where
+// set, instead. Empty for none.
+std::string DesktopDrivers() {
+  if (!Env("SDL_VIDEODRIVER").empty()) return Env("SDL_VIDEODRIVER");
+  std::string drivers;
+  if (!Env("DISPLAY").empty()) drivers = "x11";
+  if (!Env("WAYLAND_DISPLAY").empty()) drivers += drivers.empty() ? "wayland" : ",wayland";
+  return drivers;
+}
+
+// The sound drivers to try, quietly: the sound servers, and ALSA only where
+// the machine has a playback device (ALSA reports its failures on standard
+// error). SDL_AUDIODRIVER, where set, instead.
+std::string SoundDrivers() {
+  if (!Env("SDL_AUDIODRIVER").empty()) return Env("SDL_AUDIODRIVER");
+  std::string drivers = "pipewire,pulseaudio";
+  std::error_code error;
+  for (const auto& device : std::filesystem::directory_iterator("/dev/snd", error)) {
+    const std::string name = device.path().filename().string();
+    if (name.starts_with("pcmC") && name.ends_with("p")) return drivers + ",alsa";
+  }
+  return drivers;
+}
+
 // The largest rectangle of the given aspect centred in an area.
 SDL_Rect Fit(int areaWidth, int areaHeight, int aspectWidth, int aspectHeight) {
   int w = areaWidth, h = int(int64_t(areaWidth) * aspectHeight / aspectWidth);
@@ -116,6 +148,8 @@ WindowHost::Impl::~Impl() {
 }
 
 void WindowHost::Impl::OpenSound() {
+  const std::string drivers = SoundDrivers();
+  SDL_SetHint(SDL_HINT_AUDIODRIVER, drivers.c_str());
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no sound device: silent
   SDL_AudioSpec want{}, have{};
   want.freq = 48000;
@@ -248,6 +282,9 @@ void WindowHost::Impl::SetSpeaker(pc::Pc& pc, uint16_t hertz) {
 }
 
 WindowHost::WindowHost(int width, int height) : impl_(std::make_unique<Impl>()) {
+  const std::string desktops = DesktopDrivers();
+  if (desktops.empty()) throw std::runtime_error("cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)");
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, desktops.c_str());
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
   impl_->window = SDL_CreateWindow("gifdesk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                    SDL_WINDOW_RESIZABLE);
@@ -275,6 +312,8 @@ void WindowHost::Pump(pc::Pc& pc, pc::WaitKind kind, uint32_t /*milliseconds*/) 
 
 void WindowHost::ToneOn(pc::Pc& pc, uint16_t hertz) { impl_->SetSpeaker(pc, hertz); }
 void WindowHost::ToneOff(pc::Pc& pc) { impl_->SetSpeaker(pc, 0); }
+
+bool WindowHost::HasSound() const { return impl_->audio != 0; }
 
 pc::Frame WindowHost::Screenshot() const {
   pc::Frame shot;

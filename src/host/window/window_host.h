@@ -23,6 +23,9 @@ class WindowHost : public pc::Host {
   void ToneOn(pc::Pc& pc, uint16_t hertz) override;
   void ToneOff(pc::Pc& pc) override;
 
+  // Whether tones are heard: false where no sound device opened.
+  bool HasSound() const;
+
   // The window's contents as last presented.
   pc::Frame Screenshot() const;
 
