@@ -225,6 +225,20 @@ TEST_F(TerminalHostTest, TypedKeysReachThePcAndALoneEscWaitsItsTime) {
   pc_->SetHost(nullptr);
 }
 
+TEST_F(TerminalHostTest, WhileTheTerminalIsTooSmallOnlyTheKeysThatLeaveAreTaken) {
+  pc_->SetHost(&*screen_);
+  Resize(70, 20);
+  Type("\x1b[B" "dY\r\x1b[118;3u" "\x03");
+  EXPECT_EQ(platform::ReadKey(), 0x2E03);  // Down, D, Y, Enter and Alt-V gone
+  Type("\x1b[B\x1b");
+  EXPECT_EQ(platform::ReadKey(), 0x011B);
+  EXPECT_FALSE(platform::KeyPressed());
+  Resize(80, 25);
+  Type("\x1b[B");
+  EXPECT_EQ(platform::ReadKey(), 0x5000);
+  pc_->SetHost(nullptr);
+}
+
 TEST(TerminalSize, SmallerThan80x25IsOneLineToTell) {
   for (const auto& [columns, rows, fits] : {std::tuple{80, 25, true}, {79, 40, false}, {120, 24, false}}) {
     winsize size{};

@@ -18,6 +18,7 @@ namespace host {
 namespace {
 
 constexpr int kNeededColumns = 80, kNeededRows = 25;
+constexpr uint16_t kEscKey = 0x011B, kCtrlCKey = 0x2E03;
 constexpr uint32_t kDefaultEscapeMs = 50;
 constexpr int kProbeWaitMs = 500;
 constexpr uint64_t kTextIntervalMs = 20, kPictureIntervalMs = 150;
@@ -63,6 +64,7 @@ struct TerminalHost::Impl {
   void Drain(pc::Pc& pc, int timeoutMs);
   int WaitMs() const;
   void Present(pc::Pc& pc, bool atOnce);
+  bool Fits() const;
   bool ShowSizeNote();
 
   // Probe, run while picture is built, uses every member above picture.
@@ -132,7 +134,10 @@ void TerminalHost::Impl::Drain(pc::Pc& pc, int timeoutMs) {
     redraw = true;
   }
   decoder.Tick(NowMs());
-  for (const uint16_t key : decoder.TakeKeys()) pc.PushKey(key);
+  // While the PC's screen does not fit, keys would act on what nobody sees:
+  // only the keys that leave are taken.
+  for (const uint16_t key : decoder.TakeKeys())
+    if (Fits() || key == kEscKey || key == kCtrlCKey) pc.PushKey(key);
 }
 
 // How long a blocking wait may sleep: until a lone Esc is due, else until
@@ -144,9 +149,11 @@ int TerminalHost::Impl::WaitMs() const {
   return *due > now ? int(*due - now) : 0;
 }
 
+bool TerminalHost::Impl::Fits() const { return geometry.columns >= kNeededColumns && geometry.rows >= kNeededRows; }
+
 // While the terminal is smaller than the PC's screen, one line says so.
 bool TerminalHost::Impl::ShowSizeNote() {
-  if (geometry.columns >= kNeededColumns && geometry.rows >= kNeededRows) {
+  if (Fits()) {
     if (sizeNoted) redraw = true;
     sizeNoted = false;
     return false;
@@ -154,7 +161,7 @@ bool TerminalHost::Impl::ShowSizeNote() {
   if (!sizeNoted || redraw) {
     const std::string note = "gifdesk needs " + std::to_string(kNeededColumns) + "x" + std::to_string(kNeededRows) +
                              "; this terminal is " + std::to_string(geometry.columns) + "x" +
-                             std::to_string(geometry.rows);
+                             std::to_string(geometry.rows) + "; Esc leaves";
     modes.Write("\x1b[?25l" + picture.Clear() + "\x1b[H\x1b[0m" + note);
     sizeNoted = true;
     redraw = false;
