@@ -22,10 +22,16 @@ TEST(ShortName, FollowsTheEightThreeRule) {
   for (const Case& c : cases) EXPECT_EQ(dos::IsShortName(c.name), c.valid) << c.name;
 }
 
-std::map<std::string, std::string> Assign(std::vector<std::string> hostNames) {
+std::map<std::string, std::string> ByHost(const dos::FolderNames& names) {
   std::map<std::string, std::string> byHost;
-  for (const dos::NamePair& pair : dos::AssignDosNames(std::move(hostNames))) byHost[pair.host] = pair.dos;
+  for (const dos::NamePair& pair : names.Pairs()) byHost[pair.host] = pair.dos;
   return byHost;
+}
+
+std::map<std::string, std::string> Assign(std::vector<std::string> hostNames) {
+  dos::FolderNames names;
+  names.Assign(std::move(hostNames));
+  return ByHost(names);
 }
 
 TEST(Aliases, ShortNamesKeepThemselvesAndOthersGetNumberedAliases) {
@@ -78,11 +84,38 @@ TEST(Aliases, StayWithTheirFilesWhenOthersComeAndGo) {
        {{"LONGNA~1.GIF", "LONGNA~1.GIF"}, {"long name 1.gif", "LONGNA~2.GIF"}}},
   };
   for (const Case& c : cases) {
-    dos::NameMemory memory;
-    for (const dos::NamePair& pair : dos::AssignDosNames(c.before)) memory[pair.host] = pair.dos;
-    std::map<std::string, std::string> names;
-    for (const dos::NamePair& pair : dos::AssignDosNames(c.now, memory)) names[pair.host] = pair.dos;
-    EXPECT_EQ(names, c.expected) << c.now.front();
+    dos::FolderNames names;
+    names.Assign(c.before);
+    names.Assign(c.now);
+    EXPECT_EQ(ByHost(names), c.expected) << c.now.front();
+  }
+}
+
+// A name that comes or goes through the index is named as naming the whole
+// folder again would name it, over a long run of changes among names that
+// share stems (past ~9, where the base shortens and stems meet), that look
+// like aliases, or that differ only in case.
+TEST(Aliases, KeptUpToDateOneNameAtATimeAsIfTheFolderWereNamedAgain) {
+  std::vector<std::string> pool = {"LONGNA~1.GIF", "LONGNA~2.GIF", "longna~3.gif", "LONGN~12.GIF", "ab.gif",
+                                   "AB.GIF", "Ab.gif", "abcdefg.gif", "abcdefh.gif", "abcdefgh.gif", "x y"};
+  for (int i = 0; i < 14; ++i) pool.push_back("long name " + std::to_string(i) + ".gif");
+  for (int i = 0; i < 12; ++i) pool.push_back("abcdef" + std::string(1, char('a' + i % 3)) + " " + std::to_string(i) + ".gif");
+  dos::FolderNames names;
+  std::set<std::string> present;
+  uint32_t random = 12345;
+  for (int step = 0; step < 3000; ++step) {
+    random = random * 1103515245u + 12345u;
+    const std::string& host = pool[(random >> 8) % pool.size()];
+    dos::FolderNames expected = names;
+    if (present.erase(host)) {
+      names.Remove(host);
+    } else {
+      present.insert(host);
+      names.Add(host);
+    }
+    expected.Assign({present.begin(), present.end()});
+    ASSERT_EQ(ByHost(names), ByHost(expected)) << "step " << step << ": " << host;
+    for (const std::string& name : present) ASSERT_EQ(*names.HostOf(ByHost(names)[name]), name);
   }
 }
 
@@ -91,12 +124,11 @@ TEST(Aliases, NeverCollideEvenWithShortNamesThatLookLikeAliases) {
   // many spellings of one name in different cases.
   std::vector<std::string> hostNames = {"LONGNA~1.GIF", "longna~2.gif", "ab.gif", "AB.GIF", "Ab.gif", "aB.gif"};
   for (int i = 0; i < 12; ++i) hostNames.push_back("long name " + std::to_string(i) + ".gif");
-  std::vector<dos::NamePair> pairs = dos::AssignDosNames(hostNames);
   std::set<std::string> seen;
-  for (const dos::NamePair& pair : pairs) {
-    EXPECT_TRUE(dos::IsShortName(pair.dos)) << pair.dos;
-    EXPECT_EQ(pair.dos, dos::UpperCase(pair.dos));
-    EXPECT_TRUE(seen.insert(pair.dos).second) << "twice: " << pair.dos;
+  for (const auto& [host, dos] : Assign(hostNames)) {
+    EXPECT_TRUE(dos::IsShortName(dos)) << dos;
+    EXPECT_EQ(dos, dos::UpperCase(dos));
+    EXPECT_TRUE(seen.insert(dos).second) << "twice: " << dos;
   }
   std::map<std::string, std::string> names = Assign(hostNames);
   EXPECT_EQ(names["LONGNA~1.GIF"], "LONGNA~1.GIF");

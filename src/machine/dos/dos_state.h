@@ -32,6 +32,13 @@ struct Drive {
   std::vector<std::string> current;  // DOS names from the root down
 };
 
+// A folder's DOS names as the program last knew them, and the folder's
+// modification time then: a change from elsewhere shows as a newer time.
+struct FolderIndex {
+  FolderNames names;
+  struct timespec stamp {0, -1};  // never read
+};
+
 struct DosState {
   std::array<Drive, 26> drives;
   char currentDrive = 'C';
@@ -39,7 +46,7 @@ struct DosState {
   uint32_t searches = 0;                 // the number of the latest search
   std::vector<FolderEntry> searchEntries;  // and the entries it found
   // Per host folder (device, inode): the DOS names it last gave its entries.
-  std::map<std::pair<dev_t, ino_t>, NameMemory> folderNames;
+  std::map<std::pair<dev_t, ino_t>, FolderIndex> folderNames;
 };
 
 DosState& State();
@@ -77,6 +84,23 @@ uint16_t ResolveNew(const DosPath& path, std::filesystem::path& host);
 // sorted by host name, "." and ".." first outside a root; 5 when the folder
 // cannot be read.
 uint16_t ReadFolder(const DosPath& folder, std::vector<FolderEntry>& entries);
+
+// Keeps a folder's index current across one change the program makes to its
+// entries, when it was current before: the change is applied to the index
+// instead of the folder being named again on its next lookup.
+class FolderChange {
+ public:
+  explicit FolderChange(const std::filesystem::path& folder);
+  ~FolderChange();
+  FolderChange(const FolderChange&) = delete;
+  FolderChange& operator=(const FolderChange&) = delete;
+  void Added(const std::string& hostName);
+  void Removed(const std::string& hostName);
+
+ private:
+  std::filesystem::path folder_;
+  FolderIndex* index_ = nullptr;
+};
 
 // DOS attributes of a host entry with its status.
 uint8_t AttributesOf(const std::filesystem::path& host, const struct stat& status);

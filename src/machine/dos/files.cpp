@@ -120,12 +120,14 @@ uint16_t CreateTempFile(std::string_view directory, Handle& handle, std::string&
   if (!FolderWritable(host)) return 5;
   folder.names.emplace_back();
   unsigned start = static_cast<unsigned>(getpid()) * 2654435761u + State().searches;
+  FolderChange change(host);
   for (unsigned attempt = 0; attempt < 0x100; ++attempt) {
     folder.names.back() = TempName(start + attempt);
     if (FormatPath(folder).size() > MaxPath) return 3;
     int descriptor = open((host / folder.names.back()).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (descriptor < 0 && errno == EEXIST) continue;
     if (descriptor < 0) return ErrorFromErrno(errno, 5);
+    change.Added(folder.names.back());
     path = FormatPath(folder);
     return Allocate(descriptor, handle);
   }
@@ -213,7 +215,10 @@ uint16_t DeleteFile(std::string_view path) {
   if (uint16_t error = Existing(path, host, status)) return error;
   if (S_ISDIR(status.st_mode) || (AttributesOf(host, status) & ReadOnly) || !FolderWritable(host.parent_path()))
     return 5;
-  return unlink(host.c_str()) == 0 ? 0 : ErrorFromErrno(errno, 5);
+  FolderChange change(host.parent_path());
+  if (unlink(host.c_str()) != 0) return ErrorFromErrno(errno, 5);
+  change.Removed(host.filename().string());
+  return 0;
 }
 
 uint16_t CheckReplace(std::string_view to, std::string_view original) {
@@ -230,7 +235,10 @@ uint16_t ReplaceFile(std::string_view from, std::string_view to, std::string_vie
   if (uint16_t error = TargetHost(to, original, destination)) return error;
   if (uint16_t error = CheckTarget(destination, original)) return error;
   if (!FolderWritable(source.parent_path()) || !FolderWritable(destination.parent_path())) return 5;
+  FolderChange leaving(source.parent_path()), entering(destination.parent_path());
   if (rename(source.c_str(), destination.c_str()) != 0) return ErrorFromErrno(errno, 5);
+  leaving.Removed(source.filename().string());
+  entering.Added(destination.filename().string());
   return FlushFolder(destination.parent_path());
 }
 

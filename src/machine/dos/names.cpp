@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <unordered_set>
 
 #include "platform/dos.h"
 
@@ -50,15 +49,23 @@ AliasParts SplitForAlias(std::string_view host) {
   return parts;
 }
 
-std::string MakeAlias(const AliasParts& parts, const std::unordered_set<std::string>& taken) {
-  for (unsigned n = 1;; ++n) {
-    const std::string number = std::to_string(n);
-    std::string alias = parts.base.substr(0, 7 - number.size());
-    alias += '~';
-    alias += number;
-    if (!parts.extension.empty()) alias += "." + parts.extension;
-    if (!taken.contains(alias)) return alias;
-  }
+// BASE~N.EXT for one number.
+std::string Alias(const AliasParts& parts, unsigned n) {
+  const std::string number = std::to_string(n);
+  std::string alias = parts.base.substr(0, 7 - number.size());
+  alias += '~';
+  alias += number;
+  if (!parts.extension.empty()) alias += "." + parts.extension;
+  return alias;
+}
+
+// Aliases of one stem differ only in their number; the first seven
+// characters of the base are all an alias ever holds of it.
+std::string StemKey(std::string_view extension, std::string_view base) {
+  std::string key(extension);
+  key += '.';
+  key += base.substr(0, 7);
+  return key;
 }
 
 }  // namespace
@@ -77,30 +84,89 @@ bool IsShortName(std::string_view name) {
   return IsNameField(name.substr(0, dot), 8) && IsNameField(name.substr(dot + 1), 3);
 }
 
-std::vector<NamePair> AssignDosNames(std::vector<std::string> hostNames, const NameMemory& before) {
+bool FolderNames::Take(const std::string& host, const std::string& dos) {
+  if (!hostOf_.emplace(dos, host).second) return false;
+  dosOf_[host] = dos;
+  return true;
+}
+
+void FolderNames::TakeShortOrAlias(const std::string& host) {
+  if (IsShortName(host) && Take(host, UpperCase(host))) return;
+  AliasParts parts = SplitForAlias(host);
+  unsigned& next = nextNumber_.try_emplace(StemKey(parts.extension, parts.base), 1).first->second;
+  while (!Take(host, Alias(parts, next))) ++next;
+  ++next;
+}
+
+// A DOS name that is free again: a stem whose aliases it could be counts
+// from its number again.
+void FolderNames::Release(const std::string& dos) {
+  hostOf_.erase(dos);
+  size_t tilde = dos.find('~');
+  if (tilde == std::string::npos) return;
+  size_t dot = dos.find('.', tilde);
+  std::string_view digits = std::string_view(dos).substr(tilde + 1, dot - tilde - 1);
+  if (digits.empty() || digits.size() > 7 || !std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; }))
+    return;
+  const unsigned number = static_cast<unsigned>(std::stoul(std::string(digits)));
+  const std::string prefix = StemKey(dot == std::string::npos ? "" : dos.substr(dot + 1), dos.substr(0, tilde));
+  for (auto it = nextNumber_.lower_bound(prefix); it != nextNumber_.end() && it->first.starts_with(prefix); ++it)
+    it->second = std::min(it->second, number);
+}
+
+void FolderNames::Assign(std::vector<std::string> hostNames) {
   std::sort(hostNames.begin(), hostNames.end());
-  std::vector<NamePair> pairs(hostNames.size());
-  std::unordered_set<std::string> taken;
-  taken.reserve(hostNames.size());
-  auto take = [&taken](NamePair& pair, std::string dos) {
-    if (taken.insert(dos).second) pair.dos = std::move(dos);
-  };
-  for (size_t i = 0; i < hostNames.size(); ++i) {
-    pairs[i].host = std::move(hostNames[i]);
-    if (IsShortName(pairs[i].host) && UpperCase(pairs[i].host) == pairs[i].host) take(pairs[i], pairs[i].host);
+  std::map<std::string, std::string> before = std::move(dosOf_);
+  dosOf_.clear();
+  hostOf_.clear();
+  hostOf_.reserve(hostNames.size());
+  nextNumber_.clear();
+  for (const std::string& host : hostNames)
+    if (IsShortName(host) && UpperCase(host) == host) Take(host, host);
+  for (const std::string& host : hostNames) {
+    auto earlier = before.find(host);
+    if (earlier != before.end() && !dosOf_.contains(host)) Take(host, earlier->second);
   }
-  for (NamePair& pair : pairs) {
-    auto earlier = before.find(pair.host);
-    if (pair.dos.empty() && earlier != before.end()) take(pair, earlier->second);
+  for (const std::string& host : hostNames)
+    if (!dosOf_.contains(host) && IsShortName(host)) Take(host, UpperCase(host));
+  for (const std::string& host : hostNames)
+    if (!dosOf_.contains(host)) TakeShortOrAlias(host);
+}
+
+void FolderNames::Add(const std::string& host) {
+  if (dosOf_.contains(host)) return;
+  if (IsShortName(host) && UpperCase(host) == host) {
+    // Its own name comes first: a file that held it as an alias is named again.
+    auto holder = hostOf_.find(host);
+    std::string displaced;
+    if (holder != hostOf_.end()) {
+      displaced = holder->second;
+      dosOf_.erase(displaced);
+      hostOf_.erase(holder);
+    }
+    Take(host, host);
+    if (!displaced.empty()) TakeShortOrAlias(displaced);
+    return;
   }
-  for (NamePair& pair : pairs) {
-    if (pair.dos.empty() && IsShortName(pair.host)) take(pair, UpperCase(pair.host));
-  }
-  for (NamePair& pair : pairs) {
-    if (!pair.dos.empty()) continue;
-    pair.dos = MakeAlias(SplitForAlias(pair.host), taken);
-    taken.insert(pair.dos);
-  }
+  TakeShortOrAlias(host);
+}
+
+void FolderNames::Remove(const std::string& host) {
+  auto named = dosOf_.find(host);
+  if (named == dosOf_.end()) return;
+  Release(named->second);
+  dosOf_.erase(named);
+}
+
+const std::string* FolderNames::HostOf(const std::string& dos) const {
+  auto found = hostOf_.find(dos);
+  return found == hostOf_.end() ? nullptr : &found->second;
+}
+
+std::vector<NamePair> FolderNames::Pairs() const {
+  std::vector<NamePair> pairs;
+  pairs.reserve(dosOf_.size());
+  for (const auto& [host, dos] : dosOf_) pairs.push_back({host, dos});
   return pairs;
 }
 

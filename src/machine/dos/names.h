@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace dos {
@@ -20,18 +21,39 @@ struct NamePair {
   std::string dos;   // 8.3, upper case
 };
 
-// The DOS name each host name of one folder had when it was last named.
-using NameMemory = std::map<std::string, std::string>;
+// The DOS names of one folder's host names, and the way back. A short name
+// stored in upper case is its own DOS name; then a name keeps the DOS name
+// it had before while that is free, so that an alias stays with its file
+// when other files of the folder come or go; then, in ascending byte order,
+// short names keep themselves upper-cased unless that form is taken (it
+// differs only in case), and all others get BASE~N.EXT with the lowest N
+// still free. Named from nothing, a folder's names depend on nothing but its
+// set of host names, so they are the same on every run.
+class FolderNames {
+ public:
+  // Names the folder anew from all its host names, each name this index
+  // already holds keeping its DOS name by the rule above.
+  void Assign(std::vector<std::string> hostNames);
+  // One host name more or one less, named as Assign would name the folder.
+  void Add(const std::string& host);
+  void Remove(const std::string& host);
+  // The host name behind a DOS name; nullptr when there is none.
+  const std::string* HostOf(const std::string& dos) const;
+  // Every pair, sorted by host name.
+  std::vector<NamePair> Pairs() const;
 
-// Gives every host name of one folder its DOS name. A short name stored in
-// upper case is its own DOS name; then a name keeps the DOS name it had
-// before (in before) while that is free, so that an alias stays with its
-// file when other files of the folder come or go; then, in ascending byte
-// order, short names keep themselves upper-cased unless that form is taken
-// (it differs only in case), and all others get BASE~N.EXT with the lowest N
-// still free. The result is sorted by host name; with nothing before, it
-// depends on nothing but the set of names, so it is the same on every run.
-std::vector<NamePair> AssignDosNames(std::vector<std::string> hostNames, const NameMemory& before = {});
+ private:
+  bool Take(const std::string& host, const std::string& dos);
+  void TakeShortOrAlias(const std::string& host);
+  void Release(const std::string& dos);
+
+  std::map<std::string, std::string> dosOf_;             // host name to DOS name
+  std::unordered_map<std::string, std::string> hostOf_;  // DOS name to host name
+  // Per alias stem (extension and the first seven characters of the base):
+  // the number below which every BASE~N.EXT of the stem is taken, so that
+  // naming a folder of many aliases does not count up from 1 for each.
+  std::map<std::string, unsigned> nextNumber_;
+};
 
 // DOS's own wildcard rule: name and extension are compared field by field,
 // '?' matches any character (or none at the end of a field) and '*' fills the

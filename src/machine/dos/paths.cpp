@@ -20,39 +20,49 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool IsDriveLetter(char c) { return c >= 'A' && c <= 'Z'; }
 
-// The DOS names of a folder's host names, each keeping the name it had when
-// the folder was last named in this run: deleting or moving one aliased
-// file must not hand its alias, or another's, to a different file.
-std::vector<NamePair> NameFolder(const std::filesystem::path& folder, std::vector<std::string> names) {
+bool SameTime(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+FolderIndex& IndexOf(const struct stat& folder) { return State().folderNames[{folder.st_dev, folder.st_ino}]; }
+
+// Names a folder from its host names as just read, its status taken before
+// the reading: each name keeps the DOS name it had when the folder was last
+// named in this run, so that deleting or moving one aliased file does not
+// hand its alias, or another's, to a different file.
+const FolderNames& NameFolder(const struct stat& status, std::vector<std::string> names) {
+  FolderIndex& index = IndexOf(status);
+  index.names.Assign(std::move(names));
+  index.stamp = status.st_mtim;
+  return index.names;
+}
+
+// A folder's names, read again only when the folder changed since they were.
+const FolderNames* CurrentNames(const std::filesystem::path& folder) {
   struct stat status;
-  if (stat(folder.c_str(), &status) != 0) return AssignDosNames(std::move(names));
-  NameMemory& memory = State().folderNames[{status.st_dev, status.st_ino}];
-  std::vector<NamePair> pairs = AssignDosNames(std::move(names), memory);
-  memory.clear();
-  for (const NamePair& pair : pairs) memory.emplace(pair.host, pair.dos);
-  return pairs;
+  if (stat(folder.c_str(), &status) != 0) return nullptr;
+  const FolderIndex& index = IndexOf(status);
+  if (SameTime(index.stamp, status.st_mtim)) return &index.names;
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+    names.push_back(entry.path().filename().string());
+  return &NameFolder(status, std::move(names));
 }
 
 // The host name behind one DOS name in a host folder. A short name stored
 // upper-case on the host is always its own DOS name (upper case sorts before
-// every other spelling of it), so only other names need the folder's list.
+// every other spelling of it), so only other names need the folder's index.
 bool LookupName(const std::filesystem::path& folder, const std::string& dosName, std::string& hostName) {
   struct stat status;
   if (lstat((folder / dosName).c_str(), &status) == 0) {
     hostName = dosName;
     return true;
   }
-  std::vector<std::string> names;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-    names.push_back(entry.path().filename().string());
-  for (NamePair& pair : NameFolder(folder, std::move(names))) {
-    if (pair.dos == dosName) {
-      hostName = std::move(pair.host);
-      return true;
-    }
-  }
-  return false;
+  const FolderNames* names = CurrentNames(folder);
+  const std::string* host = names ? names->HostOf(dosName) : nullptr;
+  if (host) hostName = *host;
+  return host != nullptr;
 }
 
 bool IsFolder(const std::filesystem::path& host, struct stat& status) {
@@ -226,25 +236,46 @@ uint16_t ReadFolder(const DosPath& folder, std::vector<FolderEntry>& entries) {
   std::unique_ptr<DIR, FolderCloser> stream(opendir(host.c_str()));
   if (!stream) return ErrorFromErrno(errno, 5);
   Access access(host);
-  struct stat status;
-  if (fstat(dirfd(stream.get()), &status) != 0 || !access.Permitted(status, S_IRUSR, S_IRGRP, S_IROTH)) return 5;
+  struct stat self;
+  if (fstat(dirfd(stream.get()), &self) != 0 || !access.Permitted(self, S_IRUSR, S_IRGRP, S_IROTH)) return 5;
   std::vector<std::string> names;
   while (const dirent* item = readdir(stream.get())) {
     std::string_view name = item->d_name;
     if (name != "." && name != "..") names.emplace_back(name);
   }
   entries.reserve(names.size() + 2);
-  if (!folder.names.empty()) AddDotEntries(host, status, access, entries);
+  if (!folder.names.empty()) AddDotEntries(host, self, access, entries);
   int descriptor = dirfd(stream.get());
   // An entry whose DOS path would pass 79 characters cannot be reached.
   size_t prefix = FormatPath(folder).size() + (folder.names.empty() ? 0 : 1);
-  for (NamePair& pair : NameFolder(host, std::move(names))) {
+  for (NamePair& pair : NameFolder(self, std::move(names)).Pairs()) {
+    struct stat status;
     if (prefix + pair.dos.size() > MaxPath) continue;
     if (fstatat(descriptor, pair.host.c_str(), &status, 0) != 0) continue;  // a dangling link
     if (S_ISDIR(status.st_mode) && above.contains({status.st_dev, status.st_ino})) continue;
     entries.push_back(MakeEntry(std::move(pair.dos), std::move(pair.host), status, access));
   }
   return 0;
+}
+
+FolderChange::FolderChange(const std::filesystem::path& folder) : folder_(folder) {
+  struct stat status;
+  if (stat(folder.c_str(), &status) != 0) return;
+  FolderIndex& index = IndexOf(status);
+  if (SameTime(index.stamp, status.st_mtim)) index_ = &index;
+}
+
+FolderChange::~FolderChange() {
+  struct stat status;
+  if (index_ && stat(folder_.c_str(), &status) == 0) index_->stamp = status.st_mtim;
+}
+
+void FolderChange::Added(const std::string& hostName) {
+  if (index_) index_->names.Add(hostName);
+}
+
+void FolderChange::Removed(const std::string& hostName) {
+  if (index_) index_->names.Remove(hostName);
 }
 
 uint8_t AttributesOf(const std::filesystem::path& host, const struct stat& status) {
