@@ -14,6 +14,7 @@ namespace viewer {
 using display::ColorMaps;
 
 ByteSourceProc ByteSource = nullptr;
+HeldBytesProc HeldBytes = nullptr;
 RowStepperProc RowStepper = nullptr;
 ScreenDescriptorRecord ScreenDescriptor{};
 ImageDescriptorRecord ImageDescriptor{};
@@ -24,6 +25,7 @@ std::list<CommentLine> CommentLines;
 
 void ResetViewerState() {
   ByteSource = nullptr;
+  HeldBytes = nullptr;
   RowStepper = nullptr;
   ScreenDescriptor = {};
   ImageDescriptor = {};

@@ -2,6 +2,8 @@
 // ViewGifFile, and the beep and Esc test that the viewer shares.
 #include "viewer/view.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -85,6 +87,14 @@ uint8_t BufferedByteReader() {
   return ViewFile.ReadBuffer[ViewFile.BufPos++ - 1];
 }
 
+uint16_t BufferedHeldBytes(uint8_t* to, uint16_t count) {
+  if (ViewFile.BufPos > ViewFile.BufCount) return 0;
+  const uint16_t taken = std::min(count, uint16_t(ViewFile.BufCount - ViewFile.BufPos + 1));
+  std::memcpy(to, ViewFile.ReadBuffer + ViewFile.BufPos - 1, taken);
+  ViewFile.BufPos = uint16_t(ViewFile.BufPos + taken);
+  return taken;
+}
+
 void AbortView(bool withBeep) {
   if (display::GraphicsActive) display::LeaveGraphicsMode();
   if (withBeep) {
@@ -107,6 +117,7 @@ bool EscPressed() {
 
 bool ViewGifFile(std::string_view path) {
   ByteSource = BufferedByteReader;
+  HeldBytes = BufferedHeldBytes;
   RowStepper = StepRow;
   const std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[ReadBufferSize]);
   if (!buffer) return false;

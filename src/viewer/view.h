@@ -6,11 +6,17 @@
 namespace viewer {
 
 using ByteSourceProc = uint8_t (*)();
+using HeldBytesProc = uint16_t (*)(uint8_t* to, uint16_t count);
 using RowStepperProc = void (*)();
 
 // The next byte of the open GIF file; set by ViewGifFile to BufferedByteReader
 // at the start of every view.
 extern ByteSourceProc ByteSource;
+// ByteSource's bulk entry: copies up to count of the bytes that ByteSource
+// would deliver next and already holds in memory, and advances past them;
+// returns how many, 0 when the next byte needs a ByteSource call. Set
+// together with ByteSource; null for a source without one.
+extern HeldBytesProc HeldBytes;
 // Called by the decoder for every full RowBuffer; set by ViewGifFile to StepRow.
 extern RowStepperProc RowStepper;
 
@@ -20,6 +26,8 @@ constexpr uint16_t ReadBufferSize = 8192;
 // the file the view ends: as an abort with two beeps while no graphics mode is
 // on, else at once with what was drawn kept on the screen.
 uint8_t BufferedByteReader();
+// BufferedByteReader's bulk entry: the bytes left in the read buffer.
+uint16_t BufferedHeldBytes(uint8_t* to, uint16_t count);
 
 // Leaves graphics mode, beeps twice when asked, and unwinds to ViewGifFile.
 [[noreturn]] void AbortView(bool withBeep);

@@ -1,8 +1,9 @@
 // Fixtures of the viewer tests: a byte source over memory, a row stepper that
-// records what the decoder hands over; giflib's decoding from the shared
-// fixtures.
+// records what the decoder hands over, generated files that cover the
+// decoder's rules; giflib's decoding from the shared fixtures.
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,8 @@
 
 namespace viewer::test {
 
-// Makes ByteSource deliver bytes from memory; past the end it delivers 0 and
-// counts the over-read.
+// Makes ByteSource (and HeldBytes) deliver bytes from memory; past the end
+// ByteSource delivers 0 and counts the over-read.
 struct MemorySource {
   static void Use(std::vector<uint8_t> bytes);
   static size_t Position();
@@ -42,6 +43,28 @@ uint8_t Shuffled(uint8_t pixel);
 // decoder results in file order.
 std::vector<int16_t> DecodeFile(const std::vector<uint8_t>& file, uint16_t screenWidth = 1024,
                                 uint16_t screenHeight = 768);
+
+// A file's bytes.
+std::vector<uint8_t> ReadFile(const std::filesystem::path& path);
+// The damaged files collected elsewhere: the shared corpus beside the
+// repository, or the folder GIFDESK_DAMAGED_DIR names.
+std::filesystem::path DamagedFolder();
+
+tools::LzwOptions Lzw(uint8_t codeSize, std::vector<uint8_t> lengths = {255},
+                      tools::WhenFull whenFull = tools::WhenFull::Clear);
+
+// One image of noise-like pixels below colours, coded with lzw.
+tools::File OneImageFile(uint16_t width, uint16_t height, int colours, tools::LzwOptions lzw, bool interlaced = false,
+                         uint32_t seed = 1);
+
+struct NamedFile {
+  const char* name;
+  tools::File file;
+};
+// Well-formed files over every code size, interlacing, sub-block lengths, full
+// tables with and without a clear code, rows wider than RowBuffer and several
+// images with local tables.
+std::vector<NamedFile> FixtureFiles();
 
 using testsupport::GiflibDecode;
 using testsupport::GiflibImage;

@@ -18,6 +18,7 @@ namespace viewer {
 namespace {
 
 using test::DecodeFile;
+using test::Lzw;
 using test::MemorySource;
 using test::RowRecorder;
 using tools::Image;
@@ -39,78 +40,7 @@ class DecoderTest : public ::testing::Test {
 
 // ---- Against giflib -----------------------------------------------------------
 
-struct GiflibCase {
-  const char* name;
-  tools::File file;
-};
-
-tools::File OneImageFile(uint16_t width, uint16_t height, int colours, LzwOptions lzw, bool interlaced = false,
-                         uint32_t seed = 1) {
-  tools::File file = tools::OneImage(width, height, std::vector<tools::Rgb>(256, tools::Rgb{1, 2, 3}),
-                                     test::TestPixels(width, height, colours, seed), interlaced);
-  std::get<Image>(file.blocks.front()).lzw = std::move(lzw);
-  return file;
-}
-
-LzwOptions Lzw(uint8_t codeSize, std::vector<uint8_t> lengths = {255}, WhenFull whenFull = WhenFull::Clear) {
-  LzwOptions lzw;
-  lzw.codeSize = codeSize;
-  lzw.subBlockLengths = std::move(lengths);
-  lzw.whenFull = whenFull;
-  return lzw;
-}
-
-tools::File SeveralImagesFile() {
-  tools::File file;
-  file.width = 320;
-  file.height = 200;
-  file.globalTable.assign(16, tools::Rgb{9, 9, 9});
-  const std::vector<std::pair<size_t, bool>> tables = {{0, false}, {4, true}, {256, false}, {0, true}};
-  uint16_t left = 0;
-  for (const auto& [tableSize, interlaced] : tables) {
-    Image image;
-    image.left = left;
-    image.top = uint16_t(left / 2);
-    image.width = 61;
-    image.height = 29;
-    image.interlaced = interlaced;
-    image.localTable.assign(tableSize, tools::Rgb{5, 6, 7});
-    const int colours = tableSize ? int(tableSize) : 16;
-    image.pixels = test::TestPixels(image.width, image.height, colours, left + 3u);
-    image.lzw.codeSize = uint8_t(std::max(2, std::countr_zero(unsigned(colours))));
-    file.blocks.push_back(std::move(image));
-    left = uint16_t(left + 70);
-  }
-  file.blocks.insert(file.blocks.begin() + 2, tools::Comment{"between\r"});
-  return file;
-}
-
-std::vector<GiflibCase> GiflibCases() {
-  std::vector<GiflibCase> cases;
-  static const std::array<const char*, 9> codeSizeNames = {"", "", "CodeSize2", "CodeSize3", "CodeSize4",
-                                                           "CodeSize5", "CodeSize6", "CodeSize7", "CodeSize8"};
-  for (uint8_t size = 2; size <= 8; ++size) {
-    cases.push_back({codeSizeNames[size], OneImageFile(97, 41, 1 << size, Lzw(size))});
-  }
-  static const std::array<std::pair<const char*, uint16_t>, 6> interlaced = {
-      {{"Interlaced1", 1}, {"Interlaced3", 3}, {"Interlaced5", 5}, {"Interlaced8", 8}, {"Interlaced20", 20},
-       {"Interlaced77", 77}}};
-  for (const auto& [name, height] : interlaced) cases.push_back({name, OneImageFile(53, height, 16, Lzw(4), true)});
-  static const std::array<std::pair<const char*, std::vector<uint8_t>>, 5> blocks = {
-      {{"SubBlocks1", {1}}, {"SubBlocks2", {2}}, {"SubBlocks63", {63}}, {"SubBlocks254", {254}},
-       {"SubBlocksMixed", {1, 255, 3, 64, 200, 61, 62}}}};
-  for (const auto& [name, lengths] : blocks) cases.push_back({name, OneImageFile(131, 57, 64, Lzw(6, lengths))});
-  // Noise fills all 4096 entries many times over.
-  cases.push_back({"FullTableWithClear", OneImageFile(400, 300, 256, Lzw(8, {255}, WhenFull::Clear))});
-  cases.push_back({"FullTableWithoutClear", OneImageFile(400, 300, 256, Lzw(8, {255}, WhenFull::Keep))});
-  cases.push_back({"FullTableWithoutClearSmallCodes", OneImageFile(300, 300, 4, Lzw(2, {17}, WhenFull::Keep))});
-  cases.push_back({"InterlacedFullTable", OneImageFile(256, 203, 256, Lzw(8, {255}, WhenFull::Keep), true)});
-  cases.push_back({"WiderThanRowBuffer", OneImageFile(2100, 4, 8, Lzw(3))});
-  cases.push_back({"SeveralImagesLocalTables", SeveralImagesFile()});
-  return cases;
-}
-
-class GiflibComparison : public DecoderTest, public ::testing::WithParamInterface<GiflibCase> {};
+class GiflibComparison : public DecoderTest, public ::testing::WithParamInterface<test::NamedFile> {};
 
 TEST_P(GiflibComparison, RowsEqualGiflibLinesInCursorOrder) {
   const std::vector<uint8_t> bytes = tools::Encode(GetParam().file);
@@ -139,7 +69,7 @@ TEST_P(GiflibComparison, RowsEqualGiflibLinesInCursorOrder) {
   EXPECT_EQ(next, rows.size()) << "more rows than giflib has lines";
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, GiflibComparison, ::testing::ValuesIn(GiflibCases()),
+INSTANTIATE_TEST_SUITE_P(Fixtures, GiflibComparison, ::testing::ValuesIn(test::FixtureFiles()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Hand-made code streams ----------------------------------------------------
