@@ -44,32 +44,72 @@ void ExpectSameFrame(const pc::Frame& shown, const pc::Frame& expected) {
   EXPECT_EQ(differing, 0u);
 }
 
-TEST_F(Window, TextModeIsShownPixelForPixelAt720x400) {
+// The centre of every line of the frame, in a window as wide as the frame
+// and of 4:3 shape, shows that line pixel for pixel.
+void ExpectLinesShownAt4By3(const pc::Frame& shot, const pc::Frame& frame) {
+  ASSERT_EQ(shot.width, frame.width);
+  ASSERT_EQ(shot.height, frame.width * 3 / 4);
+  size_t differing = 0;
+  for (int y = 0; y < frame.height; ++y) {
+    const int shownY = (2 * y + 1) * shot.height / (2 * frame.height);
+    for (int x = 0; x < frame.width; ++x)
+      differing += shot.pixels[size_t(shownY * shot.width + x)] != frame.pixels[size_t(y * frame.width + x)];
+  }
+  EXPECT_EQ(differing, 0u);
+}
+
+TEST_F(Window, TextModeIsShownAt4By3AsAMonitorShowsIt) {
   const char text[] = "gifdesk \x11\xC4\xD9 view";
   for (uint16_t i = 0; text[i]; ++i) {
     platform::WriteFar(0xB800, uint16_t(2 * (80 + i)), uint8_t(text[i]));
     platform::WriteFar(0xB800, uint16_t(2 * (80 + i) + 1), uint8_t(0x1E + i));
   }
-  Open(720, 400);
+  Open(720, 540);
   EXPECT_FALSE(platform::KeyPressed());
-  ExpectSameFrame(window_->Screenshot(), machine_->ScanOut());
+  ExpectLinesShownAt4By3(window_->Screenshot(), machine_->ScanOut());
 }
 
-TEST_F(Window, CgaTextIsStretchedToTheVgaTextShape) {
+TEST_F(Window, CgaTextLinesAreDrawnTaller) {
   testsupport::TestPc cga("cga");
   platform::WriteFar(0xB800, 0, 0xDB);
   platform::WriteFar(0xB800, 1, 0x0F);
-  window_ = std::make_unique<host::WindowHost>(720, 400);
+  window_ = std::make_unique<host::WindowHost>(640, 480);
   cga->SetHost(window_.get());
   EXPECT_FALSE(platform::KeyPressed());
   const pc::Frame shot = window_->Screenshot();
+  const pc::Frame frame = cga->ScanOut();
   cga->SetHost(nullptr);
-  // The full block of cell (0, 0), 8x8 dots, fills 9x16 window pixels.
+  ExpectLinesShownAt4By3(shot, frame);
+  // The full block of cell (0, 0), 8x8 dots, fills 8x19 window pixels.
   auto at = [&](int x, int y) { return shot.pixels[size_t(y * shot.width + x)]; };
   EXPECT_EQ(at(0, 0), 0xFFFFFFu);
-  EXPECT_EQ(at(8, 15), 0xFFFFFFu);
-  EXPECT_EQ(at(9, 0), 0u);
-  EXPECT_EQ(at(0, 16), 0u);
+  EXPECT_EQ(at(7, 18), 0xFFFFFFu);
+  EXPECT_EQ(at(8, 0), 0u);
+  EXPECT_EQ(at(0, 20), 0u);
+}
+
+TEST(WindowSize, TheFirstIsTheLargestWholeMultipleOf640x480InNineTenthsOfTheDesktopAtLeast720x540) {
+  struct Case {
+    int width, height;
+    host::WindowSize first;
+  };
+  const Case cases[] = {
+      {1600, 1000, {720, 540}},   {1920, 1050, {720, 540}},  {2560, 1400, {1280, 960}},
+      {3840, 2100, {1920, 1440}}, {1024, 768, {720, 540}},   {800, 600, {720, 540}},
+      {700, 500, {640, 480}},     {640, 480, {640, 480}},    {600, 600, {600, 450}},
+      {320, 200, {266, 200}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(host::FirstWindowSize(c.width, c.height), c.first) << c.width << "x" << c.height;
+  }
+}
+
+TEST_F(Window, OpensAtItsFirstSizeOnTheDesktop) {
+  Open(0, 0);  // SDL's dummy desktop is 1024x768
+  EXPECT_FALSE(platform::KeyPressed());
+  const pc::Frame shot = window_->Screenshot();
+  EXPECT_EQ(shot.width, 720);
+  EXPECT_EQ(shot.height, 540);
 }
 
 TEST_F(Window, GraphicsModeAtItsOwnSizeIsShownPixelForPixel) {

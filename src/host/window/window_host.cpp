@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -117,12 +118,12 @@ struct WindowHost::Impl {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
   int textureWidth = 0, textureHeight = 0;
-  bool textMode = true;
   SDL_AudioDeviceID audio = 0;
   int sampleRate = 0;
   std::optional<ToneRenderer> tones;
   bool closed = false;
   bool exposed = true;
+  int windowedWidth = 0, windowedHeight = 0;
   uint64_t lastVideoChanges = ~0ull, lastModeChanges = ~0ull;
   uint64_t lastPresentTicks = 0;
 
@@ -136,6 +137,7 @@ struct WindowHost::Impl {
   void QueueSamples(const std::vector<int16_t>& samples);
   void FeedSound(pc::Pc& pc);
   void SetSpeaker(pc::Pc& pc, uint16_t hertz);
+  void ToggleFullScreen();
   void Close();
 };
 
@@ -174,17 +176,19 @@ void WindowHost::Impl::Upload(const pc::Frame& frame) {
   if (texture) SDL_UpdateTexture(texture, nullptr, frame.pixels.data(), frame.width * 4);
 }
 
-// Text modes fill the largest area shaped as the VGA's 720x400 text screen
-// (which a 720x400 window shows pixel for pixel; the CGA's 640x200 and the
-// MDA's 720x350 text are stretched to it as their monitors did); graphics
-// modes fill the largest 4:3 area.
+// Every mode fills the largest 4:3 area, as a monitor shows it: the VGA's
+// 720x400 text and the 200- and 350-line modes with their lines drawn
+// taller. Pixels are scaled to the nearest: the screens are text and few
+// colours, often dithered, which a smooth filter would blur and mix into
+// colours that the PC never showed.
 void WindowHost::Impl::Compose() const {
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
   if (!texture) return;
+  SDL_RenderSetViewport(renderer, nullptr);  // the whole output, as it is now
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer, &w, &h);
-  const SDL_Rect target = textMode ? Fit(w, h, 720, 400) : Fit(w, h, 4, 3);
+  const SDL_Rect target = Fit(w, h, 4, 3);
   SDL_RenderCopy(renderer, texture, nullptr, &target);
 }
 
@@ -199,10 +203,19 @@ void WindowHost::Impl::Present(pc::Pc& pc) {
   lastVideoChanges = pc.VideoChanges();
   lastPresentTicks = now;
   exposed = false;
-  textMode = pc.InTextMode();
   Upload(pc.ScanOut());
   Compose();
   SDL_RenderPresent(renderer);
+}
+
+// Without a window manager the window keeps its size through full screen
+// while SDL takes it as changed; coming back, it is given its size again.
+void WindowHost::Impl::ToggleFullScreen() {
+  const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (!full) SDL_GetWindowSize(window, &windowedWidth, &windowedHeight);
+  SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (full) SDL_SetWindowSize(window, windowedWidth, windowedHeight);
+  exposed = true;
 }
 
 void WindowHost::Impl::Close() {
@@ -224,9 +237,7 @@ void WindowHost::Impl::Handle(const SDL_Event& event, pc::Pc& pc) {
     case SDL_KEYDOWN: {
       const SDL_Keysym& k = event.key.keysym;
       if ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT)) {
-        const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-        SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        exposed = true;
+        ToggleFullScreen();
         break;
       }
       if (const uint16_t word = KeyPressWord(k)) pc.PushKey(word);
@@ -281,11 +292,28 @@ void WindowHost::Impl::SetSpeaker(pc::Pc& pc, uint16_t hertz) {
   QueueSamples(samples);
 }
 
+WindowSize FirstWindowSize(int usableWidth, int usableHeight) {
+  const int width = usableWidth * 9 / 10, height = usableHeight * 9 / 10;
+  const int multiple = std::min(width / 640, height / 480);
+  if (multiple >= 2) return {640 * multiple, 480 * multiple};
+  if (width >= 720 && height >= 540) return {720, 540};
+  if (usableWidth >= 640 && usableHeight >= 480) return {640, 480};
+  const SDL_Rect fit = Fit(usableWidth, usableHeight, 4, 3);
+  return {fit.w, fit.h};
+}
+
 WindowHost::WindowHost(int width, int height) : impl_(std::make_unique<Impl>()) {
   const std::string desktops = DesktopDrivers();
   if (desktops.empty()) throw std::runtime_error("cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)");
   SDL_SetHint(SDL_HINT_VIDEODRIVER, desktops.c_str());
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+  if (width <= 0 || height <= 0) {
+    SDL_Rect desktop{0, 0, 640, 480};
+    SDL_GetDisplayUsableBounds(0, &desktop);
+    const WindowSize first = FirstWindowSize(desktop.w, desktop.h);
+    width = first.width;
+    height = first.height;
+  }
   impl_->window = SDL_CreateWindow("gifdesk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                    SDL_WINDOW_RESIZABLE);
   if (impl_->window) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, 0);

@@ -1,7 +1,6 @@
-// The desktop window: the PC's screen in a resizable SDL window (text modes
-// in the shape of the VGA's 720x400 text screen, graphics modes with their
-// 4:3 aspect), Alt-Enter for full screen, key events as BIOS key words, tones
-// as square waves. Closing the window answers every further poll and wait with Esc, so
+// The desktop window: the PC's screen in a resizable SDL window, every mode
+// at the 4:3 shape a monitor gives it, Alt-Enter for full screen, key events
+// as BIOS key words, tones as square waves. Closing the window answers every further poll and wait with Esc, so
 // that the program leaves by its own way out.
 #pragma once
 #include <memory>
@@ -10,11 +9,24 @@
 
 namespace host {
 
+struct WindowSize {
+  int width, height;
+  bool operator==(const WindowSize&) const = default;
+};
+
+// The window's first size on a desktop whose usable area is width x height:
+// the largest whole multiple of 640x480 within nine tenths of it; where that
+// is 640x480 itself, 720x540 instead (the text screen is 720 dots wide, and
+// 640 would drop a dot of every character) where it fits; 640x480 where
+// only the whole area holds that; else the largest 4:3 size it holds.
+WindowSize FirstWindowSize(int usableWidth, int usableHeight);
+
 class WindowHost : public pc::Host {
  public:
-  // Opens the window (its inner size in pixels) and, where there is one, the
-  // sound device. Throws std::runtime_error when no window can be opened.
-  explicit WindowHost(int width = 720, int height = 400);
+  // Opens the window (its inner size in pixels; 0 for its first size on the
+  // desktop) and, where there is one, the sound device. Throws
+  // std::runtime_error when no window can be opened.
+  explicit WindowHost(int width = 0, int height = 0);
   ~WindowHost() override;
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
