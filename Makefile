@@ -1,14 +1,15 @@
-# gifdesk: make run | make test | make bench
+# gifdesk: make run | make test | make bench | make install | make package
 BUILD ?= build
 JOBS ?= $(shell nproc)
 WERROR ?= 0
 SANITIZE ?= 0
+PREFIX ?= /usr/local
 CMAKE_FLAGS = -DGIFDESK_WERROR=$(if $(filter 1,$(WERROR)),ON,OFF) \
               -DGIFDESK_SANITIZE=$(if $(filter 1,$(SANITIZE)),ON,OFF)
 
 MAKEFLAGS += --no-print-directory
 
-.PHONY: run test bench setup configure build fuzz-ci clean
+.PHONY: run test bench setup configure build install package fuzz-ci clean
 
 setup:
 	@scripts/setup
@@ -26,6 +27,15 @@ run: configure
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Into $(DESTDIR)$(PREFIX); builds only what is installed.
+install: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target installables
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package gifdesk_VERSION_ARCH.deb, in $(BUILD).
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 bench: setup
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DGIFDESK_TESTS=OFF >/dev/null
