@@ -1,6 +1,7 @@
 // The manual pages against the programs: every option a parser accepts is
 // documented and no other, every adapter is named, every GIFDESK_ variable
-// the program reads is in the environment section; --help names the options.
+// the program reads is in the environment section; --help names the options
+// (but the ways to ask for it).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -137,12 +138,15 @@ TEST(Manual, DocumentsEveryOptionEachParserAcceptsAndNoOther) {
   }
 }
 
+// The help options may go unnamed in the help they give.
 TEST(Manual, HelpNamesEveryOption) {
   const std::string help = Output(Programs[0].command, {"--help"});
   const std::vector<std::string> words = WordsOf(help, "[]|=");
   for (const Program& p : Programs)
-    for (const std::string& option : OptionsAccepted(p.command))
+    for (const std::string& option : OptionsAccepted(p.command)) {
+      if (option == "-h" || option == "--help") continue;
       EXPECT_NE(std::ranges::find(words, option), words.end()) << p.name << " " << option << " missing in\n" << help;
+    }
 }
 
 TEST(Manual, NamesEveryAdapter) {

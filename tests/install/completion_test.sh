@@ -69,8 +69,8 @@ check() {
 }
 
 # Every option the parsers take, and no other.
-check 'gifdesk --' "$(accepted gifdesk)"
-check 'gifdesk-render --' "$(accepted gifdesk-render)"
+check 'gifdesk -' "$(accepted gifdesk)"
+check 'gifdesk-render -' "$(accepted gifdesk-render)"
 
 # Option values, after a blank and after "=".
 cases=(
