@@ -258,7 +258,7 @@ TEST(Tones, BeepIsASquareWaveOfItsFrequencyForExactlyItsLength) {
       EXPECT_EQ(Runs(s), (std::vector<std::pair<bool, size_t>>{{false, start}, {true, length}, {false, s.size() - start - length}}));
       int crossings = 0;
       for (size_t i = start + 1; i < start + length; ++i) {
-        EXPECT_EQ(std::abs(s[i]), host::ToneRenderer::Amplitude);
+        EXPECT_EQ(std::abs(s[i]), host::ToneRenderer::kAmplitude);
         crossings += (s[i] > 0) != (s[i - 1] > 0);
       }
       // A square wave crosses zero twice per period: 0.1 s holds 2 * hertz / 10 half periods.

@@ -4,11 +4,11 @@
 #include <stdexcept>
 
 #include "host/headless/shots.h"
+#include "host/keys.h"
 
 namespace host {
 
 namespace {
-constexpr uint16_t EscKey = 0x011B;
 }  // namespace
 
 HeadlessHost::HeadlessHost(std::string_view script, std::filesystem::path shotFolder)
@@ -55,7 +55,7 @@ void HeadlessHost::Pump(pc::Pc& pc, pc::WaitKind kind, uint32_t /*milliseconds*/
   if (pc.HasKey()) return;
   if (kind == pc::WaitKind::Block) {
     RunStepsUntilKey(pc);
-    if (!pc.HasKey()) pc.PushKey(EscKey);
+    if (!pc.HasKey()) pc.PushKey(BiosKeyWord(PcKey::Esc, 0));
   } else if (kind == pc::WaitKind::Poll && PollKeyIsNext()) {
     RunStepsUntilKey(pc);
   }

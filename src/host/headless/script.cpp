@@ -42,10 +42,10 @@ uint16_t KeyOf(const Token& token, std::string_view name) {
 }
 
 ScriptStep ParseStep(const Token& token) {
-  constexpr std::string_view wait = "wait:", shot = "shot:";
+  constexpr std::string_view kWait = "wait:", kShot = "shot:";
   const std::string_view text = token.text;
-  if (text.starts_with(wait)) {
-    const std::string_view digits = text.substr(wait.size());
+  if (text.starts_with(kWait)) {
+    const std::string_view digits = text.substr(kWait.size());
     uint32_t ms = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), ms);
     if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
@@ -53,8 +53,8 @@ ScriptStep ParseStep(const Token& token) {
     }
     return {ScriptStep::Wait, 0, ms, {}};
   }
-  if (text.starts_with(shot)) {
-    const std::string_view name = text.substr(shot.size());
+  if (text.starts_with(kShot)) {
+    const std::string_view name = text.substr(kShot.size());
     if (name.empty() || name.find('/') != std::string_view::npos || name == "." || name == "..") {
       Malformed(token, "shot needs a file name");
     }

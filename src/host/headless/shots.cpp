@@ -31,14 +31,14 @@ void WritePng(const pc::Frame& frame, const std::filesystem::path& file) {
 }
 
 std::string TextDump(const pc::TextScreen& text) {
-  static constexpr char Hex[] = "0123456789ABCDEF";
+  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string characters, attributes;
   for (int row = 0; row < text.rows; ++row) {
     for (int column = 0; column < text.columns; ++column) {
       const pc::TextCell cell = text.cells[size_t(row * text.columns + column)];
       pc::AppendCp437AsUtf8(characters, cell.character);
-      attributes += Hex[cell.attribute >> 4];
-      attributes += Hex[cell.attribute & 15];
+      attributes += kHex[cell.attribute >> 4];
+      attributes += kHex[cell.attribute & 15];
     }
     characters += '\n';
     attributes += '\n';

@@ -180,14 +180,14 @@ size_t KeyDecoder::DecodeOne(std::string_view s, bool final) {
   if (s[0] != kEsc) return DecodeText(s, false, final);
   if (s.size() == 1) {
     if (!final) return 0;
-    Emit(0x011B);
+    Emit(BiosKeyWord(PcKey::Esc, 0));
     return 1;
   }
   switch (s[1]) {
     case '[': return DecodeCsi(s, final);
     case '_':
     case 'P': return DecodeString(s, final);
-    case kEsc: Emit(0x011B); return 1;
+    case kEsc: Emit(BiosKeyWord(PcKey::Esc, 0)); return 1;
     case 'O': {
       if (s.size() < 3 && !final) return 0;
       const std::optional<PcKey> key = s.size() < 3 ? std::nullopt : LetterKey(s[2]);
@@ -198,7 +198,7 @@ size_t KeyDecoder::DecodeOne(std::string_view s, bool final) {
       // rxvt-style Ctrl-arrows (tmux without xterm keys) and keypad Enter.
       static constexpr std::string_view kCtrlArrows = "abcd";
       if (s.size() >= 3 && s[2] == 'M') {
-        Emit(0x1C0D);
+        Emit(BiosKeyWord(PcKey::Enter, 0));
         return 3;
       }
       if (s.size() >= 3 && kCtrlArrows.find(s[2]) != std::string_view::npos) {
@@ -247,7 +247,7 @@ size_t KeyDecoder::DecodeText(std::string_view s, bool alt, bool final) {
 size_t KeyDecoder::DecodeCsi(std::string_view s, bool final) {
   const auto incomplete = [&]() -> size_t {
     if (!final) return 0;
-    Emit(0x011B);  // a cut-off sequence: the Esc was a key; the rest is text
+    Emit(BiosKeyWord(PcKey::Esc, 0));  // a cut-off sequence: the Esc was a key; the rest is text
     return 1;
   };
   if (s.size() < 3) return incomplete();

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 
+#include "host/keys.h"
 #include "host/terminal/key_decoder.h"
 #include "host/terminal/picture_painter.h"
 #include "host/terminal/terminal_modes.h"
@@ -18,7 +19,6 @@ namespace host {
 namespace {
 
 constexpr int kNeededColumns = 80, kNeededRows = 25;
-constexpr uint16_t kEscKey = 0x011B, kCtrlCKey = 0x2E03;
 constexpr uint32_t kDefaultEscapeMs = 50;
 constexpr int kProbeWaitMs = 500;
 constexpr uint64_t kTextIntervalMs = 20, kPictureIntervalMs = 150;
@@ -137,7 +137,7 @@ void TerminalHost::Impl::Drain(pc::Pc& pc, int timeoutMs) {
   // While the PC's screen does not fit, keys would act on what nobody sees:
   // only the keys that leave are taken.
   for (const uint16_t key : decoder.TakeKeys())
-    if (Fits() || key == kEscKey || key == kCtrlCKey) pc.PushKey(key);
+    if (Fits() || key == BiosKeyWord(PcKey::Esc, 0) || key == BiosKeyWord(PcKey::Character, Ctrl, 'c')) pc.PushKey(key);
 }
 
 // How long a blocking wait may sleep: until a lone Esc is due, else until

@@ -12,7 +12,7 @@ void ToneRenderer::Render(uint64_t ms, std::vector<int16_t>& out) {
     }
     // Half periods counted from the tone's start: even ones high, odd ones low.
     const uint64_t half = (s - toneStart_) * 2 * hertz_ / uint64_t(rate_);
-    out.push_back(half % 2 == 0 ? Amplitude : int16_t(-Amplitude));
+    out.push_back(half % 2 == 0 ? kAmplitude : int16_t(-kAmplitude));
   }
   doneMs_ = ms;
 }
@@ -27,7 +27,7 @@ void ToneRenderer::Set(uint64_t ms, uint16_t hertz, std::vector<int16_t>& out) {
   if (hertz_ != 0) lastToneEndMs_ = doneMs_;
   if (hertz != 0 && hertz_ == 0 && lastToneEndMs_) {
     const uint64_t gap = doneMs_ - *lastToneEndMs_;
-    if (gap < MinimumGapMs) out.insert(out.end(), SampleAt(MinimumGapMs - gap), int16_t(0));
+    if (gap < kMinimumGapMs) out.insert(out.end(), SampleAt(kMinimumGapMs - gap), int16_t(0));
   }
   hertz_ = hertz;
   toneStart_ = SampleAt(doneMs_);

@@ -9,12 +9,12 @@ namespace host {
 
 class ToneRenderer {
  public:
-  static constexpr int16_t Amplitude = 6000;
+  static constexpr int16_t kAmplitude = 6000;
   // A tone that starts less than this after the previous one ended is
   // preceded by silence up to this length, so that two beeps in a row (off and
   // on again within a millisecond) are heard as two. Later audio moves on by
   // the silence added; the tones keep their lengths.
-  static constexpr uint32_t MinimumGapMs = 40;
+  static constexpr uint32_t kMinimumGapMs = 40;
 
   explicit ToneRenderer(int sampleRate) : rate_(sampleRate) {}
 

@@ -17,14 +17,13 @@
 namespace host {
 namespace {
 
-constexpr uint16_t EscKey = 0x011B;
 // Presentation: at most this often while the screen changes; text modes also
 // this often when nothing changed, for the blinking cursor and characters.
-constexpr uint64_t PresentEveryMs = 16;
-constexpr uint64_t BlinkEveryMs = 50;
+constexpr uint64_t kPresentEveryMs = 16;
+constexpr uint64_t kBlinkEveryMs = 50;
 // Silence queued ahead of a tone that starts on an idle sound device, so
 // that the tone's samples, queued as the program runs, never run dry.
-constexpr uint32_t SoundCushionMs = 60;
+constexpr uint32_t kSoundCushionMs = 60;
 
 // The PC keys SDL reports as key presses by their key codes.
 struct SdlKey {
@@ -197,7 +196,7 @@ void WindowHost::Impl::Present(pc::Pc& pc) {
   const bool modeChanged = pc.ModeChanges() != lastModeChanges;
   const bool changed = pc.VideoChanges() != lastVideoChanges;
   const uint64_t since = now - lastPresentTicks;
-  const bool due = (changed && since >= PresentEveryMs) || (pc.InTextMode() && since >= BlinkEveryMs);
+  const bool due = (changed && since >= kPresentEveryMs) || (pc.InTextMode() && since >= kBlinkEveryMs);
   if (!modeChanged && !exposed && !due) return;
   lastModeChanges = pc.ModeChanges();
   lastVideoChanges = pc.VideoChanges();
@@ -286,7 +285,7 @@ void WindowHost::Impl::SetSpeaker(pc::Pc& pc, uint16_t hertz) {
   FeedSound(pc);
   std::vector<int16_t> samples;
   if (hertz != 0 && SDL_GetQueuedAudioSize(audio) == 0) {
-    samples.assign(size_t(SoundCushionMs) * size_t(sampleRate) / 1000, 0);
+    samples.assign(size_t(kSoundCushionMs) * size_t(sampleRate) / 1000, 0);
   }
   tones->Set(pc.NowMs(), hertz, samples);
   QueueSamples(samples);
@@ -335,7 +334,7 @@ void WindowHost::Pump(pc::Pc& pc, pc::WaitKind kind, uint32_t /*milliseconds*/) 
     w.Present(pc);
     w.FeedSound(pc);
   }
-  if (w.closed && kind != pc::WaitKind::Delay && !pc.HasKey()) pc.PushKey(EscKey);
+  if (w.closed && kind != pc::WaitKind::Delay && !pc.HasKey()) pc.PushKey(BiosKeyWord(PcKey::Esc, 0));
 }
 
 void WindowHost::ToneOn(pc::Pc& pc, uint16_t hertz) { impl_->SetSpeaker(pc, hertz); }
