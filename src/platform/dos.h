@@ -6,7 +6,9 @@
 // Each drive letter stands for a host folder. Host names that are valid 8.3
 // names show as themselves upper-cased; every other name gets an alias such
 // as HOLIDA~1.GIF, derived from the sorted host names of its folder, and DOS
-// paths resolve through the aliases back to the host names.
+// paths resolve through the aliases back to the host names. Nothing outside
+// a drive's folder is ever reached: a link that stays inside it is what it
+// points to, one that leaves it or leads nowhere is absent.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -52,22 +54,32 @@ uint16_t GetAttributes(std::string_view path, uint8_t& attr);
 // Only ReadOnly has a host meaning (the write permission); other bits are kept
 // by the host's own rules.
 uint16_t SetAttributes(std::string_view path, uint8_t attr);
-// Deletes a file; a directory or a read-only file is refused with 5.
+// Deletes a file; a directory, a read-only file or a file of a read-only
+// folder is refused with 5. A link is deleted itself, never what it points to.
 uint16_t DeleteFile(std::string_view path);
-// Renames from over to, replacing to in one step when it exists, and commits
-// the folder's entries to the disk. With original (the file that from is a
-// copy of) and to carrying original's DOS name, to means the entry a copy of
-// original should replace: for an aliased name the one of the same host
-// name, and a new file takes original's host name (a copy keeps a long
-// name). A folder, a read-only file or original's own host file is refused
-// with 5; CheckReplace makes the same test without renaming.
-uint16_t ReplaceFile(std::string_view from, std::string_view to, std::string_view original = {});
+// The test CommitTempFile makes before it puts a file in place as to: with
+// original (the file that is being copied) and to carrying original's DOS
+// name, to means the entry a copy of original should replace: for an aliased
+// name the one of the same host name, and a new file takes original's host
+// name (a copy keeps a long name). A folder, a read-only file or original's
+// own host file is refused with 5.
 uint16_t CheckReplace(std::string_view to, std::string_view original);
 
 uint16_t OpenRead(std::string_view path, Handle& handle);
-// Creates a new file with a unique name in directory, open for writing;
-// path receives its full DOS path.
-uint16_t CreateTempFile(std::string_view directory, Handle& handle, std::string& path);
+// Creates a temporary file for a file to be made as destination (a DOS
+// path; the file need not exist), open for writing. It is made beside the
+// destination by the host, so its own name never counts against the 79
+// characters; where the file system allows, it has no name at all until it
+// is put in place. Closing its handle discards it, and so does every way the
+// program ends.
+uint16_t CreateTempFile(std::string_view destination, Handle& handle);
+// Puts a temporary file in place as destination with the attributes attr,
+// replacing an existing file in one step by the rules of CheckReplace, and
+// commits the folder's entries to the disk, so that the file is there before
+// anything that relies on it (a move deleting its source) happens. The
+// handle is closed whatever the result; a temporary file not put in place
+// is gone.
+uint16_t CommitTempFile(Handle handle, std::string_view destination, std::string_view original, uint8_t attr);
 uint16_t Read(Handle handle, uint8_t* buffer, uint16_t count, uint16_t& got);
 uint16_t Write(Handle handle, const uint8_t* buffer, uint16_t count, uint16_t& written);
 // Commits the file's data to the disk.

@@ -1,31 +1,27 @@
 #include "toolkit/filecopy.h"
 
-#include <string>
-
 #include "platform/dos.h"
-#include "toolkit/strings.h"
 
 namespace toolkit {
 namespace {
 
-// A handle closed on every way out.
+// A handle closed on every way out: a temporary file not committed goes.
 class OpenFile {
  public:
   OpenFile() = default;
-  ~OpenFile() { Close(); }
+  ~OpenFile() {
+    if (open_) dos::Close(handle_);
+  }
   OpenFile(const OpenFile&) = delete;
   OpenFile& operator=(const OpenFile&) = delete;
 
   uint16_t OpenRead(std::string_view path) { return Opened(dos::OpenRead(path, handle_)); }
-  uint16_t CreateTemp(std::string_view directory, std::string& path) {
-    return Opened(dos::CreateTempFile(directory, handle_, path));
+  uint16_t CreateTemp(std::string_view destination) { return Opened(dos::CreateTempFile(destination, handle_)); }
+  uint16_t Commit(std::string_view destination, std::string_view original, uint8_t attr) {
+    open_ = false;
+    return dos::CommitTempFile(handle_, destination, original, attr);
   }
   dos::Handle Get() const { return handle_; }
-  uint16_t Close() {
-    if (!open_) return 0;
-    open_ = false;
-    return dos::Close(handle_);
-  }
 
  private:
   uint16_t Opened(uint16_t error) {
@@ -35,30 +31,6 @@ class OpenFile {
 
   dos::Handle handle_ = 0;
   bool open_ = false;
-};
-
-// The temporary file beside the destination: removed unless it was put in
-// place.
-class TempFile {
- public:
-  TempFile() = default;
-  ~TempFile() {
-    if (path_.empty()) return;
-    file_.Close();
-    dos::SetAttributes(path_, dos::Archive);  // a read-only file cannot be deleted
-    dos::DeleteFile(path_);
-  }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-
-  uint16_t Create(std::string_view directory) { return file_.CreateTemp(directory, path_); }
-  OpenFile& File() { return file_; }
-  const std::string& Path() const { return path_; }
-  void Keep() { path_.clear(); }
-
- private:
-  OpenFile file_;
-  std::string path_;
 };
 
 uint16_t CopyData(dos::Handle from, dos::Handle to, uint8_t* buffer, uint16_t size) {
@@ -78,17 +50,14 @@ uint16_t CopyFile(std::string_view source, std::string_view destination, uint8_t
   OpenFile from;
   if (dos::GetAttributes(source, attr) != 0 || from.OpenRead(source) != 0) return CopySourceFailed;
   if (dos::CheckReplace(destination, source) != 0) return CopyCreateFailed;
-  TempFile to;
-  if (to.Create(DirectoryOf(destination)) != 0) return CopyCreateFailed;
-  if (uint16_t result = CopyData(from.Get(), to.File().Get(), buffer, size)) return result;
+  OpenFile to;
+  if (to.CreateTemp(destination) != 0) return CopyCreateFailed;
+  if (uint16_t result = CopyData(from.Get(), to.Get(), buffer, size)) return result;
   uint32_t time = 0;
   if (dos::GetFileTime(from.Get(), time) != 0) return CopyGetTimeFailed;
-  if (dos::SetFileTime(to.File().Get(), time) != 0) return CopySetTimeFailed;
-  if (dos::Flush(to.File().Get()) != 0) return CopyWriteFailed;
-  if (to.File().Close() != 0) return CopyCloseFailed;
-  if (dos::SetAttributes(to.Path(), attr) != 0) return CopySetTimeFailed;
-  if (dos::ReplaceFile(to.Path(), destination, source) != 0) return CopyCloseFailed;
-  to.Keep();
+  if (dos::SetFileTime(to.Get(), time) != 0) return CopySetTimeFailed;
+  if (dos::Flush(to.Get()) != 0) return CopyWriteFailed;
+  if (to.Commit(destination, source, attr) != 0) return CopyCloseFailed;
   return CopyDone;
 }
 

@@ -13,18 +13,18 @@ enum CopyResults : uint16_t {
   CopyReadFailed = 3,
   CopyWriteFailed = 4,        // a write error, fewer bytes written than read, or the flush failed
   CopyGetTimeFailed = 5,
-  CopySetTimeFailed = 6,      // setting the date, time or attributes failed
-  CopyCloseFailed = 7,        // closing the destination, or putting it in place, failed
+  CopySetTimeFailed = 6,      // setting the date and time failed
+  CopyCloseFailed = 7,        // putting the destination in place with its attributes failed
 };
 
 // Copies source into destination (both DOS paths) in pieces of at most
 // size bytes through buffer; the destination gets the source's date, time
 // and attributes. The data goes into a temporary file beside the
-// destination, flushed to the disk and renamed over the destination only
-// once complete: any failure leaves an existing destination as it was and
-// no partial file. Source and destination naming one host file is refused.
-// A destination under the source's own DOS name is the entry a copy of the
-// source should replace (see dos::ReplaceFile).
+// destination, flushed to the disk and put in place only once complete: any
+// failure, or the program's end, leaves an existing destination as it was
+// and no partial file. Source and destination naming one host file is
+// refused. A destination under the source's own DOS name is the entry a
+// copy of the source should replace (see dos::CheckReplace).
 uint16_t CopyFile(std::string_view source, std::string_view destination, uint8_t* buffer, uint16_t size);
 
 }  // namespace toolkit

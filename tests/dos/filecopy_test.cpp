@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <functional>
 
@@ -116,9 +118,8 @@ TEST_F(FileCopy, AFailedCopyLosesNothingAndLeavesNothing) {
       {"same file through a link",
        [](const std::filesystem::path& root) { std::filesystem::create_hard_link(root / "DEST/PIC.GIF", root / "SRC/LINK.GIF"); },
        "C:\\SRC\\LINK.GIF", "C:\\DEST\\PIC.GIF", toolkit::CopyCreateFailed},
-      {"read error",
-       [](const std::filesystem::path& root) { std::filesystem::create_symlink("/proc/self/mem", root / "SRC/BROKEN.GIF"); },
-       "C:\\SRC\\BROKEN.GIF", "C:\\DEST\\PIC.GIF", toolkit::CopyReadFailed},
+      {"read error", [](const std::filesystem::path&) { dos::MapDrive('P', "/proc/self"); }, "P:\\MEM",
+       "C:\\DEST\\PIC.GIF", toolkit::CopyReadFailed},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -132,6 +133,73 @@ TEST_F(FileCopy, AFailedCopyLosesNothingAndLeavesNothing) {
     std::vector<std::string> after = HostNames("DEST");
     std::erase(after, "PIC2.GIF");
     EXPECT_EQ(after, before);
+  }
+}
+
+// The temporary file's name never counts against a DOS path's 79
+// characters: a folder of 70 takes a file of 8 (78 in all).
+TEST_F(FileCopy, ACopyIntoAFolderNearTheLengthLimitWorks) {
+  std::string dosFolder = "C:";
+  std::filesystem::path hostFolder;
+  for (const char* name : {"FOLDER01", "FOLDER02", "FOLDER03", "FOLDER04", "FOLDER05", "FOLDER06", "FOLDER07", "ABCD"}) {
+    dosFolder += std::string("\\") + name;
+    hostFolder /= name;
+  }
+  ASSERT_EQ(dosFolder.size(), 70u);
+  MakeHostFolder(hostFolder);
+  for (bool anonymous : {true, false}) {
+    dos::UseAnonymousTempFiles(anonymous);
+    std::filesystem::remove(root / hostFolder / "PIC.GIF");
+    EXPECT_EQ(Copy("C:\\SRC\\PIC.GIF", dosFolder + "\\PIC.GIF"), toolkit::CopyDone) << anonymous;
+    EXPECT_EQ(ReadHostFile(hostFolder / "PIC.GIF"), source);
+    EXPECT_EQ(HostNames(hostFolder), (std::vector<std::string>{"PIC.GIF"}));
+  }
+  dos::UseAnonymousTempFiles(true);
+}
+
+// A copy ended by a signal at any point leaves the old destination or the
+// whole new one, and nothing else; the child copies again and again, so the
+// signal finds it at a different point of a copy each time. A named temporary file cannot outlive
+// anything but SIGKILL; an anonymous one not even that.
+TEST_F(FileCopy, AKilledCopyLeavesNoTemporaryFile) {
+  const size_t size = 4 << 20;
+  WriteHostFile("SRC/BIG.GIF", std::string(size, 'b'));
+  struct Case {
+    bool anonymous;
+    int signal;
+  } cases[] = {{true, SIGKILL}, {true, SIGTERM}, {true, SIGHUP}, {false, SIGTERM}, {false, SIGHUP}, {false, SIGINT}};
+  for (const Case& c : cases) {
+    for (int delay : {0, 300, 3000, 10000, 30000}) {
+      SCOPED_TRACE(std::string(c.anonymous ? "anonymous" : "named") + ", signal " + std::to_string(c.signal) +
+                   " after " + std::to_string(delay) + " us");
+      std::filesystem::remove(root / "DEST/BIG.GIF");
+      int ready[2];
+      ASSERT_EQ(pipe(ready), 0);
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        dos::UseAnonymousTempFiles(c.anonymous);
+        if (write(ready[1], "r", 1) != 1) _exit(3);
+        while (toolkit::CopyFile("C:\\SRC\\BIG.GIF", "C:\\DEST\\BIG.GIF", buffer, 4096) == toolkit::CopyDone) {
+        }
+        _exit(1);
+      }
+      char byte;
+      ASSERT_EQ(read(ready[0], &byte, 1), 1);
+      close(ready[0]);
+      close(ready[1]);
+      usleep(static_cast<useconds_t>(delay));
+      kill(child, c.signal);
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << "ends as the signal ends it";
+      const std::vector<std::string> names = HostNames("DEST");
+      if (names == std::vector<std::string>{"BIG.GIF", "PIC.GIF"}) {
+        EXPECT_EQ(std::filesystem::file_size(root / "DEST/BIG.GIF"), size);
+      } else {
+        EXPECT_EQ(names, (std::vector<std::string>{"PIC.GIF"}));
+      }
+    }
   }
 }
 

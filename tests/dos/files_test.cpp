@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include "dos_fixture.h"
+#include "support/readback.h"
 
 namespace {
 
@@ -106,49 +107,80 @@ TEST_F(Files, AttributesFollowTheHostPermissions) {
   EXPECT_EQ(dos::GetAttributes("NONE.GIF", attr), 2);
 }
 
-TEST_F(Files, ATempFileIsWrittenTimedFlushedAndPutInPlace) {
+// Anonymous temporary files where the file system has them, named ones
+// otherwise: the same services either way.
+class TempFiles : public DosTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    DosTest::SetUp();
+    dos::UseAnonymousTempFiles(GetParam());
+  }
+  void TearDown() override {
+    dos::UseAnonymousTempFiles(true);
+    DosTest::TearDown();
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, TempFiles, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Anonymous" : "Named"; });
+
+TEST_P(TempFiles, AreWrittenTimedFlushedAndPutInPlace) {
   MakeHostFolder("DEST");
   WriteHostFile("DEST/OLD.GIF", "old contents");
-  dos::Handle handle;
-  std::string path;
-  ASSERT_EQ(dos::CreateTempFile("C:\\DEST", handle, path), 0);
-  EXPECT_EQ(path.rfind("C:\\DEST\\", 0), 0u) << path;
-  const uint8_t bytes[] = {'n', 'e', 'w'};
-  uint16_t written = 0;
-  EXPECT_EQ(dos::Write(handle, bytes, sizeof bytes, written), 0);
-  EXPECT_EQ(written, 3);
-  uint32_t packed = (14u << 25) | (7u << 21) | (15u << 16) | (13u << 11) | (45u << 5) | 15u;  // 1994-07-15 13:45:30
-  EXPECT_EQ(dos::SetFileTime(handle, packed), 0);
-  EXPECT_EQ(dos::Flush(handle), 0);
-  uint32_t back = 0;
-  EXPECT_EQ(dos::GetFileTime(handle, back), 0);
-  EXPECT_EQ(back, packed);
-  EXPECT_EQ(dos::Close(handle), 0);
-  EXPECT_EQ(dos::ReplaceFile(path, "C:\\DEST\\OLD.GIF"), 0);
+  for (const char* destination : {"C:\\DEST\\OLD.GIF", "C:\\DEST\\NEW.GIF"}) {
+    SCOPED_TRACE(destination);
+    dos::Handle handle;
+    ASSERT_EQ(dos::CreateTempFile(destination, handle), 0);
+    if (GetParam()) {  // no name in the folder till it is in place
+      EXPECT_EQ(SearchNames("C:\\DEST\\*.*", 0x3F), (std::vector<std::string>{".", "..", "OLD.GIF"}));
+    }
+    const uint8_t bytes[] = {'n', 'e', 'w'};
+    uint16_t written = 0;
+    EXPECT_EQ(dos::Write(handle, bytes, sizeof bytes, written), 0);
+    EXPECT_EQ(written, 3);
+    uint32_t packed = (14u << 25) | (7u << 21) | (15u << 16) | (13u << 11) | (45u << 5) | 15u;  // 1994-07-15 13:45:30
+    EXPECT_EQ(dos::SetFileTime(handle, packed), 0);
+    EXPECT_EQ(dos::Flush(handle), 0);
+    uint32_t back = 0;
+    EXPECT_EQ(dos::GetFileTime(handle, back), 0);
+    EXPECT_EQ(back, packed);
+    EXPECT_EQ(dos::CommitTempFile(handle, destination, "", dos::Archive | dos::ReadOnly), 0);
+    EXPECT_EQ(dos::Close(handle), 6) << "committing closes the handle";
+    EXPECT_EQ(Search(destination, 0)[0].Time, packed);
+    EXPECT_EQ(Search(destination, 0)[0].Attr, dos::Archive | dos::ReadOnly);
+  }
   EXPECT_EQ(ReadHostFile("DEST/OLD.GIF"), "new");
-  EXPECT_EQ(SearchNames("C:\\DEST\\*.*", 0x3F), (std::vector<std::string>{".", "..", "OLD.GIF"}));
-  EXPECT_EQ(Search("C:\\DEST\\OLD.GIF", 0)[0].Time, packed);
+  EXPECT_EQ(ReadHostFile("DEST/NEW.GIF"), "new");
+  EXPECT_EQ(testsupport::HostNames(root / "DEST"), (std::vector<std::string>{"NEW.GIF", "OLD.GIF"}));
 }
 
-TEST_F(Files, ATempFileNeedsAWritableFolder) {
+TEST_P(TempFiles, ClosedUncommittedAreGone) {
+  MakeHostFolder("DEST");
+  dos::Handle first, second;
+  ASSERT_EQ(dos::CreateTempFile("C:\\DEST\\A.GIF", first), 0);
+  ASSERT_EQ(dos::CreateTempFile("C:\\DEST\\A.GIF", second), 0);
+  EXPECT_EQ(dos::Close(first), 0);
+  dos::ResetDosState();
+  EXPECT_TRUE(std::filesystem::is_empty(root / "DEST"));
+}
+
+TEST_P(TempFiles, NeedAWritableFolderAndAPlaceThatTakesAFile) {
   MakeHostFolder("SHUT");
-  chmod((root / "SHUT").c_str(), 0555);
-  dos::Handle handle;
-  std::string path;
-  EXPECT_EQ(dos::CreateTempFile("C:\\SHUT", handle, path), 5);
-  EXPECT_EQ(dos::CreateTempFile("C:\\NONE", handle, path), 3);
-  EXPECT_TRUE(std::filesystem::is_empty(root / "SHUT"));
-}
-
-TEST_F(Files, ReplaceRefusesAReadOnlyOrFolderTarget) {
-  WriteHostFile("NEW.GIF", "new");
   WriteHostFile("LOCKED.GIF", "locked");
   MakeHostFolder("DIR.GIF");
+  chmod((root / "SHUT").c_str(), 0555);
   chmod((root / "LOCKED.GIF").c_str(), 0444);
-  EXPECT_EQ(dos::ReplaceFile("NEW.GIF", "LOCKED.GIF"), 5);
-  EXPECT_EQ(dos::ReplaceFile("NEW.GIF", "DIR.GIF"), 5);
+  dos::Handle handle;
+  EXPECT_EQ(dos::CreateTempFile("C:\\SHUT\\A.GIF", handle), 5);
+  EXPECT_EQ(dos::CreateTempFile("C:\\NONE\\A.GIF", handle), 3);
+  for (const char* target : {"C:\\LOCKED.GIF", "C:\\DIR.GIF"}) {
+    ASSERT_EQ(dos::CreateTempFile("C:\\NEW.GIF", handle), 0);
+    EXPECT_EQ(dos::CommitTempFile(handle, target, "", dos::Archive), 5) << target;
+    EXPECT_EQ(dos::Close(handle), 6);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(root / "SHUT"));
   EXPECT_EQ(ReadHostFile("LOCKED.GIF"), "locked");
-  EXPECT_EQ(ReadHostFile("NEW.GIF"), "new");
+  EXPECT_EQ(testsupport::HostNames(root), (std::vector<std::string>{"DIR.GIF", "LOCKED.GIF", "SHUT"}));
 }
 
 TEST_F(Files, TwoDrivesOverOneFolderShowTheSameIdentity) {

@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "machine/dos/beneath.h"
 #include "machine/dos/names.h"
 
 namespace dos {
@@ -39,11 +41,28 @@ struct FolderIndex {
   struct timespec stamp {0, -1};  // never read
 };
 
+// A temporary file that is not in place yet: its folder and, when the file
+// system gave no anonymous file, its name there and its number among the
+// named temporaries that every way out removes.
+struct PendingFile {
+  HostFd folder;
+  std::string name;
+  int entry = -1;
+};
+
+// One handle: its host descriptor (-1 when free), and what is pending when
+// it is a temporary file.
+struct OpenFile {
+  int fd = -1;
+  std::optional<PendingFile> pending;
+};
+
 struct DosState {
   std::array<Drive, 26> drives;
   char currentDrive = 'C';
-  std::vector<int> files;  // host descriptor per handle, -1 when free
+  std::vector<OpenFile> files;  // per handle
   uint32_t searches = 0;                 // the number of the latest search
+  uint32_t temporaries = 0;              // named temporary files made
   std::vector<FolderEntry> searchEntries;  // and the entries it found
   // Per host folder (device, inode): the DOS names it last gave its entries.
   std::map<std::pair<dev_t, ino_t>, FolderIndex> folderNames;
@@ -69,16 +88,45 @@ std::string FormatPath(const DosPath& path);
 // The device and inode of host folders.
 using FolderIds = std::set<std::pair<dev_t, ino_t>>;
 
+// A host folder of a drive: the drive's folder, the host names from it down
+// ("" for the drive's folder itself) and a descriptor of the folder (O_PATH)
+// opened beneath the drive's folder.
+struct HostFolder {
+  std::filesystem::path root;
+  std::string relative;
+  HostFd fd;
+  struct stat status {};
+};
+
+// An entry of a host folder by its host name ("" for the folder itself).
+struct HostEntry {
+  HostFolder folder;
+  std::string name;
+  std::string Relative() const { return JoinRelative(folder.relative, name); }
+  // The entry itself, links followed beneath the drive's folder.
+  HostFd Open(int flags) const { return OpenBeneath(folder.root, Relative(), flags); }
+};
+
 // The host folder behind a DOS path's first count names (all when count is
 // past the end): 3 when one of them is missing or no folder. Above, when
-// given, receives every folder on the way, the drive's own included.
-uint16_t ResolveFolder(const DosPath& path, size_t count, std::filesystem::path& host, FolderIds* above = nullptr);
-// The host path of an existing entry: 2 when the last name is missing, 3 when
-// its folder is.
-uint16_t ResolveEntry(const DosPath& path, std::filesystem::path& host);
-// The host path a new entry would get: an existing entry of that DOS name, or
-// the DOS name itself in its folder.
-uint16_t ResolveNew(const DosPath& path, std::filesystem::path& host);
+// given, receives every folder on the way, the drive's own included, and
+// parent the status of the folder the last name was found in.
+uint16_t ResolveFolder(const DosPath& path, size_t count, HostFolder& folder, FolderIds* above = nullptr,
+                       struct stat* parent = nullptr);
+// An existing entry by its folder and host name: 2 when the last name is
+// missing, 3 when its folder is missing or lies outside the drive.
+uint16_t ResolveEntry(const DosPath& path, HostEntry& entry);
+// The entry a new file of this path would be: an existing entry of that DOS
+// name, or the DOS name itself in its folder.
+uint16_t ResolveNew(const DosPath& path, HostEntry& entry);
+// An existing entry, opened (O_PATH) with its status: a link's are those of
+// what it points to; 2 for a link that leaves the drive or leads nowhere.
+struct ExistingEntry {
+  HostEntry entry;
+  HostFd fd;
+  struct stat status {};
+};
+uint16_t Existing(std::string_view path, ExistingEntry& existing);
 
 // Every entry of a folder that has a DOS path of at most 79 characters,
 // sorted by host name, "." and ".." first outside a root; 5 when the folder
@@ -90,7 +138,7 @@ uint16_t ReadFolder(const DosPath& folder, std::vector<FolderEntry>& entries);
 // instead of the folder being named again on its next lookup.
 class FolderChange {
  public:
-  explicit FolderChange(const std::filesystem::path& folder);
+  explicit FolderChange(int folder);
   ~FolderChange();
   FolderChange(const FolderChange&) = delete;
   FolderChange& operator=(const FolderChange&) = delete;
@@ -98,15 +146,16 @@ class FolderChange {
   void Removed(const std::string& hostName);
 
  private:
-  std::filesystem::path folder_;
+  int folder_;
   FolderIndex* index_ = nullptr;
 };
 
-// DOS attributes of a host entry with its status.
-uint8_t AttributesOf(const std::filesystem::path& host, const struct stat& status);
-// Write permission for this process as DOS sees it: a file or folder with
-// no write bit at all is read-only even for the superuser.
-bool Writable(const std::filesystem::path& host, const struct stat& status);
+// DOS attributes of an entry with its status, and write permission for this
+// process as DOS sees it (a file or folder with no write bit at all is
+// read-only even for the superuser); fd is any descriptor on the entry's
+// volume.
+uint8_t AttributesOf(std::string_view hostName, int fd, const struct stat& status);
+bool Writable(int fd, const struct stat& status);
 uint16_t ErrorFromErrno(int error, uint16_t fallback);
 
 }  // namespace dos

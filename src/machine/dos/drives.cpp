@@ -1,4 +1,6 @@
 // Drive letters, the current drive and each drive's current directory.
+#include <fcntl.h>
+
 #include <cstdlib>
 
 #include "machine/dos/drives.h"
@@ -55,7 +57,7 @@ std::string CurrentDirectory(char letter) {
 uint16_t ChangeDirectory(std::string_view path) {
   DosPath target;
   if (uint16_t error = ParsePath(path, target)) return error;
-  std::filesystem::path host;
+  HostFolder host;
   if (uint16_t error = ResolveFolder(target, target.names.size(), host)) return error;
   DriveOf(target.drive)->current = target.names;
   return 0;
@@ -63,9 +65,10 @@ uint16_t ChangeDirectory(std::string_view path) {
 
 std::filesystem::path HostPath(std::string_view path) {
   DosPath target;
-  std::filesystem::path host;
-  if (ParsePath(path, target) != 0 || ResolveEntry(target, host) != 0) return {};
-  return host;
+  HostEntry host;
+  if (ParsePath(path, target) != 0 || ResolveEntry(target, host) != 0 || !host.Open(O_PATH)) return {};
+  const std::string relative = host.Relative();
+  return relative.empty() ? host.folder.root : host.folder.root / relative;
 }
 
 std::string GetEnv(std::string_view name) {

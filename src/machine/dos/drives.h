@@ -25,6 +25,12 @@ struct HostIdentity {
 };
 uint16_t GetIdentity(std::string_view path, HostIdentity& identity);
 
+// Temporary files are anonymous (linked into their folder once complete)
+// where the file system has such files, unless this is turned off; then, as
+// on file systems without them, they are named files that every way out of
+// the program removes.
+void UseAnonymousTempFiles(bool use);
+
 // Closes every handle, unmaps every drive and makes C: current again.
 void ResetDosState();
 

@@ -5,11 +5,14 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
+#include <utility>
 
 #include "machine/dos/drives.h"
 #include "platform/dos.h"
 #include "machine/dos/dos_state.h"
 #include "machine/dos/names.h"
+#include "machine/dos/temporaries.h"
 
 namespace dos {
 namespace {
@@ -17,48 +20,70 @@ namespace {
 constexpr Handle FirstHandle = 5;  // 0 to 4 belong to DOS's standard devices
 constexpr size_t MaxOpenFiles = 64;
 
-uint16_t Allocate(int descriptor, Handle& handle) {
-  std::vector<int>& files = State().files;
+bool g_anonymous = true;  // anonymous temporary files where the file system has them
+
+// Removes a named temporary file that was not put in place.
+void Discard(PendingFile& pending) {
+  if (pending.name.empty()) return;
+  EndingSignalsHeld held;
+  unlinkat(pending.folder.Get(), pending.name.c_str(), 0);
+  LeaveTemporary(pending.entry);
+  pending.name.clear();
+}
+
+uint16_t CloseFile(OpenFile& file) {
+  if (file.pending) Discard(*file.pending);
+  file.pending.reset();
+  int result = close(std::exchange(file.fd, -1));
+  return result == 0 ? 0 : ErrorFromErrno(errno, 29);
+}
+
+uint16_t Allocate(OpenFile opened, Handle& handle) {
+  std::vector<OpenFile>& files = State().files;
   size_t slot = 0;
-  while (slot < files.size() && files[slot] >= 0) ++slot;
+  while (slot < files.size() && files[slot].fd >= 0) ++slot;
   if (slot == MaxOpenFiles) {
-    close(descriptor);
+    CloseFile(opened);
     return 4;
   }
-  if (slot == files.size()) files.push_back(-1);
-  files[slot] = descriptor;
+  if (slot == files.size()) files.emplace_back();
+  files[slot] = std::move(opened);
   handle = static_cast<Handle>(FirstHandle + slot);
   return 0;
 }
 
+OpenFile* FileOf(Handle handle) {
+  std::vector<OpenFile>& files = State().files;
+  if (handle < FirstHandle || handle - FirstHandle >= static_cast<int>(files.size())) return nullptr;
+  OpenFile& file = files[handle - FirstHandle];
+  return file.fd >= 0 ? &file : nullptr;
+}
+
 int DescriptorOf(Handle handle) {
-  const std::vector<int>& files = State().files;
-  if (handle < FirstHandle || handle - FirstHandle >= static_cast<int>(files.size())) return -1;
-  return files[handle - FirstHandle];
+  const OpenFile* file = FileOf(handle);
+  return file ? file->fd : -1;
 }
 
-// Resolves a DOS path to an existing host entry and its status.
-uint16_t Existing(std::string_view path, std::filesystem::path& host, struct stat& status) {
-  DosPath target;
-  if (uint16_t error = ParsePath(path, target)) return error;
-  if (uint16_t error = ResolveEntry(target, host)) return error;
-  return stat(host.c_str(), &status) == 0 ? 0 : ErrorFromErrno(errno, 2);
+// A mode with the write bits DOS's read-only attribute asks for.
+mode_t ModeFor(mode_t mode, uint8_t attr) {
+  mode &= 07777;
+  if (attr & ReadOnly) mode &= ~static_cast<mode_t>(0222);
+  else if ((mode & 0222) == 0) mode |= S_IWUSR;
+  return mode;
 }
 
-bool FolderWritable(const std::filesystem::path& folder) {
-  struct stat status;
-  return stat(folder.c_str(), &status) == 0 && Writable(folder, status);
-}
+bool FolderWritable(const HostFolder& folder) { return Writable(folder.fd.Get(), folder.status); }
 
 // Commits a folder's entries to the disk, so that a renamed file is there
 // before anything that relies on it (a move deleting its source) happens.
-uint16_t FlushFolder(const std::filesystem::path& folder) {
-  int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor < 0) return ErrorFromErrno(errno, 29);
-  int result = fsync(descriptor);
-  close(descriptor);
-  return result == 0 ? 0 : ErrorFromErrno(errno, 29);
+uint16_t FlushFolder(const HostFolder& folder) {
+  HostFd opened(openat(folder.fd.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!opened) return ErrorFromErrno(errno, 29);
+  return fsync(opened.Get()) == 0 ? 0 : ErrorFromErrno(errno, 29);
 }
+
+// Where this process's temporary names start counting, a new place each time.
+unsigned FirstTempNumber() { return static_cast<unsigned>(getpid()) * 2654435761u + ++State().temporaries; }
 
 std::string TempName(unsigned number) {
   char name[13];
@@ -71,67 +96,150 @@ std::string TempName(unsigned number) {
 // entry of that name, in any case, or a new one spelled as the original),
 // while an aliased name goes to the entry of the same host name: an alias
 // belongs to its folder, and the same alias elsewhere may be another file.
-uint16_t TargetHost(std::string_view to, std::string_view original, std::filesystem::path& host) {
+uint16_t TargetHost(std::string_view to, std::string_view original, HostEntry& host) {
   DosPath target;
   if (uint16_t error = ParsePath(to, target)) return error;
   if (uint16_t error = ResolveNew(target, host)) return error;
   DosPath source;
-  std::filesystem::path sourceHost;
+  HostEntry sourceHost;
   if (original.empty() || ParsePath(original, source) != 0 || source.names.empty() ||
       source.names.back() != target.names.back() || ResolveEntry(source, sourceHost) != 0)
     return 0;
-  std::string hostName = sourceHost.filename().string();
   struct stat status;
-  bool plain = UpperCase(hostName) == target.names.back();
-  if (!plain || lstat(host.c_str(), &status) != 0) host = host.parent_path() / hostName;
+  bool plain = UpperCase(sourceHost.name) == target.names.back();
+  if (!plain || fstatat(host.folder.fd.Get(), host.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+    host.name = sourceHost.name;
   return 0;
 }
 
 // A target may be replaced unless it is a folder, read-only, or the
-// original's own host file (two drives over one folder, a link).
-uint16_t CheckTarget(const std::filesystem::path& host, std::string_view original) {
-  struct stat target, source;
-  if (stat(host.c_str(), &target) != 0) return 0;
-  if (S_ISDIR(target.st_mode) || (AttributesOf(host, target) & ReadOnly)) return 5;
-  std::filesystem::path sourceHost;
-  if (!original.empty() && Existing(original, sourceHost, source) == 0 && source.st_dev == target.st_dev &&
-      source.st_ino == target.st_ino)
+// original's own host file (two drives over one folder, a link). A name
+// whose entry is a link that leads nowhere beneath the drive is refused as
+// well: it is not the program's to replace.
+uint16_t CheckTarget(const HostEntry& host, std::string_view original) {
+  struct stat target;
+  HostFd opened = host.Open(O_PATH);
+  if (!opened) {
+    bool present = fstatat(host.folder.fd.Get(), host.name.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0;
+    return present ? 5 : 0;
+  }
+  if (fstat(opened.Get(), &target) != 0) return 0;
+  if (S_ISDIR(target.st_mode) || (AttributesOf(host.name, opened.Get(), target) & ReadOnly)) return 5;
+  ExistingEntry source;
+  if (!original.empty() && Existing(original, source) == 0 && source.status.st_dev == target.st_dev &&
+      source.status.st_ino == target.st_ino)
     return 5;
   return 0;
+}
+
+// A named temporary file in its folder, entered among those every way out
+// removes before any signal can end the program with it there.
+int CreateNamed(PendingFile& pending) {
+  const unsigned start = FirstTempNumber();
+  EndingSignalsHeld held;
+  for (unsigned attempt = 0; attempt < 0x100; ++attempt) {
+    const std::string name = TempName(start + attempt);
+    FolderChange change(pending.folder.Get());
+    int fd = openat(pending.folder.Get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return -1;
+    change.Added(name);
+    pending.entry = EnterTemporary(pending.folder.Get(), name.c_str());
+    pending.name = name;
+    if (pending.entry < 0) {
+      Discard(pending);
+      close(fd);
+      return errno = EMFILE, -1;
+    }
+    return fd;
+  }
+  return errno = EEXIST, -1;
+}
+
+// Links an anonymous file into a folder under a name that must be free.
+bool LinkAs(int fd, int folder, const std::string& name) {
+  if (linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0) return true;
+  if (errno != ENOENT && errno != EPERM) return false;
+  // Without the privilege to link a descriptor: through the kernel's own link to it.
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// An anonymous file goes straight to its name when that is free; otherwise
+// it is linked under a temporary name and renamed over the old file in one
+// step, with the ending signals held back in between.
+uint16_t LinkInPlace(int fd, const HostEntry& target) {
+  const int folder = target.folder.fd.Get();
+  if (LinkAs(fd, folder, target.name)) return 0;
+  if (errno != EEXIST) return ErrorFromErrno(errno, 5);
+  const unsigned start = FirstTempNumber();
+  EndingSignalsHeld held;
+  for (unsigned attempt = 0; attempt < 0x100; ++attempt) {
+    const std::string name = TempName(start + attempt);
+    if (!LinkAs(fd, folder, name)) {
+      if (errno == EEXIST) continue;
+      return ErrorFromErrno(errno, 5);
+    }
+    const bool renamed = renameat(folder, name.c_str(), folder, target.name.c_str()) == 0;
+    const int error = errno;
+    if (!renamed) unlinkat(folder, name.c_str(), 0);
+    return renamed ? 0 : ErrorFromErrno(error, 5);
+  }
+  return 5;
+}
+
+// The checks of CheckReplace, the attributes, and the temporary file in
+// place under the destination's host name.
+uint16_t PutInPlace(OpenFile& file, std::string_view destination, std::string_view original, uint8_t attr) {
+  HostEntry target;
+  if (uint16_t error = TargetHost(destination, original, target)) return error;
+  if (uint16_t error = CheckTarget(target, original)) return error;
+  if (!FolderWritable(target.folder)) return 5;
+  struct stat status;
+  if (fstat(file.fd, &status) != 0) return ErrorFromErrno(errno, 5);
+  if (fchmod(file.fd, ModeFor(status.st_mode, attr)) != 0) return ErrorFromErrno(errno, 5);
+  PendingFile& pending = *file.pending;
+  FolderChange entering(target.folder.fd.Get());
+  if (pending.name.empty()) {
+    if (uint16_t error = LinkInPlace(file.fd, target)) return error;
+  } else {
+    FolderChange leaving(pending.folder.Get());
+    EndingSignalsHeld held;
+    if (renameat(pending.folder.Get(), pending.name.c_str(), target.folder.fd.Get(), target.name.c_str()) != 0)
+      return ErrorFromErrno(errno, 5);
+    leaving.Removed(pending.name);
+    LeaveTemporary(pending.entry);
+    pending.name.clear();
+  }
+  entering.Added(target.name);
+  return FlushFolder(target.folder);
 }
 
 }  // namespace
 
 uint16_t OpenRead(std::string_view path, Handle& handle) {
-  std::filesystem::path host;
-  struct stat status;
-  if (uint16_t error = Existing(path, host, status)) return error;
-  if (S_ISDIR(status.st_mode)) return 5;
-  int descriptor = open(host.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) return ErrorFromErrno(errno, 5);
-  return Allocate(descriptor, handle);
+  ExistingEntry existing;
+  if (uint16_t error = Existing(path, existing)) return error;
+  if (S_ISDIR(existing.status.st_mode)) return 5;
+  HostFd opened = existing.entry.Open(O_RDONLY);
+  if (!opened) return ErrorFromErrno(errno, 5);
+  return Allocate(OpenFile{opened.Release(), {}}, handle);
 }
 
-uint16_t CreateTempFile(std::string_view directory, Handle& handle, std::string& path) {
-  DosPath folder;
-  if (uint16_t error = ParsePath(directory, folder)) return error;
-  std::filesystem::path host;
-  if (uint16_t error = ResolveFolder(folder, folder.names.size(), host)) return error;
-  if (!FolderWritable(host)) return 5;
-  folder.names.emplace_back();
-  unsigned start = static_cast<unsigned>(getpid()) * 2654435761u + State().searches;
-  FolderChange change(host);
-  for (unsigned attempt = 0; attempt < 0x100; ++attempt) {
-    folder.names.back() = TempName(start + attempt);
-    if (FormatPath(folder).size() > MaxPath) return 3;
-    int descriptor = open((host / folder.names.back()).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (descriptor < 0 && errno == EEXIST) continue;
-    if (descriptor < 0) return ErrorFromErrno(errno, 5);
-    change.Added(folder.names.back());
-    path = FormatPath(folder);
-    return Allocate(descriptor, handle);
-  }
-  return 5;
+uint16_t CreateTempFile(std::string_view destination, Handle& handle) {
+  DosPath target;
+  if (uint16_t error = ParsePath(destination, target)) return error;
+  HostEntry host;
+  if (uint16_t error = ResolveNew(target, host)) return error;
+  if (!FolderWritable(host.folder)) return 5;
+  OpenFile file;
+  file.pending.emplace().folder = std::move(host.folder.fd);
+  file.fd = g_anonymous ? openat(file.pending->folder.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666) : -1;
+  if (file.fd < 0 && g_anonymous && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+    return ErrorFromErrno(errno, 5);
+  if (file.fd < 0) file.fd = CreateNamed(*file.pending);
+  if (file.fd < 0) return ErrorFromErrno(errno, 5);
+  return Allocate(std::move(file), handle);
 }
 
 uint16_t Read(Handle handle, uint8_t* buffer, uint16_t count, uint16_t& got) {
@@ -185,76 +293,68 @@ uint16_t SetFileTime(Handle handle, uint32_t packed) {
 }
 
 uint16_t Close(Handle handle) {
-  int descriptor = DescriptorOf(handle);
-  if (descriptor < 0) return 6;
-  State().files[handle - FirstHandle] = -1;
-  return close(descriptor) == 0 ? 0 : ErrorFromErrno(errno, 29);
+  OpenFile* file = FileOf(handle);
+  return file ? CloseFile(*file) : 6;
 }
 
 uint16_t GetAttributes(std::string_view path, uint8_t& attr) {
-  std::filesystem::path host;
-  struct stat status;
-  if (uint16_t error = Existing(path, host, status)) return error;
-  attr = AttributesOf(host, status);
+  ExistingEntry existing;
+  if (uint16_t error = Existing(path, existing)) return error;
+  attr = AttributesOf(existing.entry.name, existing.fd.Get(), existing.status);
   return 0;
 }
 
+// The mode is changed on the file that was opened: through its descriptor,
+// by the kernel's own link to it.
 uint16_t SetAttributes(std::string_view path, uint8_t attr) {
-  std::filesystem::path host;
-  struct stat status;
-  if (uint16_t error = Existing(path, host, status)) return error;
-  mode_t mode = status.st_mode & 07777;
-  if (attr & ReadOnly) mode &= ~static_cast<mode_t>(0222);
-  else if ((mode & 0222) == 0) mode |= S_IWUSR;
-  return chmod(host.c_str(), mode) == 0 ? 0 : ErrorFromErrno(errno, 5);
+  ExistingEntry existing;
+  if (uint16_t error = Existing(path, existing)) return error;
+  const std::string self = "/proc/self/fd/" + std::to_string(existing.fd.Get());
+  return chmod(self.c_str(), ModeFor(existing.status.st_mode, attr)) == 0 ? 0 : ErrorFromErrno(errno, 5);
 }
 
+// A link is deleted itself, never what it points to.
 uint16_t DeleteFile(std::string_view path) {
-  std::filesystem::path host;
-  struct stat status;
-  if (uint16_t error = Existing(path, host, status)) return error;
-  if (S_ISDIR(status.st_mode) || (AttributesOf(host, status) & ReadOnly) || !FolderWritable(host.parent_path()))
+  ExistingEntry existing;
+  if (uint16_t error = Existing(path, existing)) return error;
+  const HostEntry& host = existing.entry;
+  if (host.name.empty() || S_ISDIR(existing.status.st_mode) || !FolderWritable(host.folder) ||
+      (AttributesOf(host.name, existing.fd.Get(), existing.status) & ReadOnly))
     return 5;
-  FolderChange change(host.parent_path());
-  if (unlink(host.c_str()) != 0) return ErrorFromErrno(errno, 5);
-  change.Removed(host.filename().string());
+  FolderChange change(host.folder.fd.Get());
+  if (unlinkat(host.folder.fd.Get(), host.name.c_str(), 0) != 0) return ErrorFromErrno(errno, 5);
+  change.Removed(host.name);
   return 0;
 }
 
 uint16_t CheckReplace(std::string_view to, std::string_view original) {
-  std::filesystem::path destination;
+  HostEntry destination;
   if (uint16_t error = TargetHost(to, original, destination)) return error;
   return CheckTarget(destination, original);
 }
 
-uint16_t ReplaceFile(std::string_view from, std::string_view to, std::string_view original) {
-  std::filesystem::path source;
-  struct stat status;
-  if (uint16_t error = Existing(from, source, status)) return error;
-  std::filesystem::path destination;
-  if (uint16_t error = TargetHost(to, original, destination)) return error;
-  if (uint16_t error = CheckTarget(destination, original)) return error;
-  if (!FolderWritable(source.parent_path()) || !FolderWritable(destination.parent_path())) return 5;
-  FolderChange leaving(source.parent_path()), entering(destination.parent_path());
-  if (rename(source.c_str(), destination.c_str()) != 0) return ErrorFromErrno(errno, 5);
-  leaving.Removed(source.filename().string());
-  entering.Added(destination.filename().string());
-  return FlushFolder(destination.parent_path());
+uint16_t CommitTempFile(Handle handle, std::string_view destination, std::string_view original, uint8_t attr) {
+  OpenFile* file = FileOf(handle);
+  if (!file || !file->pending) return 6;
+  uint16_t result = PutInPlace(*file, destination, original, attr);
+  uint16_t closed = CloseFile(*file);
+  return result ? result : closed;
 }
 
 uint16_t GetIdentity(std::string_view path, HostIdentity& identity) {
-  std::filesystem::path host;
-  struct stat status;
-  if (uint16_t error = Existing(path, host, status)) return error;
-  identity.device = status.st_dev;
-  identity.inode = status.st_ino;
+  ExistingEntry existing;
+  if (uint16_t error = Existing(path, existing)) return error;
+  identity.device = existing.status.st_dev;
+  identity.inode = existing.status.st_ino;
   return 0;
 }
 
+void UseAnonymousTempFiles(bool use) { g_anonymous = use; }
+
 void ResetDosState() {
   DosState& state = State();
-  for (int descriptor : state.files)
-    if (descriptor >= 0) close(descriptor);
+  for (OpenFile& file : state.files)
+    if (file.fd >= 0) CloseFile(file);
   state = DosState{};
 }
 

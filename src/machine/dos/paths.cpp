@@ -20,6 +20,26 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool IsDriveLetter(char c) { return c >= 'A' && c <= 'Z'; }
 
+struct FolderCloser {
+  void operator()(DIR* folder) const { closedir(folder); }
+};
+
+// The host names of a folder, read through a stream opened on it.
+bool ReadNames(const HostFolder& folder, std::vector<std::string>& names) {
+  int fd = openat(folder.fd.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::unique_ptr<DIR, FolderCloser> stream(fdopendir(fd));
+  if (!stream) {
+    close(fd);
+    return false;
+  }
+  while (const dirent* item = readdir(stream.get())) {
+    std::string_view name = item->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  return true;
+}
+
 bool SameTime(const struct timespec& a, const struct timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
@@ -38,24 +58,20 @@ const FolderNames& NameFolder(const struct stat& status, std::vector<std::string
 }
 
 // A folder's names, read again only when the folder changed since they were.
-const FolderNames* CurrentNames(const std::filesystem::path& folder) {
-  struct stat status;
-  if (stat(folder.c_str(), &status) != 0) return nullptr;
-  const FolderIndex& index = IndexOf(status);
-  if (SameTime(index.stamp, status.st_mtim)) return &index.names;
+const FolderNames* CurrentNames(const HostFolder& folder) {
+  const FolderIndex& index = IndexOf(folder.status);
+  if (SameTime(index.stamp, folder.status.st_mtim)) return &index.names;
   std::vector<std::string> names;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-    names.push_back(entry.path().filename().string());
-  return &NameFolder(status, std::move(names));
+  if (!ReadNames(folder, names)) return nullptr;
+  return &NameFolder(folder.status, std::move(names));
 }
 
 // The host name behind one DOS name in a host folder. A short name stored
 // upper-case on the host is always its own DOS name (upper case sorts before
 // every other spelling of it), so only other names need the folder's index.
-bool LookupName(const std::filesystem::path& folder, const std::string& dosName, std::string& hostName) {
+bool LookupName(const HostFolder& folder, const std::string& dosName, std::string& hostName) {
   struct stat status;
-  if (lstat((folder / dosName).c_str(), &status) == 0) {
+  if (fstatat(folder.fd.Get(), dosName.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
     hostName = dosName;
     return true;
   }
@@ -65,13 +81,15 @@ bool LookupName(const std::filesystem::path& folder, const std::string& dosName,
   return host != nullptr;
 }
 
-bool IsFolder(const std::filesystem::path& host, struct stat& status) {
-  return stat(host.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+// Opens a folder beneath its drive's folder, with its status.
+bool OpenFolder(HostFolder& folder) {
+  folder.fd = OpenBeneath(folder.root, folder.relative, O_PATH | O_DIRECTORY);
+  return folder.fd && fstat(folder.fd.Get(), &folder.status) == 0;
 }
 
-bool ReadOnlyMount(const std::filesystem::path& host) {
+bool ReadOnlyMount(int fd) {
   struct statvfs volume;
-  return statvfs(host.c_str(), &volume) == 0 && (volume.f_flag & ST_RDONLY) != 0;
+  return fstatvfs(fd, &volume) == 0 && (volume.f_flag & ST_RDONLY) != 0;
 }
 
 // Who asks, and on which volume: taken once for a whole folder.
@@ -80,7 +98,7 @@ struct Access {
   std::vector<gid_t> groups;
   bool readOnlyVolume = false;
 
-  explicit Access(const std::filesystem::path& host) : readOnlyVolume(ReadOnlyMount(host)) {
+  explicit Access(int fd) : readOnlyVolume(ReadOnlyMount(fd)) {
     groups.push_back(getegid());
     int count = getgroups(0, nullptr);
     if (count <= 0) return;
@@ -125,17 +143,21 @@ FolderEntry MakeEntry(std::string dosName, std::string hostName, const struct st
   return entry;
 }
 
-struct FolderCloser {
-  void operator()(DIR* folder) const { closedir(folder); }
-};
-
-// "." is the folder itself; ".." is the folder it was reached from, which
-// is its host path's parent, as DOS paths are resolved name by name.
-void AddDotEntries(const std::filesystem::path& host, const struct stat& self, const Access& access,
+// "." is the folder itself; ".." is the folder it was reached from, as DOS
+// paths are resolved name by name.
+void AddDotEntries(const struct stat& self, const struct stat& parent, const Access& access,
                    std::vector<FolderEntry>& entries) {
   entries.push_back(MakeEntry(".", ".", self, access));
-  struct stat parent;
-  if (stat(host.parent_path().c_str(), &parent) == 0) entries.push_back(MakeEntry("..", "..", parent, access));
+  entries.push_back(MakeEntry("..", "..", parent, access));
+}
+
+// What an entry of a folder is: a link counts as what it points to, when
+// that lies beneath the drive's folder, and as absent otherwise.
+bool EntryStatus(const HostFolder& folder, const std::string& name, struct stat& status) {
+  if (fstatat(folder.fd.Get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (!S_ISLNK(status.st_mode)) return true;
+  HostFd target = OpenBeneath(folder.root, JoinRelative(folder.relative, name), O_PATH);
+  return target && fstat(target.Get(), &status) == 0;
 }
 
 }  // namespace
@@ -195,79 +217,78 @@ std::string FormatPath(const DosPath& path) {
   return text;
 }
 
-uint16_t ResolveFolder(const DosPath& path, size_t count, std::filesystem::path& host, FolderIds* above) {
-  host = State().drives[static_cast<size_t>(path.drive - 'A')].folder;
-  struct stat status;
-  if (!IsFolder(host, status)) return 3;
-  if (above) above->insert({status.st_dev, status.st_ino});
+uint16_t ResolveFolder(const DosPath& path, size_t count, HostFolder& folder, FolderIds* above, struct stat* parent) {
+  folder.root = State().drives[static_cast<size_t>(path.drive - 'A')].folder;
+  folder.relative.clear();
+  if (!OpenFolder(folder)) return 3;
+  if (above) above->insert({folder.status.st_dev, folder.status.st_ino});
   for (size_t i = 0; i < count && i < path.names.size(); ++i) {
     std::string hostName;
-    if (!LookupName(host, path.names[i], hostName)) return 3;
-    host /= hostName;
-    if (!IsFolder(host, status)) return 3;
-    if (above) above->insert({status.st_dev, status.st_ino});
+    if (!LookupName(folder, path.names[i], hostName)) return 3;
+    if (parent) *parent = folder.status;
+    folder.relative = JoinRelative(folder.relative, hostName);
+    if (!OpenFolder(folder)) return 3;
+    if (above) above->insert({folder.status.st_dev, folder.status.st_ino});
   }
   return 0;
 }
 
-uint16_t ResolveEntry(const DosPath& path, std::filesystem::path& host) {
-  if (path.names.empty()) return ResolveFolder(path, 0, host);
-  if (uint16_t error = ResolveFolder(path, path.names.size() - 1, host)) return error;
-  std::string hostName;
-  if (!LookupName(host, path.names.back(), hostName)) return 2;
-  host /= hostName;
+uint16_t ResolveEntry(const DosPath& path, HostEntry& entry) {
+  entry.name.clear();
+  if (path.names.empty()) return ResolveFolder(path, 0, entry.folder);
+  if (uint16_t error = ResolveFolder(path, path.names.size() - 1, entry.folder)) return error;
+  return LookupName(entry.folder, path.names.back(), entry.name) ? 0 : 2;
+}
+
+uint16_t ResolveNew(const DosPath& path, HostEntry& entry) {
+  if (path.names.empty()) return 5;
+  if (uint16_t error = ResolveFolder(path, path.names.size() - 1, entry.folder)) return error;
+  if (!LookupName(entry.folder, path.names.back(), entry.name)) entry.name = path.names.back();
   return 0;
 }
 
-uint16_t ResolveNew(const DosPath& path, std::filesystem::path& host) {
-  if (path.names.empty()) return 5;
-  if (uint16_t error = ResolveFolder(path, path.names.size() - 1, host)) return error;
-  std::string hostName = path.names.back();
-  LookupName(host, path.names.back(), hostName);
-  host /= hostName;
-  return 0;
+uint16_t Existing(std::string_view path, ExistingEntry& existing) {
+  DosPath target;
+  if (uint16_t error = ParsePath(path, target)) return error;
+  if (uint16_t error = ResolveEntry(target, existing.entry)) return error;
+  existing.fd = existing.entry.Open(O_PATH);
+  if (!existing.fd) return errno == EXDEV || errno == ELOOP ? 2 : ErrorFromErrno(errno, 2);
+  return fstat(existing.fd.Get(), &existing.status) == 0 ? 0 : ErrorFromErrno(errno, 2);
 }
 
 uint16_t ReadFolder(const DosPath& folder, std::vector<FolderEntry>& entries) {
   entries.clear();
-  std::filesystem::path host;
+  HostFolder host;
   FolderIds above;  // a link back up to one of them would be a loop
-  if (uint16_t error = ResolveFolder(folder, folder.names.size(), host, &above)) return error;
-  std::unique_ptr<DIR, FolderCloser> stream(opendir(host.c_str()));
-  if (!stream) return ErrorFromErrno(errno, 5);
-  Access access(host);
-  struct stat self;
-  if (fstat(dirfd(stream.get()), &self) != 0 || !access.Permitted(self, S_IRUSR, S_IRGRP, S_IROTH)) return 5;
+  struct stat parent;
+  if (uint16_t error = ResolveFolder(folder, folder.names.size(), host, &above, &parent)) return error;
+  Access access(host.fd.Get());
+  if (!access.Permitted(host.status, S_IRUSR, S_IRGRP, S_IROTH)) return 5;
   std::vector<std::string> names;
-  while (const dirent* item = readdir(stream.get())) {
-    std::string_view name = item->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
-  }
+  if (!ReadNames(host, names)) return ErrorFromErrno(errno, 5);
   entries.reserve(names.size() + 2);
-  if (!folder.names.empty()) AddDotEntries(host, self, access, entries);
-  int descriptor = dirfd(stream.get());
+  if (!folder.names.empty()) AddDotEntries(host.status, parent, access, entries);
   // An entry whose DOS path would pass 79 characters cannot be reached.
   size_t prefix = FormatPath(folder).size() + (folder.names.empty() ? 0 : 1);
-  for (NamePair& pair : NameFolder(self, std::move(names)).Pairs()) {
+  for (NamePair& pair : NameFolder(host.status, std::move(names)).Pairs()) {
     struct stat status;
-    if (prefix + pair.dos.size() > MaxPath) continue;
-    if (fstatat(descriptor, pair.host.c_str(), &status, 0) != 0) continue;  // a dangling link
+    if (prefix + pair.dos.size() > MaxPath || !EntryStatus(host, pair.host, status)) continue;
     if (S_ISDIR(status.st_mode) && above.contains({status.st_dev, status.st_ino})) continue;
     entries.push_back(MakeEntry(std::move(pair.dos), std::move(pair.host), status, access));
   }
   return 0;
 }
 
-FolderChange::FolderChange(const std::filesystem::path& folder) : folder_(folder) {
+FolderChange::FolderChange(int folder) : folder_(folder) {
   struct stat status;
-  if (stat(folder.c_str(), &status) != 0) return;
+  if (fstat(folder_, &status) != 0) return;
   FolderIndex& index = IndexOf(status);
   if (SameTime(index.stamp, status.st_mtim)) index_ = &index;
 }
 
 FolderChange::~FolderChange() {
   struct stat status;
-  if (index_ && stat(folder_.c_str(), &status) == 0) index_->stamp = status.st_mtim;
+  if (index_ && fstat(folder_, &status) == 0) index_->stamp = status.st_mtim;
 }
 
 void FolderChange::Added(const std::string& hostName) {
@@ -278,12 +299,10 @@ void FolderChange::Removed(const std::string& hostName) {
   if (index_) index_->names.Remove(hostName);
 }
 
-uint8_t AttributesOf(const std::filesystem::path& host, const struct stat& status) {
-  return AttributesFrom(host.filename().string(), status, Access(host));
+uint8_t AttributesOf(std::string_view hostName, int fd, const struct stat& status) {
+  return AttributesFrom(hostName, status, Access(fd));
 }
 
-bool Writable(const std::filesystem::path& host, const struct stat& status) {
-  return Access(host).MayWrite(status);
-}
+bool Writable(int fd, const struct stat& status) { return Access(fd).MayWrite(status); }
 
 }  // namespace dos
