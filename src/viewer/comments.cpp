@@ -16,8 +16,9 @@ constexpr uint8_t CarriageReturn = 13;
 constexpr uint8_t EnterKey = 13;
 constexpr uint8_t EscKey = 27;
 
-// A failed allocation loses this line only.
+// A failed allocation, or a spent budget, loses this line only.
 void AppendLine(const std::string& pending) {
+  if (CommentLines.size() >= CommentLineBudget) return;
   try {
     CommentLines.push_back(CommentLine{pending.substr(0, CommentLineLimit)});
   } catch (const std::bad_alloc&) {

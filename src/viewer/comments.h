@@ -8,6 +8,10 @@ namespace viewer {
 
 constexpr size_t CommentLineLimit = 80;
 constexpr size_t PendingLineLimit = 255;
+// The most lines a view keeps, far more than any real file's comments hold:
+// lines past it are lost as a line is when no memory is left for its node,
+// so that a huge comment costs reading time only.
+constexpr size_t CommentLineBudget = 4096;
 
 struct CommentLine {
   std::string Text;  // at most CommentLineLimit characters

@@ -1,6 +1,8 @@
 // ReadComment: how the bytes of comment extensions become lines.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "gif_fixtures.h"
 #include "viewer/comments.h"
 #include "viewer/viewer.h"
@@ -72,6 +74,26 @@ TEST(ReadComment, LinesOfAllExtensionsGatherInFileOrder) {
   ReadComment();
   ReadComment();
   EXPECT_EQ(Lines(), (std::vector<std::string>{"before", "after"}));
+  ResetViewerState();
+}
+
+// A 10 MB comment of short lines keeps the budget's first lines whole and
+// drops the rest, and is still read to its terminator.
+TEST(ReadComment, KeepsNoMoreLinesThanItsBudget) {
+  ResetViewerState();
+  std::vector<std::string> blocks;
+  std::string block;
+  for (size_t line = 0; blocks.size() * 255 < 10'000'000; ++line) {
+    block += "line " + std::to_string(line) + "\r";
+    if (block.size() >= 240) blocks.push_back(std::exchange(block, ""));
+  }
+  const std::vector<uint8_t> bytes = ExtensionBody(blocks);
+  test::MemorySource::Use(bytes);
+  ReadComment();
+  const std::vector<std::string> lines = Lines();
+  ASSERT_EQ(lines.size(), CommentLineBudget);
+  for (size_t line = 0; line < lines.size(); ++line) ASSERT_EQ(lines[line], "line " + std::to_string(line));
+  EXPECT_EQ(test::MemorySource::Position(), bytes.size() - 1);
   ResetViewerState();
 }
 
