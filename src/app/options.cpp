@@ -72,6 +72,13 @@ std::pair<char, std::filesystem::path> DriveMapping(std::string_view text) {
   return {letter, std::filesystem::path(text.substr(2))};
 }
 
+// One folder per letter: a second --drive for a letter would silently win.
+void AddDrive(GifdeskOptions& options, std::pair<char, std::filesystem::path> mapping) {
+  for (const auto& [letter, folder] : options.drives)
+    if (letter == mapping.first) throw UsageError("option --drive given twice for drive " + std::string(1, letter));
+  options.drives.push_back(std::move(mapping));
+}
+
 std::string NonEmpty(std::string_view option, std::string_view value) {
   if (value.empty()) throw UsageError("option " + std::string(option) + " needs a value");
   return std::string(value);
@@ -80,7 +87,7 @@ std::string NonEmpty(std::string_view option, std::string_view value) {
 constexpr OptionRule<GifdeskOptions> GifdeskTable[] = {
     {"--adapter", "NAME", [](GifdeskOptions& o, std::string_view v) { o.adapter = NonEmpty("--adapter", v); }},
     {"--screen", "terminal|window|headless", [](GifdeskOptions& o, std::string_view v) { o.screen = ScreenByName(v); }},
-    {"--drive", "L=DIR", [](GifdeskOptions& o, std::string_view v) { o.drives.push_back(DriveMapping(v)); }},
+    {"--drive", "L=DIR", [](GifdeskOptions& o, std::string_view v) { AddDrive(o, DriveMapping(v)); }},
     {"--keys", "SCRIPT", [](GifdeskOptions& o, std::string_view v) { o.keys = std::string(v); }},
     {"--shots", "DIR", [](GifdeskOptions& o, std::string_view v) { o.shots = NonEmpty("--shots", v); }},
     {"--list-adapters", "", [](GifdeskOptions& o, std::string_view) { o.action = GifdeskOptions::ListAdapters; }},

@@ -89,6 +89,9 @@ TEST_F(Command, BadCommandLinesGiveOneLineAndStatusTwo) {
       {{"--screen", "window", "--keys", "Esc"}, "gifdesk: --keys and --shots belong to --screen headless"},
       {{missing}, "gifdesk: no such folder \"" + missing + "\""},
       {{"--drive", "D=" + missing, "samples"}, "gifdesk: no such folder \"" + missing + "\" for drive D"},
+      {{"--drive", "D=samples", "--drive=d=tests", "samples"}, "gifdesk: option --drive given twice for drive D"},
+      {{"--drive", "C=samples", "--drive", "D=tests", "--drive", "C=samples"},
+       "gifdesk: option --drive given twice for drive C"},
       {{"--keys", "Down Ctrl-9", "samples"}, "gifdesk: key script: token 2 at column 6 \"Ctrl-9\": unknown key name"},
   };
   for (const Case& c : cases) {
