@@ -109,10 +109,10 @@ HostFd Walk(const std::filesystem::path& root, int top, std::string_view relativ
     }
     // The last name, opened as asked; if it became a link since, walk it.
     HostFd opened(openat(at, name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC));
+    const int error = errno;
     if (opened && fstat(opened.Get(), &status) == 0 && !S_ISLNK(status.st_mode)) return opened;
-    if (!opened && errno != ELOOP && errno != ENOTDIR) return {};
     if (fstatat(at, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(status.st_mode))
-      return errno = ELOOP, HostFd();
+      return errno = opened ? ENOENT : error, HostFd();
     rest.push_front(name);
   }
   return HostFd(openat(folders.back().Get(), ".", flags | O_CLOEXEC));
@@ -131,6 +131,8 @@ HostFd& HostFd::operator=(HostFd&& other) noexcept {
   }
   return *this;
 }
+
+std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 std::string JoinRelative(std::string_view folder, std::string_view name) {
   std::string path(folder);

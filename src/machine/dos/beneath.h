@@ -35,6 +35,10 @@ class HostFd {
 // errno EXDEV for a link that leaves the folder, ELOOP for a loop of links.
 HostFd OpenBeneath(const std::filesystem::path& root, std::string_view relative, int flags);
 
+// The kernel's own link to an open descriptor: what a path service reaches
+// through it is the file that was opened, whatever its name leads to now.
+std::string DescriptorPath(int fd);
+
 // A host name of an entry joined to its folder's relative path.
 std::string JoinRelative(std::string_view folder, std::string_view name);
 

@@ -161,8 +161,7 @@ bool LinkAs(int fd, int folder, const std::string& name) {
   if (linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0) return true;
   if (errno != ENOENT && errno != EPERM) return false;
   // Without the privilege to link a descriptor: through the kernel's own link to it.
-  const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  return linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  return linkat(AT_FDCWD, DescriptorPath(fd).c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
 // An anonymous file goes straight to its name when that is free; otherwise
@@ -304,13 +303,12 @@ uint16_t GetAttributes(std::string_view path, uint8_t& attr) {
   return 0;
 }
 
-// The mode is changed on the file that was opened: through its descriptor,
-// by the kernel's own link to it.
+// The mode is changed on the file that was checked, through its descriptor.
 uint16_t SetAttributes(std::string_view path, uint8_t attr) {
   ExistingEntry existing;
   if (uint16_t error = Existing(path, existing)) return error;
-  const std::string self = "/proc/self/fd/" + std::to_string(existing.fd.Get());
-  return chmod(self.c_str(), ModeFor(existing.status.st_mode, attr)) == 0 ? 0 : ErrorFromErrno(errno, 5);
+  const mode_t mode = ModeFor(existing.status.st_mode, attr);
+  return chmod(DescriptorPath(existing.fd.Get()).c_str(), mode) == 0 ? 0 : ErrorFromErrno(errno, 5);
 }
 
 // A link is deleted itself, never what it points to.
