@@ -1,6 +1,6 @@
-// DecodeImage against giflib's DGifGetLine on the same photo-like pictures,
-// both from memory: ours into RowBuffer with a row writer that does nothing,
-// giflib's into a line buffer.
+// DecodeImage and the reference decoder against giflib's DGifGetLine on the
+// same photo-like pictures, all from memory: ours into RowBuffer with a row
+// writer that does nothing, giflib's into a line buffer.
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
 
@@ -12,6 +12,7 @@
 #include "display/display.h"
 #include "display/picture.h"
 #include "gif_encoder.h"
+#include "reference/reference_decoder.h"
 #include "viewer/gif_stream.h"
 #include "viewer/lzw_decoder.h"
 #include "viewer/view.h"
@@ -44,20 +45,32 @@ const std::vector<Picture>& Pictures() {
 
 const uint8_t* sourceByte = nullptr;
 uint8_t NextByte() { return *sourceByte++; }
+uint16_t HeldMemory(uint8_t* to, uint16_t count) {
+  std::memcpy(to, sourceByte, count);
+  sourceByte += count;
+  return count;
+}
 void IgnoreRow() {}
 
-void BM_DecodeImage(benchmark::State& state, const Picture* picture) {
+// One image's decoding from memory by decode (DecodeImage or the reference).
+void Decode(benchmark::State& state, const Picture* picture, int16_t (*decode)()) {
   std::iota(display::PaletteMap.begin(), display::PaletteMap.end(), uint8_t(0));
   viewer::ImageDescriptor = {0, 0, picture->width, picture->height};
   viewer::ByteSource = NextByte;
+  viewer::HeldBytes = HeldMemory;
   viewer::RowStepper = IgnoreRow;
   for (auto _ : state) {
     sourceByte = picture->bytes.data() + picture->imageData;
-    if (viewer::DecodeImage() != viewer::DecodeDone) state.SkipWithError("decode failed");
+    if (decode() != viewer::DecodeDone) state.SkipWithError("decode failed");
     benchmark::DoNotOptimize(display::RowBuffer.data());
   }
   const double pixels = double(picture->width) * picture->height;
   state.counters["pixels_per_second"] = benchmark::Counter(pixels, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_DecodeImage(benchmark::State& state, const Picture* picture) { Decode(state, picture, viewer::DecodeImage); }
+void BM_ReferenceDecode(benchmark::State& state, const Picture* picture) {
+  Decode(state, picture, viewer::reference::DecodeImage);
 }
 
 struct MemoryFile {
@@ -98,6 +111,8 @@ void BM_GiflibDecode(benchmark::State& state, const Picture* picture) {
 const bool registered = [] {
   for (const Picture& picture : Pictures()) {
     benchmark::RegisterBenchmark((std::string("BM_DecodeImage/") + picture.name).c_str(), BM_DecodeImage, &picture);
+    benchmark::RegisterBenchmark((std::string("BM_ReferenceDecode/") + picture.name).c_str(), BM_ReferenceDecode,
+                                 &picture);
     benchmark::RegisterBenchmark((std::string("BM_GiflibDecode/") + picture.name).c_str(), BM_GiflibDecode, &picture);
   }
   return true;

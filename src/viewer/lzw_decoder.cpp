@@ -1,10 +1,20 @@
-// The LZW decoder. One 16 KB table per image holds the string table and, in
-// its Pending bytes, the output stack; codes are cut from a 64-byte window
-// that is refilled from the data sub-blocks only when three bytes or fewer are
-// left; every pixel is translated through PaletteMap as it is stored.
+// The LZW decoder. Codes are cut from a 64-byte window that is refilled from
+// the data sub-blocks only when three bytes or fewer are left, with copies of
+// the bytes the byte source already holds in memory.
+//
+// Every table entry keeps its string ready to be written: its length, its
+// first value, its last one to eight pixels already translated through
+// PaletteMap, and the entry whose string is all the pixels before those, so
+// that a string is written with one 8-byte store per eight pixels. That copy
+// is trusted only where it must equal what the entry's chain of Prefix links
+// spells: for roots and for entries built from them one pixel at a time below
+// NextFree. Strings of damaged data (the arbitrary code after a clear code,
+// codes above NextFree, entries left from before a clear code) are spelled by
+// walking that chain, bounded by the table size.
 #include "viewer/lzw_decoder.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -19,19 +29,85 @@ namespace viewer {
 namespace {
 
 constexpr uint16_t WindowSize = 64;
-constexpr uint16_t RefillIndex = WindowSize - 3;
-// What ReadCode gives when the data ended before the end code.
-constexpr uint16_t NoMoreCodes = 0xFFFF;
+constexpr uint16_t RefillBit = (WindowSize - 3) * 8;
 constexpr uint16_t MaxCodeWidth = 12;
+// The pixels an entry keeps in its tail, one 8-byte store.
+constexpr uint16_t TailSize = 8;
 
-constexpr std::array<uint16_t, MaxCodeWidth + 1> CodeMask = [] {
-  std::array<uint16_t, MaxCodeWidth + 1> masks{};
-  for (uint16_t n = 1; n <= MaxCodeWidth; ++n) masks[n] = uint16_t((1u << n) - 1);
-  return masks;
-}();
+// An entry's string as it is written out: the last 1 to 8 pixels,
+// translated, the first of them in the lowest byte; and, packed in Meta, its
+// length, the entry whose string is the pixels before Tail, and its first
+// value, untranslated.
+struct KeptString {
+  uint64_t Tail;
+  uint64_t Meta;
+};
+// A length of NotKept and above marks a string that is not kept and is
+// spelled from its chain. A string extended from it is not kept either: its
+// length stays at NotKept or above, however long it grows.
+constexpr uint32_t NotKept = 0x8000;
+
+constexpr uint64_t MetaOf(uint32_t length, uint32_t link, uint8_t first) {
+  return length | uint64_t(link) << 16 | uint64_t(first) << 32;
+}
+constexpr uint32_t LengthOf(uint64_t meta) { return uint16_t(meta); }
+constexpr uint32_t LinkOf(uint64_t meta) { return uint16_t(meta >> 16); }
+constexpr uint8_t FirstOf(uint64_t meta) { return uint8_t(meta >> 32); }
+// The same string marked as not kept.
+constexpr uint64_t NotKeptMeta(uint64_t meta) { return MetaOf(NotKept, 0, FirstOf(meta)); }
+
+// An entry as the chain walk reads it.
+struct ChainEntry {
+  uint16_t Prefix;
+  uint8_t Suffix;
+};
+
+// The per-image block: about 84 KB.
+struct DecoderTables {
+  std::array<KeptString, LzwTableSize> Strings;
+  std::array<ChainEntry, LzwTableSize> Chains;
+  // A string spelled or copied out before it is stored piece by piece.
+  std::array<uint8_t, LzwTableSize + TailSize> Spelled;
+};
+
+// The string of prefix (the string of prefixCode) followed by one pixel.
+inline KeptString Extend(const KeptString& prefix, uint32_t prefixCode, uint8_t pixel) {
+  const uint32_t kept = prefix.Meta & (TailSize - 1);  // 0: the tail is full
+  if (kept == 0) return {pixel, (prefix.Meta & ~uint64_t(0xFFFF0000)) + (uint64_t(prefixCode) << 16) + 1};
+  return {prefix.Tail | uint64_t(pixel) << (8 * kept), prefix.Meta + 1};
+}
+
+inline void Store8(uint8_t* to, uint64_t pixels) { std::memcpy(to, &pixels, sizeof pixels); }
+
+// Writes a kept string from out on, and up to 7 bytes after its end.
+inline void WriteString(uint8_t* out, const KeptString& string, const KeptString* strings) {
+  uint32_t head = (LengthOf(string.Meta) - 1) & ~uint32_t(TailSize - 1);
+  Store8(out + head, string.Tail);
+  uint32_t link = LinkOf(string.Meta);
+  while (head != 0) {
+    head -= TailSize;
+    Store8(out + head, strings[link].Tail);
+    link = LinkOf(strings[link].Meta);
+  }
+}
+
+// The next bytes of the image data, from the held bytes where there are any,
+// else one ByteSource call at a time.
+uint8_t NextDataByte() {
+  uint8_t byte = 0;
+  if (HeldBytes != nullptr && HeldBytes(&byte, 1) == 1) return byte;
+  return ByteSource();
+}
+
+uint16_t TakeDataBytes(uint8_t* to, uint16_t count) {
+  const uint16_t held = HeldBytes != nullptr ? HeldBytes(to, count) : 0;
+  if (held != 0) return held;
+  *to = ByteSource();
+  return 1;
+}
 
 // The window and where the data sub-blocks stand. The bit position and the
-// count of filled bits live in the decoder, which reads them for every code.
+// count of filled bits are kept by the decoding loop.
 struct BitInput {
   std::array<uint8_t, WindowSize> BitWindow{};
   uint16_t SubBlockLeft = 0;
@@ -42,7 +118,7 @@ struct BitInput {
   uint16_t RefillWindow(uint16_t bitPosition, uint16_t& filledBits);
 };
 
-uint16_t BitInput::RefillWindow(uint16_t bitPosition, uint16_t& filledBits) {
+[[gnu::noinline]] uint16_t BitInput::RefillWindow(uint16_t bitPosition, uint16_t& filledBits) {
   const uint16_t index = bitPosition >> 3;
   const uint16_t filledBytes = filledBits >> 3;
   uint16_t filled = 0;
@@ -52,16 +128,16 @@ uint16_t BitInput::RefillWindow(uint16_t bitPosition, uint16_t& filledBits) {
   }
   while (!DataEnded && filled < WindowSize) {
     if (SubBlockLeft == 0) {
-      SubBlockLeft = ByteSource();
+      SubBlockLeft = NextDataByte();
       if (SubBlockLeft == 0) {
         DataEnded = true;
         break;
       }
     }
     const uint16_t take = std::min<uint16_t>(SubBlockLeft, uint16_t(WindowSize - filled));
-    for (uint8_t *to = BitWindow.data() + filled, *end = to + take; to != end; ++to) *to = ByteSource();
-    filled = uint16_t(filled + take);
-    SubBlockLeft = uint16_t(SubBlockLeft - take);
+    const uint16_t got = TakeDataBytes(BitWindow.data() + filled, take);
+    filled = uint16_t(filled + got);
+    SubBlockLeft = uint16_t(SubBlockLeft - got);
   }
   filledBits = uint16_t(filled * 8);
   return bitPosition & 7;
@@ -69,144 +145,182 @@ uint16_t BitInput::RefillWindow(uint16_t bitPosition, uint16_t& filledBits) {
 
 class LzwDecoder {
  public:
-  LzwDecoder(LzwEntry* table, uint16_t codeSize, BitInput& input)
-      : table_(table), input_(input), width_(ImageDescriptor.ImageWidth), CodeSize(codeSize) {}
+  LzwDecoder(DecoderTables& tables, uint16_t codeSize)
+      : tables_(tables), width_(ImageDescriptor.ImageWidth), CodeSize(codeSize) {}
   int16_t Run();
 
  private:
-  void ResetCodes();
-  uint16_t ReadCode();
-  void StorePixel(uint8_t pixel);
-  // Pops the output stack empty into RowBuffer, in string order.
-  void StoreString(uint16_t depth);
-  // Pushes the string of code behind what the stack holds; false when the
-  // chain is longer than the stack, which only damaged data can make.
-  bool PushString(uint16_t code, uint16_t& depth);
-  void AddEntry();
+  // Stores pixels under the row rules: columns past RowBuffer are not
+  // stored, and every full row is handed to RowStepper. Returns the column.
+  uint16_t StoreRun(const uint8_t* pixels, uint16_t count, uint16_t column);
+  // Spells the string of code from its chain into the end of Spelled,
+  // translated, after pending when there is one (a code not yet in the
+  // table); sets root to the root it reached. Returns the string's length,
+  // 0 when the chain is longer than the table, which only damaged data can make.
+  uint16_t SpellChain(uint16_t code, bool withPending, uint8_t pending, uint16_t firstFree, uint16_t& root);
 
-  LzwEntry* const table_;
-  BitInput& input_;
-  const uint8_t* const map_ = display::PaletteMap.data();
-  uint8_t* const row_ = display::RowBuffer.data();
+  DecoderTables& tables_;
+  BitInput input_;
   const uint16_t width_;
   const uint16_t CodeSize;
-  uint16_t CodeWidth = 0;
-  uint16_t ClearCode = 0;
-  uint16_t EndCode = 0;
-  uint16_t FirstFree = 0;
-  uint16_t NextFree = 0;
-  uint16_t WidthLimit = 0;
-  uint16_t OldCode = 0;
-  uint16_t FirstChar = 0;
-  uint16_t column_ = 0;
-  uint16_t bitPosition_ = 8 * WindowSize;  // the first ReadCode fills the window
-  uint16_t filledBits_ = 0;                // bits of the window holding this image's data
 };
 
-inline uint16_t LzwDecoder::ReadCode() {
-  if ((bitPosition_ >> 3) >= RefillIndex) bitPosition_ = input_.RefillWindow(bitPosition_, filledBits_);
-  if (bitPosition_ + CodeWidth > filledBits_) return NoMoreCodes;
-  const uint8_t* bytes = input_.BitWindow.data() + (bitPosition_ >> 3);
-  const uint32_t value = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16;
-  const uint16_t code = uint16_t((value >> (bitPosition_ & 7)) & CodeMask[CodeWidth]);
-  bitPosition_ = uint16_t(bitPosition_ + CodeWidth);
-  return code;
-}
-
-void LzwDecoder::ResetCodes() {
-  CodeWidth = uint16_t(CodeSize + 1);
-  ClearCode = uint16_t(1u << CodeSize);
-  EndCode = uint16_t(ClearCode + 1);
-  FirstFree = NextFree = uint16_t(ClearCode + 2);
-  WidthLimit = uint16_t(1u << CodeWidth);
-}
-
-inline void LzwDecoder::StorePixel(uint8_t pixel) {
-  // Columns past the buffer (images wider than it) are decoded, not stored.
-  if (column_ < display::RowBufferSize) row_[column_] = pixel;
-  if (++column_ >= width_) {
-    RowStepper();
-    column_ = 0;
+[[gnu::noinline]] uint16_t LzwDecoder::StoreRun(const uint8_t* pixels, uint16_t count, uint16_t column) {
+  uint8_t* const row = display::RowBuffer.data();
+  while (count != 0) {
+    const uint16_t room = column < width_ ? uint16_t(width_ - column) : uint16_t(1);
+    const uint16_t take = std::min(count, room);
+    if (column < display::RowBufferSize) {
+      std::memcpy(row + column, pixels, std::min<uint16_t>(take, uint16_t(display::RowBufferSize - column)));
+    }
+    column = uint16_t(column + take);
+    pixels += take;
+    count = uint16_t(count - take);
+    if (column >= width_) {
+      RowStepper();
+      column = 0;
+    }
   }
+  return column;
 }
 
-inline bool LzwDecoder::PushString(uint16_t code, uint16_t& depth) {
-  LzwEntry* const table = table_;
-  uint16_t d = depth;
-  while (code >= FirstFree) {
-    if (d == LzwTableSize) return false;
-    const LzwEntry entry = table[code];  // one load for both fields
-    table[d++].Pending = entry.Suffix;
+[[gnu::noinline]] uint16_t LzwDecoder::SpellChain(uint16_t code, bool withPending, uint8_t pending,
+                                                  uint16_t firstFree, uint16_t& root) {
+  const ChainEntry* const chains = tables_.Chains.data();
+  uint8_t* const spelled = tables_.Spelled.data();
+  uint16_t at = LzwTableSize;
+  if (withPending) spelled[--at] = pending;
+  while (code >= firstFree) {
+    if (at == 0) return 0;
+    const ChainEntry entry = chains[code];
+    spelled[--at] = entry.Suffix;
     code = entry.Prefix;
   }
-  if (d == LzwTableSize) return false;
-  FirstChar = code;
-  table[d++].Pending = uint8_t(code);
-  depth = d;
-  return true;
-}
-
-inline void LzwDecoder::StoreString(uint16_t depth) {
-  const LzwEntry* const table = table_;
-  const uint32_t end = uint32_t(column_) + depth;
-  // The common case: the string ends inside the row and inside the buffer.
-  if (end < width_ && end <= display::RowBufferSize) {
-    uint8_t* out = row_ + column_;
-    column_ = uint16_t(end);
-    while (depth != 0) *out++ = map_[table[--depth].Pending];
-    return;
-  }
-  while (depth != 0) StorePixel(map_[table[--depth].Pending]);
-}
-
-inline void LzwDecoder::AddEntry() {
-  if (NextFree >= LzwTableSize) return;  // full until the next clear code
-  // One store for the whole entry, so that a walk soon after loads it whole;
-  // its Pending slot is free, the stack being empty between codes.
-  table_[NextFree] = LzwEntry{OldCode, uint8_t(FirstChar), 0};
-  if (++NextFree == WidthLimit && CodeWidth < MaxCodeWidth) {
-    ++CodeWidth;
-    WidthLimit = uint16_t(WidthLimit << 1);
-  }
+  if (at == 0) return 0;
+  spelled[--at] = uint8_t(code);
+  root = code;
+  const uint8_t* const map = display::PaletteMap.data();
+  for (uint16_t k = at; k < LzwTableSize; ++k) spelled[k] = map[spelled[k]];
+  return uint16_t(LzwTableSize - at);
 }
 
 int16_t LzwDecoder::Run() {
-  ResetCodes();
+  KeptString* const strings = tables_.Strings.data();
+  ChainEntry* const chains = tables_.Chains.data();
+  uint8_t* const spelled = tables_.Spelled.data();
+  const uint8_t* const map = display::PaletteMap.data();
+  uint8_t* const row = display::RowBuffer.data();
+  const uint8_t* const window = input_.BitWindow.data();
+  // A kept string is written in place when it ends at least TailSize before
+  // this column, so that its stores stay inside the row and inside RowBuffer.
+  const uint32_t inPlaceEnd = std::min<uint32_t>(width_, display::RowBufferSize);
+
+  const uint32_t clearCode = 1u << CodeSize;
+  const uint32_t endCode = clearCode + 1;
+  const uint32_t firstFree = clearCode + 2;
+  // Roots, the clear code and the end code stand for their low 8 bits.
+  for (uint32_t code = 0; code < firstFree; ++code) {
+    strings[code] = {map[code & 0xFF], MetaOf(1, 0, uint8_t(code))};
+  }
+
+  uint32_t codeWidth = 0;
+  uint32_t codeMask = 0;
+  uint32_t nextFree = 0;
+  uint32_t bitPosition = 8 * WindowSize;  // the first code fills the window
+  uint16_t filledBits = 0;                // bits of the window holding this image's data
+  // Up to this bit position a code of the current width is cut without a
+  // refill and without running past the filled bits.
+  int32_t plainLimit = -1;
+  const auto setPlainLimit = [&] {
+    plainLimit = std::min<int32_t>(RefillBit - 1, int32_t(filledBits) - int32_t(codeWidth));
+  };
+  const auto resetCodes = [&] {
+    codeWidth = CodeSize + 1u;
+    codeMask = (1u << codeWidth) - 1;
+    nextFree = firstFree;
+    setPlainLimit();
+  };
+  // False when the data ended before the next code.
+  const auto readCode = [&](uint32_t& code) {
+    if (int32_t(bitPosition) > plainLimit) [[unlikely]] {
+      if (bitPosition >= RefillBit) bitPosition = input_.RefillWindow(uint16_t(bitPosition), filledBits);
+      if (bitPosition + codeWidth > filledBits) return false;
+      setPlainLimit();
+    }
+    uint32_t bits;
+    std::memcpy(&bits, window + (bitPosition >> 3), sizeof bits);
+    code = (bits >> (bitPosition & 7)) & codeMask;
+    bitPosition += codeWidth;
+    return true;
+  };
+
+  resetCodes();
+  uint32_t oldCode = 0;
+  // The string of oldCode, as kept; its first value is FirstChar, the first
+  // value of the string decoded last, whether it is kept or not.
+  KeptString previous = strings[0];
+  uint32_t column = 0;
   for (;;) {
-    uint16_t code = ReadCode();
-    if (code == EndCode || code == NoMoreCodes) return DecodeDone;
-    if (code == ClearCode) {
-      ResetCodes();
-      code = ReadCode();
-      if (code == NoMoreCodes) return DecodeDone;
+    uint32_t code;
+    if (!readCode(code)) return DecodeDone;
+    if (code - clearCode < 2) [[unlikely]] {
+      if (code == endCode) return DecodeDone;
+      resetCodes();
+      if (!readCode(code)) return DecodeDone;
       // Taken as a root code without a test; codes above 255 (code size 8)
       // are stored by their low 8 bits.
-      OldCode = FirstChar = code;
-      StorePixel(map_[code & 0xFF]);
+      oldCode = code;
+      previous = code < firstFree ? strings[code] : KeptString{0, MetaOf(NotKept, 0, uint8_t(code))};
+      column = StoreRun(&map[code & 0xFF], 1, uint16_t(column));
       continue;
     }
-    const uint16_t inCode = code;
-    // A code not yet in the table is the string of OldCode and FirstChar.
-    const bool unknown = code >= NextFree;
-    table_[0].Pending = uint8_t(FirstChar);
-    uint16_t depth = unknown;
-    code = unknown ? OldCode : code;
-    if (!PushString(code, depth)) return DecodeDone;
-    StoreString(depth);
-    AddEntry();
-    OldCode = inCode;
+    const uint8_t firstChar = FirstOf(previous.Meta);
+    // A code not yet in the table is the string of oldCode and FirstChar.
+    KeptString current = code < nextFree ? strings[code] : Extend(previous, oldCode, map[firstChar]);
+    const uint32_t length = LengthOf(current.Meta);
+    const uint32_t end = column + length;
+    if (end + TailSize <= inPlaceEnd) [[likely]] {
+      WriteString(row + column, current, strings);
+      column = end;
+    } else if (length < NotKept) {
+      WriteString(spelled, current, strings);
+      column = StoreRun(spelled, uint16_t(length), uint16_t(column));
+    } else {
+      const bool unknown = code >= nextFree;
+      uint16_t root = 0;
+      const uint16_t spelledLength =
+          SpellChain(uint16_t(unknown ? oldCode : code), unknown, firstChar, uint16_t(firstFree), root);
+      if (spelledLength == 0) return DecodeDone;
+      column = StoreRun(spelled + (LzwTableSize - spelledLength), spelledLength, uint16_t(column));
+      current.Meta = MetaOf(NotKept, 0, uint8_t(root));
+    }
+    if (nextFree < LzwTableSize) {  // full until the next clear code
+      const uint8_t first = FirstOf(current.Meta);
+      chains[nextFree] = {uint16_t(oldCode), first};
+      strings[nextFree] = Extend(previous, oldCode, map[first]);
+      // A code above the entry just added leaves the next entry's prefix
+      // at or above itself: that string is not kept.
+      if (code > nextFree) [[unlikely]] current.Meta = NotKeptMeta(current.Meta);
+      if (++nextFree > codeMask && codeWidth < MaxCodeWidth) {
+        ++codeWidth;
+        codeMask = (1u << codeWidth) - 1;
+        setPlainLimit();
+      }
+    }
+    previous = current;
+    oldCode = code;
   }
 }
 
 }  // namespace
 
 int16_t DecodeImage() {
-  const std::unique_ptr<LzwEntry[]> table(new (std::nothrow) LzwEntry[LzwTableSize]());
-  if (!table) return NoTableMemory;
+  const std::unique_ptr<DecoderTables[]> tables(new (std::nothrow) DecoderTables[1]);
+  if (!tables) return NoTableMemory;
+  tables[0].Chains.fill({0, 0});
   const uint16_t codeSize = ByteSource();
   if (codeSize < 2 || codeSize > 8) return BadCodeSize;
-  BitInput input;
-  return LzwDecoder(table.get(), codeSize, input).Run();
+  return LzwDecoder(tables[0], codeSize).Run();
 }
 
 }  // namespace viewer

@@ -4,17 +4,14 @@
 
 namespace viewer {
 
-struct LzwEntry {
-  uint16_t Prefix;
-  uint8_t Suffix;
-  uint8_t Pending;  // one slot of the output stack
-};
+// One table entry for each 12-bit code.
 constexpr uint16_t LzwTableSize = 4096;
 
 enum DecodeResult : int16_t { DecodeDone = 0, BadCodeSize = -1, NoTableMemory = -2 };
 
-// Decodes one image's data from ByteSource into RowBuffer, translating every
-// pixel through PaletteMap and calling RowStepper for every full row.
+// Decodes one image's data from ByteSource (and its bulk entry HeldBytes)
+// into RowBuffer, translating every pixel through PaletteMap and calling
+// RowStepper for every full row.
 int16_t DecodeImage();
 
 }  // namespace viewer
