@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "dos_fixture.h"
+#include "machine/dos/beneath.h"
 #include "support/readback.h"
 #include "toolkit/filecopy.h"
 
@@ -10,11 +11,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Drive D: is root/drive; root/outside is the rest of the machine.
-class Links : public DosTest {
+// Drive D: is root/drive; root/outside is the rest of the machine. Every
+// case runs with the kernel's walk beneath a folder and with the program's
+// own, which kernels without it get.
+class Links : public DosTest, public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
     DosTest::SetUp();
+    dos::LetTheKernelWalk(GetParam());
     WriteHostFile("drive/IN.GIF", "in");
     WriteHostFile("drive/SUB/DEEP.GIF", "deep");
     WriteHostFile("outside/SECRET.GIF", "secret");
@@ -34,6 +38,11 @@ class Links : public DosTest {
     Link("../../outside/SECRET.GIF", "SUB/UPOUT.GIF");
     Link("../SUB/../../outside", "SUB/ROUNDOUT");
     dos::MapDrive('D', drive);
+  }
+
+  void TearDown() override {
+    dos::LetTheKernelWalk(true);
+    DosTest::TearDown();
   }
 
   void Link(const fs::path& target, const fs::path& name) { fs::create_symlink(target, root / "drive" / name); }
@@ -67,14 +76,14 @@ class Links : public DosTest {
   const std::vector<std::string> outsideBefore = {"SECRET.GIF", "dir", "dir/X.GIF"};
 };
 
-TEST_F(Links, OnlyThoseThatStayInsideAreListed) {
+TEST_P(Links, OnlyThoseThatStayInsideAreListed) {
   EXPECT_EQ(SearchNames("D:\\*.*", 0x3F), (std::vector<std::string>{"ABSIN.GIF", "CHAIN.GIF", "IN.GIF", "INSIDE.GIF",
                                                                    "SUB", "SUBLINK"}));
   EXPECT_EQ(SearchNames("D:\\SUB\\*.*", 0x3F), (std::vector<std::string>{".", "..", "DEEP.GIF", "UP.GIF"}));
   EXPECT_EQ(SearchNames("D:\\SUBLINK\\*.*", 0x3F), (std::vector<std::string>{".", "..", "DEEP.GIF", "UP.GIF"}));
 }
 
-TEST_F(Links, InsideOnesAreWhatTheyPointToAndOthersAreAbsent) {
+TEST_P(Links, InsideOnesAreWhatTheyPointToAndOthersAreAbsent) {
   struct Case {
     const char* path;
     uint16_t error;
@@ -103,7 +112,7 @@ TEST_F(Links, InsideOnesAreWhatTheyPointToAndOthersAreAbsent) {
   EXPECT_NE(status.st_mode & S_IWUSR, 0u) << "an outside file's mode was changed";
 }
 
-TEST_F(Links, DeletingRemovesTheLinkNeverItsTargetAndNothingOutside) {
+TEST_P(Links, DeletingRemovesTheLinkNeverItsTargetAndNothingOutside) {
   for (const char* path : {"D:\\LINKOUT\\SECRET.GIF", "D:\\RELOUT\\SECRET.GIF", "D:\\LOOP\\OUTSIDE\\SECRET.GIF"})
     EXPECT_EQ(dos::DeleteFile(path), 3) << path;
   for (const char* path : {"D:\\SECRET.GIF", "D:\\CHAINOUT.GIF", "D:\\SUB\\UPOUT.GIF"})
@@ -116,7 +125,7 @@ TEST_F(Links, DeletingRemovesTheLinkNeverItsTargetAndNothingOutside) {
   EXPECT_EQ(OutsideNames(), outsideBefore);
 }
 
-TEST_F(Links, ALinkOutIsNoDestinationAndALinkInsideIsItsTarget) {
+TEST_P(Links, ALinkOutIsNoDestinationAndALinkInsideIsItsTarget) {
   for (const char* to : {"D:\\LINKOUT\\NEW.GIF", "D:\\RELOUT\\NEW.GIF", "D:\\LOOP\\OUTSIDE\\NEW.GIF",
                          "D:\\LINKOUT\\SECRET.GIF", "D:\\SECRET.GIF"})
     EXPECT_NE(Copy("D:\\IN.GIF", to), toolkit::CopyDone) << to;
@@ -131,7 +140,7 @@ TEST_F(Links, ALinkOutIsNoDestinationAndALinkInsideIsItsTarget) {
 
 // A link listed while it pointed inside and changed to point out before the
 // operation: the operation finds it absent.
-TEST_F(Links, ALinkSwappedAfterTheListingLeadsNowhere) {
+TEST_P(Links, ALinkSwappedAfterTheListingLeadsNowhere) {
   Link("IN.GIF", "SWAP.GIF");
   Link("SUB", "SWAPDIR");
   const std::vector<std::string> listed = SearchNames("D:\\SWAP*.*", 0x3F);
@@ -148,5 +157,8 @@ TEST_F(Links, ALinkSwappedAfterTheListingLeadsNowhere) {
   EXPECT_EQ(OutsideNames(), outsideBefore);
   EXPECT_EQ(ReadHostFile("outside/SECRET.GIF"), "secret");
 }
+
+INSTANTIATE_TEST_SUITE_P(Dos, Links, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "KernelWalk" : "OwnWalk"; });
 
 }  // namespace

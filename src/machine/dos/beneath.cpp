@@ -19,9 +19,10 @@ constexpr int MaxLinks = 40;  // as many as the kernel follows in one path
 // openat2 with RESOLVE_BENEATH does the whole walk in the kernel; it is not
 // there on older kernels, and it refuses absolute links even when they point
 // inside the folder, which the walk below then follows.
+bool g_kernelWalks = true;  // until the kernel turns out to lack openat2
+
 bool KernelResolvesBeneath(int folder, std::string_view relative, int flags, HostFd& opened) {
-  static bool missing = false;
-  if (missing) return false;
+  if (!g_kernelWalks) return false;
   open_how how{};
   how.flags = static_cast<uint64_t>(flags | O_CLOEXEC);
   how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
@@ -31,7 +32,7 @@ bool KernelResolvesBeneath(int folder, std::string_view relative, int flags, Hos
     opened = HostFd(static_cast<int>(fd));
     return true;
   }
-  if (errno == ENOSYS || errno == EPERM || errno == E2BIG) missing = true;
+  if (errno == ENOSYS || errno == EPERM || errno == E2BIG) g_kernelWalks = false;
   return errno != ENOSYS && errno != EPERM && errno != E2BIG && errno != EXDEV && errno != EAGAIN;
 }
 
@@ -131,6 +132,8 @@ HostFd& HostFd::operator=(HostFd&& other) noexcept {
   }
   return *this;
 }
+
+void LetTheKernelWalk(bool let) { g_kernelWalks = let; }
 
 std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 

@@ -34,6 +34,9 @@ class HostFd {
 // down ('/' between them, "" for the folder itself) with flags. Fails with
 // errno EXDEV for a link that leaves the folder, ELOOP for a loop of links.
 HostFd OpenBeneath(const std::filesystem::path& root, std::string_view relative, int flags);
+// Whether the kernel may do the walk (openat2) where it can; off, the walk
+// is always this module's own, as on kernels without openat2.
+void LetTheKernelWalk(bool let);
 
 // The kernel's own link to an open descriptor: what a path service reaches
 // through it is the file that was opened, whatever its name leads to now.
