@@ -33,7 +33,7 @@ class ProbeBoard : public pc::VgaAdapter {
     return *this;
   }
 
-  bool Int10(pc::Pc&, platform::Regs& regs) override {
+  bool Int10(pc::StandardBios&, platform::Regs& regs) override {
     auto found = answers_.find(regs.ax);
     if (found == answers_.end()) return false;
     found->second(regs);

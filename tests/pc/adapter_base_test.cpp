@@ -7,7 +7,6 @@
 #include "platform/farmem.h"
 #include "platform/ports.h"
 #include "machine/pc/adapters/vga.h"
-#include "machine/pc/vbios.h"
 #include "support/test_pc.h"
 
 namespace {
@@ -33,12 +32,12 @@ class TestChip : public pc::VgaAdapter {
   }
   int modeSets = 0;
 
-  bool Int10(pc::Pc& pc, platform::Regs& r) override {
+  bool Int10(pc::StandardBios& bios, platform::Regs& r) override {
     if (r.ax == 0x7000) { r.set_al(0x70); return true; }
-    if (r.ax == 0x0070) return pc::SetVideoMode(pc.Internals(), r.bl(), false);
+    if (r.ax == 0x0070) return bios.SetMode(r.bl(), false, r.bl());
     return false;
   }
-  void AfterModeSet(pc::Pc&, const pc::ModeInfo&) override {
+  void AfterModeSet(const pc::ModeInfo&) override {
     ++modeSets;
     port3CD_ = 0;
   }

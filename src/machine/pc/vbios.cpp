@@ -125,10 +125,10 @@ void SetCursorShape(Pc::State& s, uint8_t start, uint8_t end) {
   a.SetCr(0x0B, last);
 }
 
-void FillBiosData(Pc::State& s, const ModeInfo& m, const StandardMode& base, bool keep) {
+void FillBiosData(Pc::State& s, const ModeInfo& m, const StandardMode& base, bool keep, uint16_t dataAreaMode) {
   const Adapter& a = *s.adapter;
   const bool mono = a.Class() == AdapterClass::Mda;
-  if (m.number <= 0xFF) s.SetBda8(0x49, uint8_t(m.number));
+  if (dataAreaMode <= 0xFF) s.SetBda8(0x49, uint8_t(dataAreaMode));
   s.SetBda16(0x4A, Columns(m));
   const uint32_t page = m.layout == Layout::Text || m.number <= 0x13 ? base.pageSize : m.bytesPerRow * m.height;
   s.SetBda16(0x4C, uint16_t(page > 0xFFFF ? 0 : page));
@@ -338,9 +338,10 @@ void EgaInformation(Pc::State& s, platform::Regs& r) {
   r.cx = 0x0009;  // no feature bits, switches: enhanced colour display
 }
 
-}  // namespace
-
-bool SetVideoMode(Pc::State& s, uint16_t mode, bool keepMemory) {
+// AH=00h: sets a standard mode or one of the adapter's extended modes, loads
+// the default palettes, clears video memory unless keepMemory, fills the BIOS
+// data area. False (and nothing changed) when the adapter has no such mode.
+bool SetVideoMode(Pc::State& s, uint16_t mode, bool keepMemory, uint16_t dataAreaMode) {
   Adapter& a = *s.adapter;
   const StandardMode* base = nullptr;
   const ModeInfo* info = FindMode(a, mode, base);
@@ -352,7 +353,7 @@ bool SetVideoMode(Pc::State& s, uint16_t mode, bool keepMemory) {
   a.SetTextWindowOffset(0);
   a.SetMode(m);
   if (!keepMemory) ClearMemory(s, m);
-  FillBiosData(s, m, *base, keepMemory);
+  FillBiosData(s, m, *base, keepMemory, dataAreaMode);
   if (m.layout == Layout::Text) {
     SetCursorShape(s, a.Class() == AdapterClass::Mda ? 0x0B : 0x06, a.Class() == AdapterClass::Mda ? 0x0C : 0x07);
   }
@@ -360,10 +361,24 @@ bool SetVideoMode(Pc::State& s, uint16_t mode, bool keepMemory) {
   a.SetCr(0x0D, 0);
   a.SetCr(0x0E, 0);
   a.SetCr(0x0F, 0);
-  a.AfterModeSet(s.pc, m);
+  a.AfterModeSet(m);
   ++s.modeChanges;
   return true;
 }
+
+// The mode set as a chip's BIOS calls it.
+class ChipModeSets final : public StandardBios {
+ public:
+  explicit ChipModeSets(Pc::State& s) : s_(s) {}
+  bool SetMode(uint16_t number, bool keepMemory, uint16_t dataAreaMode) override {
+    return SetVideoMode(s_, number, keepMemory, dataAreaMode);
+  }
+
+ private:
+  Pc::State& s_;
+};
+
+}  // namespace
 
 void PowerOnVideo(Pc::State& s) {
   const Adapter& a = *s.adapter;
@@ -371,15 +386,18 @@ void PowerOnVideo(Pc::State& s) {
   s.SetBda16(0x10, uint16_t((s.Bda16(0x10) & ~0x30) | equipment));
   if (a.HasGraphicsController()) s.SetBda8(0x88, 0x09);
   if (a.Class() == AdapterClass::Vga) s.SetBda8(0x89, 0x11);
-  SetVideoMode(s, a.Class() == AdapterClass::Mda ? 0x07 : 0x03, false);
+  const uint16_t mode = a.Class() == AdapterClass::Mda ? 0x07 : 0x03;
+  SetVideoMode(s, mode, false, mode);
 }
 
 void VideoBios(Pc::State& s, platform::Regs& r) {
-  if (s.adapter->Int10(s.pc, r)) return;
+  ChipModeSets chip(s);
+  if (s.adapter->Int10(chip, r)) return;
   switch (r.ah()) {
     case 0x00: {
       const bool keep = IsEgaOrLater(*s.adapter) && (r.al() & 0x80);
-      SetVideoMode(s, keep ? r.al() & 0x7F : r.al(), keep);
+      const uint8_t mode = keep ? r.al() & 0x7F : r.al();
+      SetVideoMode(s, mode, keep, mode);
       break;
     }
     case 0x01: SetCursorShape(s, r.ch(), r.cl()); break;

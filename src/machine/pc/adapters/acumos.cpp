@@ -12,17 +12,17 @@ constexpr uint8_t kKey = 0x12;
 constexpr uint8_t kLockedStorage = kStorage | kLockable;
 
 ChipModel AcuMosModel() {
-  return {1024,
-          {{RegisterFile::Sequencer, 0x06, {kStorage | kReadHook, 0xFF, 0x00}},
-           {RegisterFile::Sequencer, 0x09, {kLockedStorage, 0xFF, 0x00}},
-           {RegisterFile::Sequencer, 0x0A, {kLockedStorage, 0xFF, 0x02}},  // bits 0-1: 1 MB
-           {RegisterFile::Graphics, 0x09, {kLockedStorage | kWriteHook, 0xFF, 0x00}},
-           {RegisterFile::Graphics, 0x0A, {kLockedStorage, 0xFF, 0x00}}},
+  return {.memoryKB = 1024,
+          .registers = {{RegisterFile::Sequencer, 0x06, {kStorage | kReadHook, 0xFF, 0x00}},
+                        {RegisterFile::Sequencer, 0x09, {kLockedStorage, 0xFF, 0x00}},
+                        {RegisterFile::Sequencer, 0x0A, {kLockedStorage, 0xFF, 0x02}},  // bits 0-1: 1 MB
+                        {RegisterFile::Graphics, 0x09, {kLockedStorage | kWriteHook, 0xFF, 0x00}},
+                        {RegisterFile::Graphics, 0x0A, {kLockedStorage, 0xFF, 0x00}}},
           // 59h is 640x400 here: the mode the program's AcuMOS table asks for.
-          {PlanarMode(0x58, 800, 600), PackedMode(0x59, 640, 400), PackedMode(0x5C, 800, 600),
-           PlanarMode(0x5D, 1024, 768), PackedMode(0x5E, 640, 400), PackedMode(0x5F, 640, 480)},
-          {},
-          "AcuMOS AVGA2"};
+          .modes = {PlanarMode(0x58, 800, 600), PackedMode(0x59, 640, 400), PackedMode(0x5C, 800, 600),
+                    PlanarMode(0x5D, 1024, 768), PackedMode(0x5E, 640, 400), PackedMode(0x5F, 640, 480)},
+          .rom = {},
+          .maker = "AcuMOS AVGA2"};
 }
 
 class AcuMosAdapter : public SingleBankAdapter {

@@ -44,7 +44,18 @@ struct Regs;
 
 namespace pc {
 
-class Pc;
+// The standard video BIOS as a chip's own BIOS reaches it. The standard BIOS
+// keeps the BIOS data area; a chip never writes it.
+class StandardBios {
+ public:
+  // AH=00h for one of this adapter's mode numbers; dataAreaMode is the number
+  // the BIOS data area records as the current mode (0049h; above FFh it keeps
+  // the one before). False, with nothing changed, for a mode the adapter lacks.
+  virtual bool SetMode(uint16_t number, bool keepMemory, uint16_t dataAreaMode) = 0;
+
+ protected:
+  ~StandardBios() = default;
+};
 
 enum class AdapterClass : uint8_t { Mda, Cga, Mcga, Ega, Vga };
 
@@ -172,9 +183,9 @@ class Adapter {
 
   // Chip hooks.
   // INT 10h before the standard BIOS; true when the chip served the call.
-  virtual bool Int10(Pc& /*pc*/, platform::Regs& /*regs*/) { return false; }
+  virtual bool Int10(StandardBios& /*bios*/, platform::Regs& /*regs*/) { return false; }
   // After the standard BIOS has set a mode (standard or extended).
-  virtual void AfterModeSet(Pc& /*pc*/, const ModeInfo& /*mode*/) {}
+  virtual void AfterModeSet(const ModeInfo& /*mode*/) {}
   // Ports the standard registers do not decode.
   virtual uint8_t ExtensionIn(uint16_t /*port*/) { return 0xFF; }
   virtual void ExtensionOut(uint16_t /*port*/, uint8_t /*value*/) {}

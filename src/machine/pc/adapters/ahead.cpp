@@ -14,15 +14,15 @@ namespace {
 constexpr uint8_t kExtension = kStorage | kLockable;
 
 ChipModel AheadModel(bool b) {
-  ChipModel model{1024,
-                  {{RegisterFile::Graphics, 0x0C, {kExtension | kWriteHook, 0xFF, 0x00}},
-                   {RegisterFile::Graphics, 0x0D, {kExtension | kWriteHook, 0xFF, 0x00}},
-                   {RegisterFile::Graphics, 0x0F, {kStorage, 0xF0, uint8_t(b ? 0x01 : 0x00)}},
-                   {RegisterFile::Graphics, 0x1F, {kExtension, 0x00, 0x03}}},  // 1 MB
-                  {PackedMode(0x60, 640, 400), PackedMode(0x61, 640, 480), PackedMode(0x62, 800, 600),
-                   PlanarMode(0x6A, 800, 600), PlanarMode(0x71, 800, 600), PlanarMode(0x74, 1024, 768)},
-                  {{0x25, "AHEAD"}},
-                  b ? "Ahead Systems V5000B" : "Ahead Systems V5000A"};
+  ChipModel model{.memoryKB = 1024,
+                  .registers = {{RegisterFile::Graphics, 0x0C, {kExtension | kWriteHook, 0xFF, 0x00}},
+                                {RegisterFile::Graphics, 0x0D, {kExtension | kWriteHook, 0xFF, 0x00}},
+                                {RegisterFile::Graphics, 0x0F, {kStorage, 0xF0, uint8_t(b ? 0x01 : 0x00)}},
+                                {RegisterFile::Graphics, 0x1F, {kExtension, 0x00, 0x03}}},  // 1 MB
+                  .modes = {PackedMode(0x60, 640, 400), PackedMode(0x61, 640, 480), PackedMode(0x62, 800, 600),
+                            PlanarMode(0x6A, 800, 600), PlanarMode(0x71, 800, 600), PlanarMode(0x74, 1024, 768)},
+                  .rom = {{0x25, "AHEAD"}},
+                  .maker = b ? "Ahead Systems V5000B" : "Ahead Systems V5000A"};
   if (b) model.modes.push_back(PackedMode(0x63, 1024, 768));
   return model;
 }

@@ -11,12 +11,12 @@ namespace pc {
 namespace {
 
 ChipModel ChipsModel() {
-  return {1024,
-          {},
-          {PlanarMode(0x70, 800, 600), PlanarMode(0x72, 1024, 768), PackedMode(0x78, 640, 400),
-           PackedMode(0x79, 640, 480), PackedMode(0x7B, 800, 600)},
-          {},
-          "Chips and Technologies 82C452"};
+  return {.memoryKB = 1024,
+          .registers = {},
+          .modes = {PlanarMode(0x70, 800, 600), PlanarMode(0x72, 1024, 768), PackedMode(0x78, 640, 400),
+                    PackedMode(0x79, 640, 480), PackedMode(0x7B, 800, 600)},
+          .rom = {},
+          .maker = "Chips and Technologies 82C452"};
 }
 
 class ChipsAdapter : public SvgaAdapter {
@@ -46,7 +46,7 @@ class ChipsAdapter : public SvgaAdapter {
   }
 
  protected:
-  bool ChipBios(Pc&, platform::Regs& regs) override {
+  bool ChipBios(StandardBios&, platform::Regs& regs) override {
     if (regs.ax != 0x5F00) return false;
     regs.set_al(0x5F);
     regs.bx = uint16_t(0x0200 | extended_[0x00]);  // 1 MB; chip and revision

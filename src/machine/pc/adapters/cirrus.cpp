@@ -13,12 +13,12 @@ constexpr uint8_t kEagleId = 0xEC;
 constexpr uint8_t kHookedId = kPresent | kReadable | kReadHook;
 
 ChipModel CirrusModel() {
-  return {1024,
-          {{RegisterFile::Sequencer, 0x06, {kHookedId | kWriteHook, 0xFF, 0x00}},
-           {RegisterFile::Crtc, 0x1F, {kHookedId, 0x00, 0x00}}},
-          {PlanarMode(0x62, 640, 450), PlanarMode(0x63, 720, 540), PlanarMode(0x64, 800, 600)},
-          {},
-          "Cirrus Logic CL-GD 510"};
+  return {.memoryKB = 1024,
+          .registers = {{RegisterFile::Sequencer, 0x06, {kHookedId | kWriteHook, 0xFF, 0x00}},
+                        {RegisterFile::Crtc, 0x1F, {kHookedId, 0x00, 0x00}}},
+          .modes = {PlanarMode(0x62, 640, 450), PlanarMode(0x63, 720, 540), PlanarMode(0x64, 800, 600)},
+          .rom = {},
+          .maker = "Cirrus Logic CL-GD 510"};
 }
 
 class CirrusAdapter : public SvgaAdapter {

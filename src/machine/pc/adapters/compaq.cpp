@@ -12,17 +12,17 @@ namespace {
 constexpr uint8_t kLockedStorage = kStorage | kLockable;
 
 ChipModel CompaqModel() {
-  return {1024,
-          {{RegisterFile::Graphics, 0x0C, {kLockedStorage, 0x07, 0x30}},  // bits 3-7: QVision
-           {RegisterFile::Graphics, 0x0F, {kStorage, 0xFF, 0x00}},
-           {RegisterFile::Graphics, 0x40, {kLockedStorage, 0xFF, 0x00}},
-           {RegisterFile::Graphics, 0x45, {kLockedStorage | kWriteHook, 0xFF, 0x00}},
-           {RegisterFile::Graphics, 0x46, {kLockedStorage, 0xFF, 0x00}}},
+  return {.memoryKB = 1024,
+          .registers = {{RegisterFile::Graphics, 0x0C, {kLockedStorage, 0x07, 0x30}},  // bits 3-7: QVision
+                        {RegisterFile::Graphics, 0x0F, {kStorage, 0xFF, 0x00}},
+                        {RegisterFile::Graphics, 0x40, {kLockedStorage, 0xFF, 0x00}},
+                        {RegisterFile::Graphics, 0x45, {kLockedStorage | kWriteHook, 0xFF, 0x00}},
+                        {RegisterFile::Graphics, 0x46, {kLockedStorage, 0xFF, 0x00}}},
           // The 256-colour modes have 1024-byte lines.
-          {PlanarMode(0x29, 800, 600), PackedMode(0x2E, 640, 480, 1024), PackedMode(0x32, 640, 480, 1024),
-           PackedMode(0x33, 640, 400, 1024), PackedMode(0x34, 800, 600, 1024), PackedMode(0x38, 1024, 768)},
-          {},
-          "Compaq QVision 1024"};
+          .modes = {PlanarMode(0x29, 800, 600), PackedMode(0x2E, 640, 480, 1024), PackedMode(0x32, 640, 480, 1024),
+                    PackedMode(0x33, 640, 400, 1024), PackedMode(0x34, 800, 600, 1024), PackedMode(0x38, 1024, 768)},
+          .rom = {},
+          .maker = "Compaq QVision 1024"};
 }
 
 class CompaqAdapter : public SingleBankAdapter {
@@ -34,7 +34,7 @@ class CompaqAdapter : public SingleBankAdapter {
  protected:
   // BF03h, Get Environment: AX unchanged; external monitor, no master mode,
   // chip 0Eh in CH bits 3-7; CL: extended modes, 640x480x256, 8-bit DAC.
-  bool ChipBios(Pc&, platform::Regs& regs) override {
+  bool ChipBios(StandardBios&, platform::Regs& regs) override {
     if (regs.ax != 0xBF03) return false;
     regs.bx = 0x0000;
     regs.cx = 0x70C1;

@@ -6,7 +6,6 @@
 
 #include "platform/bios.h"
 #include "machine/pc/adapters/svga.h"
-#include "machine/pc/pc_state.h"
 
 namespace pc {
 namespace {
@@ -15,13 +14,13 @@ namespace {
 constexpr uint16_t kModeBase = 0x7000;
 
 ChipModel EverexModel() {
-  return {1024,
-          {{RegisterFile::Sequencer, 0x08, {kHooked, 0xFF, 0x00}}},
-          {PackedMode(kModeBase + 0x14, 640, 400), PackedMode(kModeBase + 0x30, 640, 480),
-           PlanarMode(kModeBase + 0x02, 800, 600), PackedMode(kModeBase + 0x31, 800, 600),
-           PlanarMode(kModeBase + 0x20, 1024, 768), PackedMode(kModeBase + 0x32, 1024, 768)},
-          {},
-          "Everex Viewpoint"};
+  return {.memoryKB = 1024,
+          .registers = {{RegisterFile::Sequencer, 0x08, {kHooked, 0xFF, 0x00}}},
+          .modes = {PackedMode(kModeBase + 0x14, 640, 400), PackedMode(kModeBase + 0x30, 640, 480),
+                    PlanarMode(kModeBase + 0x02, 800, 600), PackedMode(kModeBase + 0x31, 800, 600),
+                    PlanarMode(kModeBase + 0x20, 1024, 768), PackedMode(kModeBase + 0x32, 1024, 768)},
+          .rom = {},
+          .maker = "Everex Viewpoint"};
 }
 
 class EverexAdapter : public SvgaAdapter {
@@ -33,7 +32,7 @@ class EverexAdapter : public SvgaAdapter {
   }
 
  protected:
-  bool ChipBios(Pc& pc, platform::Regs& regs) override {
+  bool ChipBios(StandardBios& bios, platform::Regs& regs) override {
     if (regs.ax == 0x7000 && regs.bx == 0x0000) {
       regs.set_al(0x70);
       regs.cx = 0x8006;  // 1 MB; SuperVGA monitor
@@ -42,7 +41,7 @@ class EverexAdapter : public SvgaAdapter {
       return true;
     }
     if (regs.ax != 0x0070) return false;
-    if (SetExtendedMode(pc, uint16_t(kModeBase + regs.bl()), false)) pc.Internals().SetBda8(0x49, regs.bl());
+    bios.SetMode(uint16_t(kModeBase + regs.bl()), false, regs.bl());
     return true;
   }
 

@@ -9,15 +9,15 @@ namespace pc {
 namespace {
 
 ChipModel GenoaModel() {
-  return {512,
-          {{RegisterFile::Sequencer, 0x05, {kStorage, 0x80, 0x16}},  // bits 0-6 straps, read-only
-           {RegisterFile::Sequencer, 0x06, {kHooked, 0x7F, 0x00}},
-           {RegisterFile::Crtc, 0x2E, {kStorage, 0x03, 0x00}}},
-          {PackedMode(0x5C, 640, 480), PackedMode(0x5E, 800, 600), PlanarMode(0x5F, 1024, 768),
-           PlanarMode(0x79, 800, 600), PackedMode(0x7E, 640, 400)},
+  return {.memoryKB = 512,
+          .registers = {{RegisterFile::Sequencer, 0x05, {kStorage, 0x80, 0x16}},  // bits 0-6 straps, read-only
+                        {RegisterFile::Sequencer, 0x06, {kHooked, 0x7F, 0x00}},
+                        {RegisterFile::Crtc, 0x2E, {kStorage, 0x03, 0x00}}},
+          .modes = {PackedMode(0x5C, 640, 480), PackedMode(0x5E, 800, 600), PlanarMode(0x5F, 1024, 768),
+                    PlanarMode(0x79, 800, 600), PackedMode(0x7E, 640, 400)},
           // The information table the word at 0037h points to: 6400/6600.
-          {{0x37, std::string("\xB4\x00", 2)}, {0xB4, "\x77\x11\x99\x66"}},
-          "Genoa 6400"};
+          .rom = {{0x37, std::string("\xB4\x00", 2)}, {0xB4, "\x77\x11\x99\x66"}},
+          .maker = "Genoa 6400"};
 }
 
 class GenoaAdapter : public SvgaAdapter {

@@ -12,19 +12,19 @@ namespace {
 constexpr uint8_t kExtension = kStorage | kLockable;
 
 ChipModel NcrModel() {
-  return {1024,
-          {{RegisterFile::Sequencer, 0x05, {kStorage, 0xFF, 0x00}},
-           {RegisterFile::Sequencer, 0x08, {kExtension, 0x00, 0x20}},  // version: 77C22E
-           {RegisterFile::Sequencer, 0x10, {kExtension, 0xFF, 0x00}},
-           {RegisterFile::Sequencer, 0x18, {kExtension | kWriteHook, 0xFF, 0x00}},
-           {RegisterFile::Sequencer, 0x19, {kExtension | kWriteHook, 0xFF, 0x00}},
-           {RegisterFile::Sequencer, 0x1C, {kExtension | kWriteHook, 0xFF, 0x00}},
-           {RegisterFile::Sequencer, 0x1D, {kExtension | kWriteHook, 0xFF, 0x00}},
-           {RegisterFile::Sequencer, 0x1E, {kExtension | kWriteHook, 0xFF, 0x02}}},
-          {PlanarMode(0x58, 800, 600), PackedMode(0x5C, 800, 600), PlanarMode(0x5D, 1024, 768),
-           PackedMode(0x5E, 640, 400), PackedMode(0x5F, 640, 480), PackedMode(0x62, 1024, 768)},
-          {},
-          "NCR 77C22E"};
+  return {.memoryKB = 1024,
+          .registers = {{RegisterFile::Sequencer, 0x05, {kStorage, 0xFF, 0x00}},
+                        {RegisterFile::Sequencer, 0x08, {kExtension, 0x00, 0x20}},  // version: 77C22E
+                        {RegisterFile::Sequencer, 0x10, {kExtension, 0xFF, 0x00}},
+                        {RegisterFile::Sequencer, 0x18, {kExtension | kWriteHook, 0xFF, 0x00}},
+                        {RegisterFile::Sequencer, 0x19, {kExtension | kWriteHook, 0xFF, 0x00}},
+                        {RegisterFile::Sequencer, 0x1C, {kExtension | kWriteHook, 0xFF, 0x00}},
+                        {RegisterFile::Sequencer, 0x1D, {kExtension | kWriteHook, 0xFF, 0x00}},
+                        {RegisterFile::Sequencer, 0x1E, {kExtension | kWriteHook, 0xFF, 0x02}}},
+          .modes = {PlanarMode(0x58, 800, 600), PackedMode(0x5C, 800, 600), PlanarMode(0x5D, 1024, 768),
+                    PackedMode(0x5E, 640, 400), PackedMode(0x5F, 640, 480), PackedMode(0x62, 1024, 768)},
+          .rom = {},
+          .maker = "NCR 77C22E"};
 }
 
 class NcrAdapter : public SvgaAdapter {

@@ -14,13 +14,13 @@ constexpr uint8_t kVersion = 0x05 << 5;  // OTI-077
 // 51h is 640x400x256 and 58h 1024x768x256 here: the modes the program's
 // table asks for.
 ChipModel OakModel() {
-  return {1024,
-          {},
-          {PackedMode(0x51, 640, 400), PlanarMode(0x52, 800, 600), PackedMode(0x53, 640, 480),
-           PackedMode(0x54, 800, 600), PlanarMode(0x56, 1024, 768), PackedMode(0x58, 1024, 768),
-           PackedMode(0x59, 1024, 768)},
-          {{0x08, "OAK VGA"}},
-          "Oak Technology OTI-077"};
+  return {.memoryKB = 1024,
+          .registers = {},
+          .modes = {PackedMode(0x51, 640, 400), PlanarMode(0x52, 800, 600), PackedMode(0x53, 640, 480),
+                    PackedMode(0x54, 800, 600), PlanarMode(0x56, 1024, 768), PackedMode(0x58, 1024, 768),
+                    PackedMode(0x59, 1024, 768)},
+          .rom = {{0x08, "OAK VGA"}},
+          .maker = "Oak Technology OTI-077"};
 }
 
 class OakAdapter : public SvgaAdapter {

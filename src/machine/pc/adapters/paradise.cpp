@@ -11,18 +11,18 @@ namespace {
 constexpr uint8_t kLockedStorage = kStorage | kLockable;
 
 ChipModel ParadiseModel() {
-  return {1024,
-          {{RegisterFile::Graphics, 0x09, {kLockedStorage | kWriteHook, 0x7F, 0x00}},  // PR0A
-           {RegisterFile::Graphics, 0x0A, {kLockedStorage, 0x7F, 0x00}},               // PR0B
-           {RegisterFile::Graphics, 0x0B, {kLockedStorage, 0x3F, 0xC0}},               // PR1: 1 MB
-           {RegisterFile::Graphics, 0x0C, {kLockedStorage, 0xFF, 0x00}},               // PR2
-           {RegisterFile::Graphics, 0x0D, {kLockedStorage, 0xFF, 0x00}},               // PR3
-           {RegisterFile::Graphics, 0x0E, {kLockedStorage, 0xFF, 0x00}},               // PR4
-           {RegisterFile::Graphics, 0x0F, {kStorage, 0x17, 0x80}}},                    // PR5
-          {PlanarMode(0x58, 800, 600), PackedMode(0x5C, 800, 600), PlanarMode(0x5D, 1024, 768),
-           PackedMode(0x5E, 640, 400), PackedMode(0x5F, 640, 480)},
-          {{0x7D, "VGA="}},
-          "Western Digital WD90C11"};
+  return {.memoryKB = 1024,
+          .registers = {{RegisterFile::Graphics, 0x09, {kLockedStorage | kWriteHook, 0x7F, 0x00}},  // PR0A
+                        {RegisterFile::Graphics, 0x0A, {kLockedStorage, 0x7F, 0x00}},               // PR0B
+                        {RegisterFile::Graphics, 0x0B, {kLockedStorage, 0x3F, 0xC0}},               // PR1: 1 MB
+                        {RegisterFile::Graphics, 0x0C, {kLockedStorage, 0xFF, 0x00}},               // PR2
+                        {RegisterFile::Graphics, 0x0D, {kLockedStorage, 0xFF, 0x00}},               // PR3
+                        {RegisterFile::Graphics, 0x0E, {kLockedStorage, 0xFF, 0x00}},               // PR4
+                        {RegisterFile::Graphics, 0x0F, {kStorage, 0x17, 0x80}}},                    // PR5
+          .modes = {PlanarMode(0x58, 800, 600), PackedMode(0x5C, 800, 600), PlanarMode(0x5D, 1024, 768),
+                    PackedMode(0x5E, 640, 400), PackedMode(0x5F, 640, 480)},
+          .rom = {{0x7D, "VGA="}},
+          .maker = "Western Digital WD90C11"};
 }
 
 class ParadiseAdapter : public SingleBankAdapter {

@@ -11,15 +11,15 @@ namespace {
 constexpr uint8_t kExtension = kStorage | kLockable;
 
 ChipModel S3Model() {
-  return {1024,
-          {{RegisterFile::Crtc, 0x30, {kExtension, 0x00, 0x90}},
-           {RegisterFile::Crtc, 0x31, {kExtension | kWriteHook, 0xFF, 0x00}},
-           {RegisterFile::Crtc, 0x35, {kExtension | kWriteHook, 0x0F, 0x00}},
-           {RegisterFile::Crtc, 0x38, {kStorage, 0xFF, 0x00}},
-           {RegisterFile::Crtc, 0x39, {kStorage, 0xFF, 0x00}}},
-          {},
-          {},
-          "S3 86C928"};
+  return {.memoryKB = 1024,
+          .registers = {{RegisterFile::Crtc, 0x30, {kExtension, 0x00, 0x90}},
+                        {RegisterFile::Crtc, 0x31, {kExtension | kWriteHook, 0xFF, 0x00}},
+                        {RegisterFile::Crtc, 0x35, {kExtension | kWriteHook, 0x0F, 0x00}},
+                        {RegisterFile::Crtc, 0x38, {kStorage, 0xFF, 0x00}},
+                        {RegisterFile::Crtc, 0x39, {kStorage, 0xFF, 0x00}}},
+          .modes = {},
+          .rom = {},
+          .maker = "S3 86C928"};
 }
 
 class S3Adapter : public SvgaAdapter {

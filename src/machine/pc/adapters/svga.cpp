@@ -4,8 +4,6 @@
 
 #include "platform/bios.h"
 #include "machine/pc/adapters/vesa.h"
-#include "machine/pc/pc_state.h"
-#include "machine/pc/vbios.h"
 
 namespace pc {
 
@@ -23,19 +21,15 @@ void SvgaAdapter::AttachVesa(uint16_t granularityKB) {
   vesa_->Install(RomBytes(), maker_);
 }
 
-bool SvgaAdapter::Int10(Pc& pc, platform::Regs& regs) {
+bool SvgaAdapter::Int10(StandardBios& bios, platform::Regs& regs) {
   if (vesa_ && regs.ah() == 0x4F) {
-    vesa_->Call(pc, *this, regs);
+    vesa_->Call(bios, *this, regs);
     return true;
   }
-  return ChipBios(pc, regs);
+  return ChipBios(bios, regs);
 }
 
-void SvgaAdapter::AfterModeSet(Pc& /*pc*/, const ModeInfo& mode) { ResetChip(mode, IsExtended(mode)); }
-
-bool SvgaAdapter::SetExtendedMode(Pc& pc, uint16_t number, bool keepMemory) {
-  return SetVideoMode(pc.Internals(), number, keepMemory);
-}
+void SvgaAdapter::AfterModeSet(const ModeInfo& mode) { ResetChip(mode, IsExtended(mode)); }
 
 void SingleBankAdapter::RegisterWritten(RegisterFile file, uint8_t index, uint8_t) {
   if (file == bank_.file && index == bank_.index) UpdateBanks();
@@ -55,7 +49,8 @@ void SingleBankAdapter::UpdateBanks() {
 namespace {
 
 std::unique_ptr<Adapter> MakeVesaVga(uint16_t granularityKB) {
-  auto board = std::make_unique<SvgaAdapter>(ChipModel{1024, {}, {}, {}, "IBM VGA"});
+  auto board = std::make_unique<SvgaAdapter>(
+      ChipModel{.memoryKB = 1024, .registers = {}, .modes = {}, .rom = {}, .maker = "IBM VGA"});
   board->AttachVesa(granularityKB);
   return board;
 }

@@ -61,16 +61,13 @@ class SvgaAdapter : public VgaAdapter {
   // Adds a VESA BIOS extension whose window moves in steps of granularityKB.
   void AttachVesa(uint16_t granularityKB);
 
-  bool Int10(Pc& pc, platform::Regs& regs) final;
-  void AfterModeSet(Pc& pc, const ModeInfo& mode) final;
-
-  // Sets a mode through the standard mode set (for the chip BIOS functions
-  // that take the mode number elsewhere than in AL).
-  bool SetExtendedMode(Pc& pc, uint16_t number, bool keepMemory);
+  bool Int10(StandardBios& bios, platform::Regs& regs) final;
+  void AfterModeSet(const ModeInfo& mode) final;
 
  protected:
-  // The chip's own INT 10h functions; true when the call was served.
-  virtual bool ChipBios(Pc& /*pc*/, platform::Regs& /*regs*/) { return false; }
+  // The chip's own INT 10h functions; true when the call was served. Those
+  // that set a mode do it through bios.SetMode.
+  virtual bool ChipBios(StandardBios& /*bios*/, platform::Regs& /*regs*/) { return false; }
   // After a mode set: the BIOS leaves bank 0 in the window and the chip's
   // mode-dependent enables set for an extended mode.
   virtual void ResetChip(const ModeInfo& /*mode*/, bool /*extended*/) {}

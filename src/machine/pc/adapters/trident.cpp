@@ -14,15 +14,15 @@ constexpr uint8_t kHookedBoth = kPresent | kReadable | kReadHook | kWriteHook;
 
 // The two boards differ in their version and in the 8900's 1024x768x256 mode.
 ChipModel TridentModel(uint8_t version, bool mode62) {
-  ChipModel model{1024,
-                  {{RegisterFile::Sequencer, 0x0B, {kHookedBoth, 0x00, version}},
-                   {RegisterFile::Sequencer, 0x0D, {kHookedBoth, 0xFF, 0x00}},
-                   {RegisterFile::Sequencer, 0x0E, {kHookedBoth, 0xFF, 0x00}},
-                   {RegisterFile::Crtc, 0x1F, {kStorage, 0xFF, 0x03}}},  // bits 0-1: 1 MB
-                  {PlanarMode(0x5B, 800, 600), PackedMode(0x5C, 640, 400), PackedMode(0x5D, 640, 480),
-                   PackedMode(0x5E, 800, 600), PlanarMode(0x5F, 1024, 768)},
-                  {},
-                  mode62 ? "Trident TVGA 8900C" : "Trident TVGA 8800CS"};
+  ChipModel model{.memoryKB = 1024,
+                  .registers = {{RegisterFile::Sequencer, 0x0B, {kHookedBoth, 0x00, version}},
+                                {RegisterFile::Sequencer, 0x0D, {kHookedBoth, 0xFF, 0x00}},
+                                {RegisterFile::Sequencer, 0x0E, {kHookedBoth, 0xFF, 0x00}},
+                                {RegisterFile::Crtc, 0x1F, {kStorage, 0xFF, 0x03}}},  // bits 0-1: 1 MB
+                  .modes = {PlanarMode(0x5B, 800, 600), PackedMode(0x5C, 640, 400), PackedMode(0x5D, 640, 480),
+                            PackedMode(0x5E, 800, 600), PlanarMode(0x5F, 1024, 768)},
+                  .rom = {},
+                  .maker = mode62 ? "Trident TVGA 8900C" : "Trident TVGA 8800CS"};
   if (mode62) model.modes.push_back(PackedMode(0x62, 1024, 768));
   return model;
 }

@@ -11,31 +11,31 @@ namespace {
 constexpr uint32_t k64K = 0x10000;
 
 ChipModel Et4000Model() {
-  return {1024,
-          {{RegisterFile::Sequencer, 0x06, {kStorage, 0xFF, 0x00}},
-           {RegisterFile::Sequencer, 0x07, {kStorage, 0xFF, 0x00}},
-           {RegisterFile::Crtc, 0x33, {kStorage, 0x0F, 0x00}},
-           {RegisterFile::Crtc, 0x34, {kStorage | kLockable, 0xFF, 0x00}},
-           {RegisterFile::Crtc, 0x35, {kStorage, 0xFF, 0x00}},
-           {RegisterFile::Crtc, 0x36, {kStorage | kLockable, 0xFF, 0x53}},
-           {RegisterFile::Crtc, 0x37, {kStorage | kLockable, 0xFF, 0x0B}}},  // 256K x 32-bit: 1 MB
-          {PlanarMode(0x25, 640, 480), PackedMode(0x2D, 640, 350), PackedMode(0x2E, 640, 480),
-           PackedMode(0x2F, 640, 400), PlanarMode(0x29, 800, 600), PackedMode(0x30, 800, 600),
-           PlanarMode(0x37, 1024, 768), PackedMode(0x38, 1024, 768)},
-          {},
-          "Tseng Labs ET4000"};
+  return {.memoryKB = 1024,
+          .registers = {{RegisterFile::Sequencer, 0x06, {kStorage, 0xFF, 0x00}},
+                        {RegisterFile::Sequencer, 0x07, {kStorage, 0xFF, 0x00}},
+                        {RegisterFile::Crtc, 0x33, {kStorage, 0x0F, 0x00}},
+                        {RegisterFile::Crtc, 0x34, {kStorage | kLockable, 0xFF, 0x00}},
+                        {RegisterFile::Crtc, 0x35, {kStorage, 0xFF, 0x00}},
+                        {RegisterFile::Crtc, 0x36, {kStorage | kLockable, 0xFF, 0x53}},
+                        {RegisterFile::Crtc, 0x37, {kStorage | kLockable, 0xFF, 0x0B}}},  // 256K x 32-bit: 1 MB
+          .modes = {PlanarMode(0x25, 640, 480), PackedMode(0x2D, 640, 350), PackedMode(0x2E, 640, 480),
+                    PackedMode(0x2F, 640, 400), PlanarMode(0x29, 800, 600), PackedMode(0x30, 800, 600),
+                    PlanarMode(0x37, 1024, 768), PackedMode(0x38, 1024, 768)},
+          .rom = {},
+          .maker = "Tseng Labs ET4000"};
 }
 
 // 2Dh is 640x400 here: the mode the program's ET3000 table asks for.
 ChipModel Et3000Model() {
-  return {512,
-          {{RegisterFile::Sequencer, 0x06, {kStorage, 0xFF, 0x00}},
-           {RegisterFile::Sequencer, 0x07, {kStorage, 0xFF, 0x00}},
-           {RegisterFile::Crtc, 0x25, {kStorage, 0x9F, 0x00}}},
-          {PlanarMode(0x25, 640, 480), PackedMode(0x2D, 640, 400), PackedMode(0x2E, 640, 480),
-           PlanarMode(0x29, 800, 600), PackedMode(0x30, 800, 600), PlanarMode(0x37, 1024, 768)},
-          {},
-          "Tseng Labs ET3000"};
+  return {.memoryKB = 512,
+          .registers = {{RegisterFile::Sequencer, 0x06, {kStorage, 0xFF, 0x00}},
+                        {RegisterFile::Sequencer, 0x07, {kStorage, 0xFF, 0x00}},
+                        {RegisterFile::Crtc, 0x25, {kStorage, 0x9F, 0x00}}},
+          .modes = {PlanarMode(0x25, 640, 480), PackedMode(0x2D, 640, 400), PackedMode(0x2E, 640, 480),
+                    PlanarMode(0x29, 800, 600), PackedMode(0x30, 800, 600), PlanarMode(0x37, 1024, 768)},
+          .rom = {},
+          .maker = "Tseng Labs ET3000"};
 }
 
 class TsengAdapter : public SvgaAdapter {

@@ -48,11 +48,11 @@ void VesaBios::Install(std::vector<uint8_t>& rom, const std::string& maker) cons
   Put16(list, 0xFFFF);
 }
 
-void VesaBios::Call(Pc& pc, SvgaAdapter& adapter, platform::Regs& regs) {
+void VesaBios::Call(StandardBios& bios, SvgaAdapter& adapter, platform::Regs& regs) {
   switch (regs.al()) {
     case 0x00: ControllerInfo(regs); break;
     case 0x01: ModeInformation(regs); break;
-    case 0x02: SetMode(pc, adapter, regs); break;
+    case 0x02: SetMode(bios, regs); break;
     case 0x03: CurrentMode(adapter, regs); break;
     case 0x05: WindowControl(adapter, regs); break;
     default: regs.ax = kFailure; break;
@@ -101,10 +101,10 @@ void VesaBios::ModeInformation(platform::Regs& regs) const {
   regs.ax = kSuccess;
 }
 
-void VesaBios::SetMode(Pc& pc, SvgaAdapter& adapter, platform::Regs& regs) {
+void VesaBios::SetMode(StandardBios& bios, platform::Regs& regs) {
   const uint16_t mode = regs.bx & 0x7FFF;
   const bool offered = std::any_of(offered_.begin(), offered_.end(), [&](const ModeInfo& m) { return m.number == mode; });
-  if (!offered || !adapter.SetExtendedMode(pc, mode, regs.bx & 0x8000)) {
+  if (!offered || !bios.SetMode(mode, regs.bx & 0x8000, mode)) {
     regs.ax = kFailure;
     return;
   }

@@ -33,12 +33,12 @@ class VesaBios {
   const std::vector<ModeInfo>& Offered() const { return offered_; }
 
   // INT 10h with AH=4Fh.
-  void Call(Pc& pc, SvgaAdapter& adapter, platform::Regs& regs);
+  void Call(StandardBios& bios, SvgaAdapter& adapter, platform::Regs& regs);
 
  private:
   void ControllerInfo(platform::Regs& regs) const;
   void ModeInformation(platform::Regs& regs) const;
-  void SetMode(Pc& pc, SvgaAdapter& adapter, platform::Regs& regs);
+  void SetMode(StandardBios& bios, platform::Regs& regs);
   static void CurrentMode(const SvgaAdapter& adapter, platform::Regs& regs);
   void WindowControl(SvgaAdapter& adapter, platform::Regs& regs);
 

@@ -7,7 +7,6 @@
 
 #include "platform/bios.h"
 #include "machine/pc/adapters/svga.h"
-#include "machine/pc/pc_state.h"
 
 namespace pc {
 namespace {
@@ -17,18 +16,18 @@ constexpr uint16_t kModeBase = 0x6F00;
 constexpr uint8_t kExtension = kStorage | kLockable;
 
 ChipModel Video7Model() {
-  return {1024,
-          {{RegisterFile::Sequencer, 0x06, {kPresent | kReadable | kReadHook | kWriteHook, 0xFF, 0x00}},
-           {RegisterFile::Sequencer, 0x8E, {kExtension, 0x00, 0x52}},  // chip revision: HT208 C/D
-           {RegisterFile::Sequencer, 0x8F, {kExtension, 0x00, 0x71}},
-           {RegisterFile::Sequencer, 0xF6, {kExtension | kWriteHook, 0xFF, 0x00}},
-           {RegisterFile::Sequencer, 0xF9, {kExtension | kWriteHook, 0x01, 0x00}},
-           {RegisterFile::Sequencer, 0xFC, {kExtension | kWriteHook, 0xFF, 0x00}}},
-          {PlanarMode(kModeBase + 0x62, 800, 600), PlanarMode(kModeBase + 0x65, 1024, 768),
-           PackedMode(kModeBase + 0x66, 640, 400), PackedMode(kModeBase + 0x67, 640, 480),
-           PackedMode(kModeBase + 0x69, 800, 600), PackedMode(kModeBase + 0x6A, 1024, 768)},
-          {},
-          "Video Seven VRAM"};
+  return {.memoryKB = 1024,
+          .registers = {{RegisterFile::Sequencer, 0x06, {kPresent | kReadable | kReadHook | kWriteHook, 0xFF, 0x00}},
+                        {RegisterFile::Sequencer, 0x8E, {kExtension, 0x00, 0x52}},  // chip revision: HT208 C/D
+                        {RegisterFile::Sequencer, 0x8F, {kExtension, 0x00, 0x71}},
+                        {RegisterFile::Sequencer, 0xF6, {kExtension | kWriteHook, 0xFF, 0x00}},
+                        {RegisterFile::Sequencer, 0xF9, {kExtension | kWriteHook, 0x01, 0x00}},
+                        {RegisterFile::Sequencer, 0xFC, {kExtension | kWriteHook, 0xFF, 0x00}}},
+          .modes = {PlanarMode(kModeBase + 0x62, 800, 600), PlanarMode(kModeBase + 0x65, 1024, 768),
+                    PackedMode(kModeBase + 0x66, 640, 400), PackedMode(kModeBase + 0x67, 640, 480),
+                    PackedMode(kModeBase + 0x69, 800, 600), PackedMode(kModeBase + 0x6A, 1024, 768)},
+          .rom = {},
+          .maker = "Video Seven VRAM"};
 }
 
 class Video7Adapter : public SvgaAdapter {
@@ -48,7 +47,7 @@ class Video7Adapter : public SvgaAdapter {
   }
 
  protected:
-  bool ChipBios(Pc& pc, platform::Regs& regs) override {
+  bool ChipBios(StandardBios& bios, platform::Regs& regs) override {
     switch (regs.ax) {
       case 0x6F00: regs.bx = 0x5637; return true;
       case 0x6F07:
@@ -58,7 +57,7 @@ class Video7Adapter : public SvgaAdapter {
         return true;
       case 0x6F05: {
         const uint16_t mode = regs.bl() <= 0x13 ? regs.bl() : uint16_t(kModeBase + regs.bl());
-        if (SetExtendedMode(pc, mode, false)) pc.Internals().SetBda8(0x49, regs.bl());
+        bios.SetMode(mode, false, regs.bl());
         return true;
       }
       default: return false;
