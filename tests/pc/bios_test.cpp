@@ -2,6 +2,9 @@
 // the adapter-class calls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/farmem.h"
 #include "platform/ports.h"
 #include "machine/pc/adapters/adapter.h"
@@ -211,6 +214,52 @@ TEST(WritePixel, Mode13hStoresTheWholeByte) {
   EXPECT_EQ(machine->VideoMemory()[63999], 0x85);
 }
 
+TEST(ReadPixel, GivesBackWhatWasDrawnInEveryGraphicsLayout) {
+  struct Case {
+    const char* adapter;
+    uint16_t modeAx, modeBx;  // the mode call
+    uint8_t page;
+    uint16_t x, y;
+    uint8_t first, second;  // two write-pixel colours, the second often an XOR
+    uint8_t expected;
+  };
+  const Case cases[] = {
+      {"vga", 0x0012, 0, 0, 9, 2, 0x0F, 0x85, 0x0A},         {"vga", 0x0012, 0, 0, 639, 479, 0x06, 0x03, 0x03},
+      {"vga", 0x000D, 0, 1, 100, 150, 0x0C, 0x81, 0x0D},     {"vga", 0x0010, 0, 1, 638, 349, 0x09, 0x8F, 0x06},
+      {"ega", 0x0010, 0, 0, 17, 300, 0x07, 0x8E, 0x09},      {"vga", 0x0004, 0, 0, 5, 3, 0x02, 0x83, 0x01},
+      {"cga", 0x0005, 0, 0, 318, 199, 0x01, 0x02, 0x02},     {"vga", 0x0006, 0, 0, 9, 2, 0x00, 0x81, 0x01},
+      {"cga", 0x0006, 0, 0, 639, 197, 0x00, 0x01, 0x01},     {"mcga", 0x0013, 0, 0, 319, 199, 0x12, 0xF0, 0xF0},
+      {"vga", 0x0013, 0, 0, 7, 1, 0x85, 0x86, 0x86},         {"tseng4000", 0x0038, 0, 0, 1023, 767, 0x11, 0xC4, 0xC4},
+      {"tseng4000", 0x0037, 0, 0, 1023, 767, 0x0E, 0x8B, 0x05}, {"vbe", 0x4F02, 0x0105, 0, 1000, 700, 0x01, 0x77, 0x77},
+      {"vbe", 0x4F02, 0x0104, 0, 1001, 701, 0x08, 0x84, 0x0C}, {"everex", 0x0070, 0x0031, 0, 799, 599, 0x5A, 0xA5, 0xA5},
+  };
+  for (const Case& c : cases) {
+    testsupport::TestPc machine(c.adapter);
+    machine.Bios(c.modeAx, c.modeBx);
+    machine.Bios(uint16_t(0x0C00 | c.first), uint16_t(c.page << 8), c.x, c.y);
+    machine.Bios(uint16_t(0x0C00 | c.second), uint16_t(c.page << 8), c.x, c.y);
+    const platform::Regs r = machine.Bios(0x0D00, uint16_t(c.page << 8), c.x, c.y);
+    EXPECT_EQ(r.al(), c.expected) << c.adapter << " " << std::hex << c.modeAx << "/" << c.modeBx;
+    EXPECT_EQ(machine.Bios(0x0D00, uint16_t(c.page << 8), uint16_t(c.x - 1), c.y).al(), 0)
+        << "the pixel to the left stays clear: " << c.adapter << " " << std::hex << c.modeAx << "/" << c.modeBx;
+  }
+}
+
+TEST(ReadPixel, PlanarModesReadEachPlaneAndGiveTheReadRegistersBack) {
+  testsupport::TestPc machine;
+  machine.Bios(0x0012);
+  const uint32_t offset = 2 * 80 + 1;  // (9, 2): bit 6 of byte 1 on row 2
+  machine->VideoMemory()[offset * 4 + 1] = 0x40;
+  machine->VideoMemory()[offset * 4 + 3] = 0x40;
+  platform::Out16(0x3CE, 0x0204);
+  platform::Out16(0x3CE, 0x0805);  // read mode 1, as a program may leave it
+  EXPECT_EQ(machine.Bios(0x0D00, 0, 9, 2).al(), 0x0A);
+  EXPECT_EQ(machine.Bios(0x0D00, 0, 8, 2).al(), 0x00);
+  const pc::Adapter& a = machine->GetAdapter();
+  EXPECT_EQ(a.Gr(0x04), 0x02);
+  EXPECT_EQ(a.Gr(0x05), 0x08);
+}
+
 TEST(Teletype, TextModeWritesAdvancesWrapsAndScrolls) {
   testsupport::TestPc machine;
   WriteFar(0xB800, 24 * 160 + 1, 0x1F);  // the attribute the scroll fills with
@@ -311,6 +360,47 @@ TEST(Palette, SetDacBlockChangesOnlyTheGivenEntries) {
   EXPECT_EQ(a.Dac(0x40)[0], 0x3F);
   EXPECT_EQ(a.Dac(0x40)[1], 0x1F);
   EXPECT_EQ(a.Dac(0x43)[1], 0x37);
+}
+
+TEST(Palette, ReadServicesGiveBackWhatTheSetServicesStored) {
+  testsupport::TestPc machine;
+  machine.Bios(0x0012);
+  machine.Bios(0x1000, 0x2A05);
+  EXPECT_EQ(machine.Bios(0x1007, 0x0005).bh(), 0x2A);
+  EXPECT_EQ(machine.Bios(0x1007, 0x0006).bh(), 0x14) << "the mode's own value";
+  uint8_t set[17], got[17] = {};
+  for (int i = 0; i < 17; ++i) set[i] = uint8_t(i * 3 + 1);
+  machine.Bios(0x1002, 0, 0, 0, set);
+  EXPECT_EQ(machine.Bios(0x1008, 0xFF00).bh(), set[16]) << "overscan";
+  machine.Bios(0x1009, 0, 0, 0, got);
+  EXPECT_EQ(std::vector<uint8_t>(got, got + 17), std::vector<uint8_t>(set, set + 17));
+  machine.Bios(0x1010, 0x00C8, 0x0A0B, 0x0C00);
+  const platform::Regs dac = machine.Bios(0x1015, 0x00C8);
+  EXPECT_EQ(dac.dh(), 0x0C);
+  EXPECT_EQ(dac.ch(), 0x0A);
+  EXPECT_EQ(dac.cl(), 0x0B);
+  const uint8_t rgb[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+  machine.Bios(0x1012, 0x00FE, 2, 0, const_cast<uint8_t*>(rgb));
+  uint8_t block[9];
+  std::fill(std::begin(block), std::end(block), uint8_t(0xEE));
+  machine.Bios(0x1017, 0x00FD, 3, 0, block);
+  const uint8_t* before = machine->GetAdapter().Dac(0xFD);
+  EXPECT_EQ(std::vector<uint8_t>(block, block + 9),
+            (std::vector<uint8_t>{before[0], before[1], before[2], 1, 2, 3, 4, 5, 6}));
+}
+
+TEST(Palette, ReadServicesAnswerOnlyWhereTheRegistersReadBack) {
+  struct Case { const char* adapter; bool dac; };
+  for (Case c : {Case{"ega", false}, Case{"mcga", true}, Case{"cga", false}}) {
+    testsupport::TestPc machine(c.adapter);
+    EXPECT_EQ(machine.Bios(0x1007, 0xEE01).bh(), 0xEE) << c.adapter;
+    uint8_t all[17];
+    std::fill(std::begin(all), std::end(all), uint8_t(0xEE));
+    machine.Bios(0x1009, 0, 0, 0, all);
+    EXPECT_EQ(all[1], 0xEE) << c.adapter;
+    const platform::Regs r = machine.Bios(0x1015, 0x0007, 0xEEEE, 0xEE00);
+    EXPECT_EQ(r.cx != 0xEEEE, c.dac) << c.adapter;
+  }
 }
 
 TEST(Palette, EgaShowsPaletteValuesDirectlyOrTheCgaWayIn200Lines) {

@@ -210,6 +210,43 @@ void WritePixel(Pc::State& s, uint8_t page, uint16_t x, uint16_t y, uint8_t colo
   }
 }
 
+// AH=0Dh. CGA modes read the pixel's bit field; planar modes read each plane
+// through read mode 0 and the read map select, giving both back as found.
+uint8_t ReadCgaPixel(Pc::State& s, const ModeInfo& m, uint16_t x, uint16_t y) {
+  const int bits = m.layout == Layout::Cga4 ? 2 : 1;
+  const int perByte = 8 / bits;
+  const uint32_t at = 0xB8000 + (y & 1) * 0x2000u + (y >> 1) * 80u + x / perByte;
+  return uint8_t((s.Read(at) >> (perByte - 1 - x % perByte) * bits) & ((1 << bits) - 1));
+}
+
+uint8_t ReadPlanarPixel(Pc::State& s, const ModeInfo& m, uint8_t page, uint16_t x, uint16_t y) {
+  Adapter& a = *s.adapter;
+  const uint32_t offset = page * uint32_t(s.Bda16(0x4C)) + uint32_t(y) * m.bytesPerRow + x / 8;
+  const uint8_t graphicsMode = a.Gr(0x05), mapSelect = a.Gr(0x04);
+  a.SetGr(0x05, graphicsMode & 0xF7);
+  uint8_t colour = 0;
+  for (uint8_t plane = 0; plane < 4; ++plane) {
+    a.SetGr(0x04, plane);
+    if (a.ReadPlanes(offset, a.Gr(0x04)) & (0x80 >> (x & 7))) colour |= uint8_t(1 << plane);
+  }
+  a.SetGr(0x04, mapSelect);
+  a.SetGr(0x05, graphicsMode);
+  return colour;
+}
+
+uint8_t ReadPixel(Pc::State& s, uint8_t page, uint16_t x, uint16_t y) {
+  Adapter& a = *s.adapter;
+  const ModeInfo& m = a.Mode();
+  switch (m.layout) {
+    case Layout::Cga4:
+    case Layout::Cga2: return ReadCgaPixel(s, m, x, y);
+    case Layout::Planar16: return ReadPlanarPixel(s, m, page, x, y);
+    case Layout::Packed256: return a.Memory()[(uint32_t(y) * m.bytesPerRow + x) % a.MemorySize()];
+    case Layout::Text: break;
+  }
+  return 0;
+}
+
 // ---- teletype -------------------------------------------------------------
 
 const uint8_t* Glyph(uint8_t height, uint8_t c) {
@@ -300,8 +337,37 @@ void Teletype(Pc::State& s, uint8_t c, uint8_t page, uint8_t colour) {
 
 // ---- palettes and adapter class -------------------------------------------
 
+// The read forms (AL=07h, 08h, 09h, 15h, 17h) are the VGA's; the EGA's
+// palette registers do not read back, the MCGA has only the DAC.
+bool ReadPalette(Adapter& a, platform::Regs& r) {
+  auto* buffer = static_cast<uint8_t*>(r.esBuffer);
+  const bool attribute = a.Class() == AdapterClass::Vga;
+  switch (r.al()) {
+    case 0x07: if (attribute) r.set_bh(a.Ar(r.bl() & 0x1F)); return true;
+    case 0x08: if (attribute) r.set_bh(a.Ar(0x11)); return true;
+    case 0x09:
+      if (!attribute || !buffer) return true;
+      for (int i = 0; i < 16; ++i) buffer[i] = a.Ar(uint8_t(i));
+      buffer[16] = a.Ar(0x11);
+      return true;
+    case 0x15:
+      if (!a.HasDac()) return true;
+      r.set_dh(a.Dac(r.bl())[0]);
+      r.set_ch(a.Dac(r.bl())[1]);
+      r.set_cl(a.Dac(r.bl())[2]);
+      return true;
+    case 0x17:
+      if (!a.HasDac() || !buffer) return true;
+      for (uint32_t k = 0; k < r.cx && r.bx + k < 256; ++k)
+        std::memcpy(&buffer[3 * k], a.Dac(uint8_t(r.bx + k)), 3);
+      return true;
+    default: return false;
+  }
+}
+
 void PaletteService(Pc::State& s, platform::Regs& r) {
   Adapter& a = *s.adapter;
+  if (ReadPalette(a, r)) return;
   const auto* buffer = static_cast<const uint8_t*>(r.esBuffer);
   switch (r.al()) {
     case 0x00: if (a.HasGraphicsController()) a.SetAr(r.bl() & 0x0F, r.bh()); break;
@@ -413,6 +479,7 @@ void VideoBios(Pc::State& s, platform::Regs& r) {
       break;
     }
     case 0x0C: WritePixel(s, r.bh(), r.cx, r.dx, r.al()); break;
+    case 0x0D: if (s.adapter->Mode().pixelService) r.set_al(ReadPixel(s, r.bh(), r.cx, r.dx)); break;
     case 0x0E: Teletype(s, r.al(), r.bh() & 7, r.bl()); break;
     case 0x0F:
       r.set_al(uint8_t(s.Bda8(0x49) | (s.Bda8(0x87) & 0x80)));
