@@ -78,7 +78,7 @@ TEST(ModeSet, FillsTheBiosDataAreaPerMode) {
   struct Case { uint8_t mode; uint8_t columns; uint16_t pageSize; uint8_t rows; uint8_t charHeight; };
   for (Case c : {Case{0x03, 80, 0x1000, 24, 16}, Case{0x05, 40, 0x4000, 24, 8}, Case{0x06, 80, 0x4000, 24, 8},
                  Case{0x0D, 40, 0x2000, 24, 8}, Case{0x10, 80, 0x8000, 24, 14}, Case{0x12, 80, 0xA000, 29, 16},
-                 Case{0x13, 40, 0xFA00, 24, 8}}) {
+                 Case{0x13, 40, 0x2000, 24, 8}}) {
     testsupport::TestPc machine;
     machine.Bios(c.mode);
     EXPECT_EQ(ReadFar(0x40, 0x49), c.mode);

@@ -18,6 +18,12 @@ Rgb6 Ega64(uint8_t i) {
 
 Rgb6 Cga64(uint8_t i) { return CgaColor(uint8_t((i & 0x07) | ((i & 0x10) >> 1))); }
 
+Rgb6 Mono64(uint8_t i) {
+  static constexpr uint8_t kLevel[4] = {0x00, 0x2A, 0x2A, 0x3F};
+  const uint8_t v = kLevel[(i >> 3) & 3];
+  return {v, v, v};
+}
+
 // 00h-0Fh the text colours, 10h-1Fh a grey ramp, 20h-F7h nine rings of 24
 // hues (three brightness values, each with three saturations), F8h-FFh black.
 Rgb6 Vga256(uint8_t i) {

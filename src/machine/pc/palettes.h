@@ -13,6 +13,8 @@ Rgb6 CgaColor(uint8_t c);
 Rgb6 Ega64(uint8_t i);
 // CGA-compatible 64-entry table: bits 0-2 RGB, bit 4 intensity.
 Rgb6 Cga64(uint8_t i);
+// The monochrome 64-entry table of modes 07h and 0Fh: grey from bits 3-4.
+Rgb6 Mono64(uint8_t i);
 // The default 256-colour DAC table.
 Rgb6 Vga256(uint8_t i);
 

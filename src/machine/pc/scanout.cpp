@@ -131,7 +131,7 @@ Frame ScanText(const Pc::State& s) {
 // The colour number a CGA-family board shows for a 2- or 1-bit pixel.
 std::array<uint8_t, 4> CgaColourNumbers(const Adapter& a, Layout layout) {
   const uint8_t select = a.CgaColor();
-  if (layout == Layout::Cga2) return {0, uint8_t(select & 0x0F), 0, 0};
+  if (layout != Layout::Cga4) return {0, uint8_t(select & 0x0F), 0, 0};
   const uint8_t bright = select & 0x10 ? 8 : 0;
   if (a.CgaMode() & 0x04) return {uint8_t(select & 0x0F), uint8_t(3 + bright), uint8_t(4 + bright), uint8_t(7 + bright)};
   if (select & 0x20) return {uint8_t(select & 0x0F), uint8_t(3 + bright), uint8_t(5 + bright), uint8_t(7 + bright)};
@@ -148,7 +148,8 @@ Frame ScanCga(const Adapter& a) {
   const uint32_t start = StartAddress(a) * 2;
   Frame f{m.width, m.height, std::vector<uint32_t>(size_t(m.width) * m.height)};
   for (int y = 0; y < m.height; ++y) {
-    const uint32_t row = start + (y & 1) * 0x2000u + (y >> 1) * uint32_t(m.bytesPerRow);
+    const uint32_t row = m.layout == Layout::Linear2 ? start + uint32_t(y) * m.bytesPerRow
+                                                     : start + (y & 1) * 0x2000u + (y >> 1) * uint32_t(m.bytesPerRow);
     uint32_t* out = &f.pixels[size_t(y) * m.width];
     for (int x = 0; x < m.width; ++x) {
       const uint8_t byte = a.CpuByte(row + x * bits / 8);
@@ -219,7 +220,8 @@ Frame Pc::ScanOut() const {
   switch (a.Mode().layout) {
     case Layout::Text: return ScanText(*state_);
     case Layout::Cga4:
-    case Layout::Cga2: return ScanCga(a);
+    case Layout::Cga2:
+    case Layout::Linear2: return ScanCga(a);
     case Layout::Planar16: return ScanPlanar(a);
     case Layout::Packed256: return ScanPacked(a);
   }

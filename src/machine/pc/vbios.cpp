@@ -1,6 +1,7 @@
 #include "machine/pc/vbios.h"
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "machine/pc/bios_modes.h"
@@ -14,20 +15,9 @@ bool IsEgaOrLater(const Adapter& a) {
   return a.Class() == AdapterClass::Ega || a.Class() == AdapterClass::Vga || a.Class() == AdapterClass::Mcga;
 }
 
-uint32_t TextBase(const Adapter& a) { return a.Class() == AdapterClass::Mda ? 0xB0000 : 0xB8000; }
+constexpr uint16_t kMonoText = 0x07;
 
-// Scan lines of a character cell in a mode.
-uint8_t CharHeight(const Adapter& a, const ModeInfo& m) {
-  if (m.layout == Layout::Text) {
-    switch (a.Class()) {
-      case AdapterClass::Cga: return 8;
-      case AdapterClass::Mda:
-      case AdapterClass::Ega: return 14;
-      default: return 16;
-    }
-  }
-  return m.height >= 400 ? 16 : m.height >= 350 ? 14 : 8;
-}
+uint32_t TextBase(const Adapter& a) { return a.Mode().number == kMonoText ? 0xB0000 : 0xB8000; }
 
 uint8_t Columns(const ModeInfo& m) { return uint8_t(m.layout == Layout::Text ? m.width : m.width / 8); }
 
@@ -42,7 +32,13 @@ void LoadDac(Adapter& a, DacTable table) {
   const int count = table == DacTable::Vga256 ? 256 : 64;
   for (int i = 0; i < count; ++i) {
     const uint8_t n = uint8_t(i);
-    const Rgb6 c = table == DacTable::Vga256 ? Vga256(n) : table == DacTable::Ega64 ? Ega64(n) : Cga64(n);
+    Rgb6 c;
+    switch (table) {
+      case DacTable::Ega64: c = Ega64(n); break;
+      case DacTable::Cga64: c = Cga64(n); break;
+      case DacTable::Mono64: c = Mono64(n); break;
+      case DacTable::Vga256: c = Vga256(n); break;
+    }
     a.SetDac(n, c[0], c[1], c[2]);
   }
 }
@@ -125,20 +121,20 @@ void SetCursorShape(Pc::State& s, uint8_t start, uint8_t end) {
   a.SetCr(0x0B, last);
 }
 
-void FillBiosData(Pc::State& s, const ModeInfo& m, const StandardMode& base, bool keep, uint16_t dataAreaMode) {
+void FillBiosData(Pc::State& s, const StandardMode& base, bool keep, uint16_t dataAreaMode) {
   const Adapter& a = *s.adapter;
-  const bool mono = a.Class() == AdapterClass::Mda;
+  const ModeInfo& m = base.info;
+  const bool mono = a.Class() == AdapterClass::Mda || (a.HasGraphicsController() && !(base.misc & 0x01));
   if (dataAreaMode <= 0xFF) s.SetBda8(0x49, uint8_t(dataAreaMode));
   s.SetBda16(0x4A, Columns(m));
-  const uint32_t page = m.layout == Layout::Text || m.number <= 0x13 ? base.pageSize : m.bytesPerRow * m.height;
-  s.SetBda16(0x4C, uint16_t(page > 0xFFFF ? 0 : page));
+  s.SetBda16(0x4C, base.pageSize);
   s.SetBda16(0x4E, 0);
   for (int p = 0; p < 8; ++p) s.SetBda16(uint16_t(0x50 + 2 * p), 0);
   s.SetBda8(0x62, 0);
   s.SetBda16(0x63, mono ? 0x3B4 : 0x3D4);
   s.SetBda8(0x65, base.modeControl);
   s.SetBda8(0x66, base.colorSelect);
-  const uint8_t height = CharHeight(a, m);
+  const uint8_t height = base.charHeight;
   if (IsEgaOrLater(a)) {
     s.SetBda8(0x84, uint8_t((m.layout == Layout::Text ? m.height : m.height / height) - 1));
     s.SetBda16(0x85, height);
@@ -146,26 +142,36 @@ void FillBiosData(Pc::State& s, const ModeInfo& m, const StandardMode& base, boo
   if (a.HasGraphicsController()) s.SetBda8(0x87, uint8_t((keep ? 0x80 : 0x00) | 0x60 | (s.Bda8(0x87) & 0x7F & ~0x60)));
 }
 
-const ModeInfo* FindMode(const Adapter& a, uint16_t number, const StandardMode*& base) {
-  if (a.HasStandardMode(number)) {
-    base = FindStandardMode(number);
-    return base ? &base->info : nullptr;
-  }
+// The registers and data area values of a mode: a standard mode's row of the
+// adapter class's BIOS, or for an extended mode the row of its layout with
+// the mode's geometry, page size and character cell.
+std::optional<StandardMode> FindMode(const Adapter& a, uint16_t number) {
+  if (const StandardMode* row = FindStandardMode(a.Class(), number)) return *row;
   for (const ModeInfo& m : a.ExtendedModes()) {
-    if (m.number == number) {
-      base = &BaseModeFor(m.layout);
-      return &m;
-    }
+    if (m.number != number) continue;
+    StandardMode mode = BaseModeFor(m.layout);
+    mode.info = m;
+    const uint32_t page = uint32_t(m.bytesPerRow) * m.height;
+    mode.pageSize = uint16_t(page > 0xFFFF ? 0 : page);
+    mode.charHeight = m.height >= 400 ? 16 : m.height >= 350 ? 14 : 8;
+    return mode;
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 // ---- pixels ---------------------------------------------------------------
 
+// Where a row of a 2- or 1-bit mode starts: even and odd rows in two banks
+// at B8000h, or (MCGA 640x480) one row after another at A0000h.
+uint32_t BitRow(const ModeInfo& m, uint32_t y) {
+  if (m.layout == Layout::Linear2) return 0xA0000 + y * m.bytesPerRow;
+  return 0xB8000 + (y & 1) * 0x2000u + (y >> 1) * 80u;
+}
+
 void WriteCgaPixel(Pc::State& s, const ModeInfo& m, uint16_t x, uint16_t y, uint8_t colour) {
   const int bits = m.layout == Layout::Cga4 ? 2 : 1;
   const int perByte = 8 / bits;
-  const uint32_t at = 0xB8000 + (y & 1) * 0x2000u + (y >> 1) * 80u + x / perByte;
+  const uint32_t at = BitRow(m, y) + x / perByte;
   const int shift = (perByte - 1 - x % perByte) * bits;
   const uint8_t mask = uint8_t(((1 << bits) - 1) << shift);
   const uint8_t value = uint8_t((colour << shift) & mask);
@@ -200,7 +206,8 @@ void WritePixel(Pc::State& s, uint8_t page, uint16_t x, uint16_t y, uint8_t colo
   if (!m.pixelService) return;
   switch (m.layout) {
     case Layout::Cga4:
-    case Layout::Cga2: WriteCgaPixel(s, m, x, y, colour); break;
+    case Layout::Cga2:
+    case Layout::Linear2: WriteCgaPixel(s, m, x, y, colour); break;
     case Layout::Planar16: WritePlanarPixel(s, m, page, x, y, colour); break;
     case Layout::Packed256:
       a.Memory()[(uint32_t(y) * m.bytesPerRow + x) % a.MemorySize()] = colour;
@@ -215,7 +222,7 @@ void WritePixel(Pc::State& s, uint8_t page, uint16_t x, uint16_t y, uint8_t colo
 uint8_t ReadCgaPixel(Pc::State& s, const ModeInfo& m, uint16_t x, uint16_t y) {
   const int bits = m.layout == Layout::Cga4 ? 2 : 1;
   const int perByte = 8 / bits;
-  const uint32_t at = 0xB8000 + (y & 1) * 0x2000u + (y >> 1) * 80u + x / perByte;
+  const uint32_t at = BitRow(m, y) + x / perByte;
   return uint8_t((s.Read(at) >> (perByte - 1 - x % perByte) * bits) & ((1 << bits) - 1));
 }
 
@@ -239,7 +246,8 @@ uint8_t ReadPixel(Pc::State& s, uint8_t page, uint16_t x, uint16_t y) {
   const ModeInfo& m = a.Mode();
   switch (m.layout) {
     case Layout::Cga4:
-    case Layout::Cga2: return ReadCgaPixel(s, m, x, y);
+    case Layout::Cga2:
+    case Layout::Linear2: return ReadCgaPixel(s, m, x, y);
     case Layout::Planar16: return ReadPlanarPixel(s, m, page, x, y);
     case Layout::Packed256: return a.Memory()[(uint32_t(y) * m.bytesPerRow + x) % a.MemorySize()];
     case Layout::Text: break;
@@ -262,7 +270,8 @@ void DrawGlyph(Pc::State& s, uint8_t row, uint8_t column, uint8_t c, uint8_t col
   const uint8_t height = uint8_t(s.Bda16(0x85) ? s.Bda16(0x85) : 8);
   const uint8_t* glyph = Glyph(height, c);
   const bool xorDraw = (colour & 0x80) && m.layout != Layout::Packed256;
-  const uint8_t ink = m.layout == Layout::Cga2 ? uint8_t((colour & 0x80) | 1) : colour;
+  const bool oneBit = m.layout == Layout::Cga2 || m.layout == Layout::Linear2;
+  const uint8_t ink = oneBit ? uint8_t((colour & 0x80) | 1) : colour;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < 8; ++x) {
       const bool set = glyph[y] & (0x80 >> x);
@@ -287,9 +296,8 @@ void ScrollGraphics(Pc::State& s) {
     a.NoteChange();
     return;
   }
-  auto rowAt = [](uint32_t y) { return 0xB8000 + (y & 1) * 0x2000u + (y >> 1) * 80u; };
   for (uint32_t y = 0; y < m.height; ++y)
-    for (uint32_t b = 0; b < 80; ++b) s.Write(rowAt(y) + b, y < keep ? s.Read(rowAt(y + lines) + b) : 0);
+    for (uint32_t b = 0; b < 80; ++b) s.Write(BitRow(m, y) + b, y < keep ? s.Read(BitRow(m, y + lines) + b) : 0);
 }
 
 void ScrollText(Pc::State& s, uint8_t page, uint8_t attribute) {
@@ -409,19 +417,19 @@ void EgaInformation(Pc::State& s, platform::Regs& r) {
 // data area. False (and nothing changed) when the adapter has no such mode.
 bool SetVideoMode(Pc::State& s, uint16_t mode, bool keepMemory, uint16_t dataAreaMode) {
   Adapter& a = *s.adapter;
-  const StandardMode* base = nullptr;
-  const ModeInfo* info = FindMode(a, mode, base);
-  if (!info) return false;
-  const ModeInfo m = *info;
+  const std::optional<StandardMode> base = FindMode(a, mode);
+  if (!base) return false;
+  const ModeInfo& m = base->info;
   if (a.HasGraphicsController()) ProgramGraphicsAdapter(s, *base);
   else ProgramCgaFamily(s, *base);
   a.SetBankOffsets(0, 0);
   a.SetTextWindowOffset(0);
   a.SetMode(m);
   if (!keepMemory) ClearMemory(s, m);
-  FillBiosData(s, m, *base, keepMemory, dataAreaMode);
+  FillBiosData(s, *base, keepMemory, dataAreaMode);
   if (m.layout == Layout::Text) {
-    SetCursorShape(s, a.Class() == AdapterClass::Mda ? 0x0B : 0x06, a.Class() == AdapterClass::Mda ? 0x0C : 0x07);
+    const bool mono = m.number == kMonoText;
+    SetCursorShape(s, mono ? 0x0B : 0x06, mono ? 0x0C : 0x07);
   }
   a.SetCr(0x0C, 0);
   a.SetCr(0x0D, 0);

@@ -53,8 +53,8 @@ void Adapter::DefineRange(RegisterFile file, uint8_t first, uint8_t last, uint8_
   for (int i = first; i <= last; ++i) Define(file, uint8_t(i), {flags, 0xFF, 0x00});
 }
 
-bool Adapter::HasStandardMode(uint16_t number) const {
-  return std::find(standardModes_.begin(), standardModes_.end(), number) != standardModes_.end();
+bool Adapter::HasExtendedMode(uint16_t number) const {
+  return std::any_of(extendedModes_.begin(), extendedModes_.end(), [&](const ModeInfo& m) { return m.number == number; });
 }
 
 bool Adapter::ColorPorts() const {

@@ -4,7 +4,8 @@
 // Design
 // - One class serves every family. A family (MDA, CGA, MCGA, EGA, VGA) is a
 //   set of capabilities chosen in its constructor: which register groups
-//   decode, whether they read back, which BIOS modes exist, how much memory.
+//   decode, whether they read back, how much memory. Which standard modes
+//   exist is the class BIOS's (bios_modes.cpp).
 // - The common path is not virtual: In/Out on the standard ports and
 //   ReadVideo/WriteVideo run in this class. What planar drawing does per
 //   pixel (a word to 3CEh, a latch read, a write in the A000h window) is
@@ -64,6 +65,7 @@ enum class Layout : uint8_t {
   Text,       // character + attribute pairs, odd/even on EGA/VGA
   Cga4,       // 2 bits per pixel, even/odd rows at 0000h/2000h
   Cga2,       // 1 bit per pixel, interleaved as Cga4
+  Linear2,    // 1 bit per pixel, rows one after another (MCGA 640x480)
   Planar16,   // 4 planes, bytesPerRow per row and plane
   Packed256,  // one byte per pixel, bytesPerRow per row
 };
@@ -176,7 +178,7 @@ class Adapter {
   const ModeInfo& Mode() const { return mode_; }
   void SetMode(const ModeInfo& mode) { mode_ = mode; NoteChange(); }
   const std::vector<ModeInfo>& ExtendedModes() const { return extendedModes_; }
-  bool HasStandardMode(uint16_t number) const;
+  bool HasExtendedMode(uint16_t number) const;
 
   uint64_t Changes() const { return changes_; }
   void NoteChange() { ++changes_; }
@@ -199,7 +201,6 @@ class Adapter {
   // Declares an indexed register (SVGA extension registers use this too).
   void Define(RegisterFile file, uint8_t index, RegisterDefinition definition);
   void DefineRange(RegisterFile file, uint8_t first, uint8_t last, uint8_t flags);
-  void SetStandardModes(std::vector<uint16_t> numbers) { standardModes_ = std::move(numbers); }
   void AddExtendedMode(const ModeInfo& mode) { extendedModes_.push_back(mode); }
   std::vector<uint8_t>& RomBytes() { return rom_; }
   IndexedRegisters& File(RegisterFile file);
@@ -290,7 +291,6 @@ class Adapter {
   int windowCount_ = 0;
   uint32_t readBank_ = 0, writeBank_ = 0, textOffset_ = 0;
   ModeInfo mode_;
-  std::vector<uint16_t> standardModes_;
   std::vector<ModeInfo> extendedModes_;
   uint64_t changes_ = 0;
 };

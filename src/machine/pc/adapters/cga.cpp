@@ -13,7 +13,6 @@ class CgaAdapter : public Adapter {
   CgaAdapter() : Adapter(AdapterClass::Cga, 16 * 1024) {
     DefineRange(RegisterFile::Crtc, 0x00, 0x11, kPresent);
     DefineRange(RegisterFile::Crtc, 0x0E, 0x0F, kPresent | kReadable);
-    SetStandardModes({0x03, 0x04, 0x05, 0x06});
   }
 };
 

@@ -15,7 +15,6 @@ class EgaAdapter : public Adapter {
     DefineRange(RegisterFile::Graphics, 0x00, 0x08, kPresent);
     DefineRange(RegisterFile::Crtc, 0x00, 0x18, kPresent);
     DefineRange(RegisterFile::Crtc, 0x0C, 0x0F, kPresent | kReadable);
-    SetStandardModes({0x03, 0x04, 0x05, 0x06, 0x0D, 0x10});
     RomBytes().assign(0x4000, 0x00);
     RomBytes()[0] = 0x55;
     RomBytes()[1] = 0xAA;

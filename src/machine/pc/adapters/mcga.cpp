@@ -13,7 +13,6 @@ class McgaAdapter : public Adapter {
  public:
   McgaAdapter() : Adapter(AdapterClass::Mcga, 64 * 1024) {
     DefineRange(RegisterFile::Crtc, 0x00, 0x11, kPresent | kReadable);
-    SetStandardModes({0x03, 0x04, 0x05, 0x06, 0x13});
   }
 };
 

@@ -13,7 +13,6 @@ class MdaAdapter : public Adapter {
   MdaAdapter() : Adapter(AdapterClass::Mda, 4 * 1024) {
     DefineRange(RegisterFile::Crtc, 0x00, 0x11, kPresent);
     DefineRange(RegisterFile::Crtc, 0x0E, 0x0F, kPresent | kReadable);
-    SetStandardModes({0x07});
   }
 };
 

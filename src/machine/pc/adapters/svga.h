@@ -71,7 +71,7 @@ class SvgaAdapter : public VgaAdapter {
   // After a mode set: the BIOS leaves bank 0 in the window and the chip's
   // mode-dependent enables set for an extended mode.
   virtual void ResetChip(const ModeInfo& /*mode*/, bool /*extended*/) {}
-  bool IsExtended(const ModeInfo& mode) const { return !HasStandardMode(mode.number); }
+  bool IsExtended(const ModeInfo& mode) const { return HasExtendedMode(mode.number); }
   // Register values as the BIOS sets them, past any lock. For extension
   // registers only: the standard ones feed the adapter's precomputed CPU
   // path, so they are set through SetSr, SetGr and SetCr.

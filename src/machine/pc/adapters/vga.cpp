@@ -11,7 +11,6 @@ VgaAdapter::VgaAdapter(uint32_t memoryBytes) : Adapter(AdapterClass::Vga, memory
   DefineRange(RegisterFile::Sequencer, 0x00, 0x04, kPresent | kReadable);
   DefineRange(RegisterFile::Graphics, 0x00, 0x08, kPresent | kReadable);
   DefineRange(RegisterFile::Crtc, 0x00, 0x18, kPresent | kReadable);
-  SetStandardModes({0x03, 0x04, 0x05, 0x06, 0x0D, 0x10, 0x12, 0x13});
   // A 32 KB option ROM: 55h AAh and its size in 512-byte blocks.
   RomBytes().assign(0x8000, 0x00);
   RomBytes()[0] = 0x55;
