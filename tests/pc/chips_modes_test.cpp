@@ -105,6 +105,52 @@ TEST(ChipModes, EachExtendedModeHasItsGeometryAndStartsAtBankZero) {
   }
 }
 
+// Every extended mode's CRTC holds the mode's own geometry: display end,
+// displayed lines without double scan, and a pitch that matches its rows.
+TEST(ChipModes, EachExtendedModeProgramsItsOwnDisplayAndPitch) {
+  for (const ModeCase& c : kModes) {
+    testsupport::TestPc machine(c.adapter);
+    machine.Bios(c.ax, c.bl);
+    const pc::Adapter& a = machine->GetAdapter();
+    const int lines = (a.Cr(0x12) | (a.Cr(0x07) & 0x02) << 7 | (a.Cr(0x07) & 0x40) << 3) + 1;
+    EXPECT_EQ(lines, c.height) << Name(c);
+    EXPECT_EQ(a.Cr(0x01) + 1, c.width / 8) << Name(c);
+    EXPECT_EQ(a.Cr(0x09) & 0x9F, 0x00) << Name(c) << ": one scan line per row, no double scan";
+    const bool dword = a.Cr(0x14) & 0x40, byteMode = a.Cr(0x17) & 0x40;
+    EXPECT_EQ(dword, c.layout == P) << Name(c);
+    EXPECT_EQ(a.Cr(0x13) * (dword ? 8 : byteMode ? 2 : 4), c.bytesPerRow) << Name(c);
+    EXPECT_EQ(a.Misc() & 0x03, 0x03) << Name(c) << ": colour ports, RAM enabled";
+  }
+}
+
+// The timing values themselves for each size, as the BIOS writes them.
+TEST(ChipModes, ExtendedModesTakeTheTimingOfTheirSize) {
+  struct Row { const char* adapter; uint16_t ax, bx; char file; uint8_t index, value; };
+  const Row rows[] = {
+      {"vbe", 0x4F02, 0x100, 'M', 0, 0x63},        {"vbe", 0x4F02, 0x100, 'C', 0x12, 0x8F},
+      {"vbe", 0x4F02, 0x100, 'C', 0x06, 0xBF},     {"vbe", 0x4F02, 0x100, 'C', 0x13, 0x50},
+      {"tseng4000", 0x2E, 0, 'M', 0, 0xE3},        {"tseng4000", 0x2E, 0, 'C', 0x07, 0x3E},
+      {"tseng4000", 0x2E, 0, 'C', 0x10, 0xEA},     {"tseng4000", 0x2E, 0, 'C', 0x00, 0x5F},
+      {"tseng4000", 0x2D, 0, 'M', 0, 0xA3},        {"tseng4000", 0x2D, 0, 'C', 0x12, 0x5D},
+      {"tseng4000", 0x30, 0, 'M', 0, 0x2B},        {"tseng4000", 0x30, 0, 'C', 0x00, 0x7B},
+      {"tseng4000", 0x30, 0, 'C', 0x06, 0x6F},     {"tseng4000", 0x30, 0, 'C', 0x07, 0xF0},
+      {"tseng4000", 0x30, 0, 'C', 0x09, 0x60},     {"tseng4000", 0x30, 0, 'C', 0x13, 0x64},
+      {"tseng4000", 0x38, 0, 'M', 0, 0xEB},        {"tseng4000", 0x38, 0, 'C', 0x00, 0xA3},
+      {"tseng4000", 0x38, 0, 'C', 0x06, 0x24},     {"tseng4000", 0x38, 0, 'C', 0x07, 0xFD},
+      {"tseng4000", 0x38, 0, 'C', 0x12, 0xFF},     {"tseng4000", 0x38, 0, 'C', 0x13, 0x80},
+      {"tseng4000", 0x37, 0, 'C', 0x13, 0x40},     {"tseng4000", 0x37, 0, 'C', 0x17, 0xE3},
+      {"tseng4000", 0x37, 0, 'S', 0x04, 0x06},     {"tseng4000", 0x38, 0, 'S', 0x04, 0x0E},
+      {"compaq", 0x2E, 0, 'C', 0x13, 0x80},        {"cirrus", 0x63, 0, 'M', 0, 0x27},
+  };
+  for (const Row& r : rows) {
+    testsupport::TestPc machine(r.adapter);
+    machine.Bios(r.ax, r.bx);
+    const pc::Adapter& a = machine->GetAdapter();
+    const uint8_t value = r.file == 'M' ? a.Misc() : r.file == 'S' ? a.Sr(r.index) : a.Cr(r.index);
+    EXPECT_EQ(value, r.value) << r.adapter << " " << std::hex << r.ax << "/" << r.bx << " " << r.file << int(r.index);
+  }
+}
+
 // The BIOS loads the standard tables: the mode-13h DAC table for 256 colours,
 // the EGA palette registers and EGA DAC table for 16 colours.
 TEST(ChipModes, ExtendedModesLoadTheStandardPalettes) {

@@ -226,6 +226,76 @@ const StandardMode kVgaModes[] = {
         kCr320x200x256, kAr256, kGr256, DacTable::Vga256, 0x29, 0x30),
 };
 
+// ---- extended modes -------------------------------------------------------
+
+// One direction's timing: display, blanking, sync and total, in character
+// clocks of 8 pixels (horizontal) or scan lines (vertical); the Misc clock
+// select (horizontal) or sync polarity bits (vertical).
+struct Timing {
+  uint16_t display, blankStart, syncStart, syncEnd, blankEnd, total;
+  uint8_t clock = 0, polarity = 0;
+};
+
+// 640 and 720 at the VGA's 25 and 28 MHz clocks; 800 at 36 MHz (56 Hz) and
+// 1024 at 65 MHz (60 Hz), both through the chip's third clock select.
+Timing HorizontalTiming(uint16_t width) {
+  switch (width) {
+    case 640: return {80, 80, 84, 96, 98, 100, 0, 0};
+    case 720: return {90, 90, 94, 106, 112, 114, 1, 0};
+    case 800: return {100, 100, 103, 112, 126, 128, 2, 0};
+    case 1024: return {128, 128, 131, 148, 166, 168, 2, 0};
+    default: {
+      const uint16_t chars = uint16_t(width / 8);
+      return {chars, chars, uint16_t(chars + 4), uint16_t(chars + 16), uint16_t(chars * 5 / 4 - 2),
+              uint16_t(chars * 5 / 4), 2, 0};
+    }
+  }
+}
+
+// The VGA's 350, 400 and 480 lines; 600 lines of the 56 Hz and 768 of the
+// 60 Hz industry timing. Misc bits 7-6 give the sync polarities.
+Timing VerticalTiming(uint16_t height) {
+  switch (height) {
+    case 350: return {350, 355, 387, 389, 442, 449, 0, 0x80};
+    case 400: return {400, 406, 412, 414, 441, 449, 0, 0x40};
+    case 480: return {480, 487, 490, 492, 516, 525, 0, 0xC0};
+    case 600: return {600, 600, 601, 603, 624, 625, 0, 0x00};
+    case 768: return {768, 768, 771, 777, 805, 806, 0, 0xC0};
+    default: return {height, height, uint16_t(height + 2), uint16_t(height + 4), uint16_t(height + 30),
+                     uint16_t(height + 32), 0, 0x00};
+  }
+}
+
+// The CRTC registers of a timing: the counts as the registers hold them
+// (display ends less one, totals less five and two), their high bits in the
+// overflow (CR07) and maximum scan line (CR09) registers; line compare off.
+Cr CrtcFor(const Timing& h, const Timing& v, uint8_t pitch, bool packed) {
+  const uint16_t vTotal = uint16_t(v.total - 2), vDisplay = uint16_t(v.display - 1), vBlank = v.blankStart;
+  const uint16_t lineCompare = 0x3FF;
+  auto bit = [](uint16_t value, int n, int at) { return uint8_t(((value >> n) & 1) << at); };
+  Cr cr{};
+  cr[0x00] = uint8_t(h.total - 5);
+  cr[0x01] = uint8_t(h.display - 1);
+  cr[0x02] = uint8_t(h.blankStart);
+  cr[0x03] = uint8_t(0x80 | (h.blankEnd & 0x1F));
+  cr[0x04] = uint8_t(h.syncStart);
+  cr[0x05] = uint8_t(bit(h.blankEnd, 5, 7) | (h.syncEnd & 0x1F));
+  cr[0x06] = uint8_t(vTotal);
+  cr[0x07] = uint8_t(bit(vTotal, 8, 0) | bit(vDisplay, 8, 1) | bit(v.syncStart, 8, 2) | bit(vBlank, 8, 3) |
+                     bit(lineCompare, 8, 4) | bit(vTotal, 9, 5) | bit(vDisplay, 9, 6) | bit(v.syncStart, 9, 7));
+  cr[0x09] = uint8_t(bit(lineCompare, 9, 6) | bit(vBlank, 9, 5));
+  cr[0x10] = uint8_t(v.syncStart);
+  cr[0x11] = uint8_t(0x80 | (v.syncEnd & 0x0F));
+  cr[0x12] = uint8_t(vDisplay);
+  cr[0x13] = pitch;
+  cr[0x14] = packed ? 0x40 : 0x00;
+  cr[0x15] = uint8_t(vBlank);
+  cr[0x16] = uint8_t(v.blankEnd);
+  cr[0x17] = packed ? 0xA3 : 0xE3;
+  cr[0x18] = uint8_t(lineCompare);
+  return cr;
+}
+
 std::span<const StandardMode> ModesOf(AdapterClass adapterClass) {
   switch (adapterClass) {
     case AdapterClass::Cga: return kCgaModes;
@@ -245,14 +315,16 @@ const StandardMode* FindStandardMode(AdapterClass adapterClass, uint16_t number)
   return nullptr;
 }
 
-const StandardMode& BaseModeFor(Layout layout) {
-  switch (layout) {
-    case Layout::Packed256: return *FindStandardMode(AdapterClass::Vga, 0x13);
-    case Layout::Planar16: return *FindStandardMode(AdapterClass::Vga, 0x12);
-    case Layout::Cga2: return *FindStandardMode(AdapterClass::Vga, 0x06);
-    case Layout::Cga4: return *FindStandardMode(AdapterClass::Vga, 0x04);
-    default: return *FindStandardMode(AdapterClass::Vga, 0x03);
-  }
+StandardMode ExtendedMode(const ModeInfo& m) {
+  const bool packed = m.layout == Layout::Packed256;
+  const Timing h = HorizontalTiming(m.width), v = VerticalTiming(m.height);
+  const uint8_t pitch = uint8_t(packed ? m.bytesPerRow / 8 : m.bytesPerRow / 2);  // dword or byte addressing
+  const uint32_t page = uint32_t(m.bytesPerRow) * m.height;
+  StandardMode mode = Vga(m, uint16_t(page > 0xFFFF ? 0 : page), m.height >= 400 ? 16 : m.height >= 350 ? 14 : 8,
+                          uint8_t(0x23 | v.polarity | h.clock << 2), packed ? Sr{0x01, 0x0F, 0x00, 0x0E} : Sr{0x01, 0x0F, 0x00, 0x06},
+                          CrtcFor(h, v, pitch, packed), packed ? kAr256 : kAr350, packed ? kGr256 : kGrPlanar,
+                          packed ? DacTable::Vga256 : DacTable::Ega64, 0x29, 0x30);
+  return mode;
 }
 
 }  // namespace pc

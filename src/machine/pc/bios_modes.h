@@ -31,7 +31,11 @@ struct StandardMode {
 // The row for a standard mode of an adapter class, or nullptr when that
 // class's BIOS has no such mode.
 const StandardMode* FindStandardMode(AdapterClass adapterClass, uint16_t number);
-// The standard VGA row whose registers serve an extended mode of this layout.
-const StandardMode& BaseModeFor(Layout layout);
+// An SVGA chip's extended mode as its BIOS programs it: the sequencer,
+// graphics and attribute values of the VGA's 16- or 256-colour modes, and
+// CRTC and Misc for the mode's own timing (the industry timing of its size),
+// pitch and addressing; no double scan. The chip sets its own extension
+// registers after it (Adapter::AfterModeSet).
+StandardMode ExtendedMode(const ModeInfo& mode);
 
 }  // namespace pc

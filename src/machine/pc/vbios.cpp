@@ -143,19 +143,11 @@ void FillBiosData(Pc::State& s, const StandardMode& base, bool keep, uint16_t da
 }
 
 // The registers and data area values of a mode: a standard mode's row of the
-// adapter class's BIOS, or for an extended mode the row of its layout with
-// the mode's geometry, page size and character cell.
+// adapter class's BIOS, or one of the adapter's extended modes.
 std::optional<StandardMode> FindMode(const Adapter& a, uint16_t number) {
   if (const StandardMode* row = FindStandardMode(a.Class(), number)) return *row;
-  for (const ModeInfo& m : a.ExtendedModes()) {
-    if (m.number != number) continue;
-    StandardMode mode = BaseModeFor(m.layout);
-    mode.info = m;
-    const uint32_t page = uint32_t(m.bytesPerRow) * m.height;
-    mode.pageSize = uint16_t(page > 0xFFFF ? 0 : page);
-    mode.charHeight = m.height >= 400 ? 16 : m.height >= 350 ? 14 : 8;
-    return mode;
-  }
+  for (const ModeInfo& m : a.ExtendedModes())
+    if (m.number == number) return ExtendedMode(m);
   return std::nullopt;
 }
 
