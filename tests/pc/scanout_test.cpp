@@ -1,6 +1,8 @@
 // Scan-out: video memory through the palettes to RGB, at the mode's resolution.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/farmem.h"
 #include "machine/pc/fonts.h"
 #include "platform/ports.h"
@@ -81,6 +83,134 @@ TEST(PackedScanOut, Mode13hShowsTheDacColourOfEachByte) {
   EXPECT_EQ(Pixel(f, 319, 0), 0xFF8204u);
   Out8(0x3C6, 0x0F);  // the PEL mask applies before the DAC
   EXPECT_EQ(Pixel(machine->ScanOut(), 0, 0), 0x555555u);
+}
+
+// The picture's geometry comes from the CRT controller, as a program that
+// sets it by hand sees it.
+void SetCr(uint8_t index, uint8_t value) { Out16(0x3D4, uint16_t(value << 8 | index)); }
+
+TEST(RegisterScanOut, StartAddressPansThePictureInEveryOrganisation) {
+  struct Case {
+    const char* adapter;
+    uint16_t mode;
+    uint32_t marked;       // memory byte given a colour
+    uint32_t start;        // start address (CRTC units) that brings it to (x, 0)
+    int x;
+  };
+  // 13h: dword units, 320 bytes a row; 12h: byte units; ET4000 and S3 take
+  // start bits 16-17 from their extension registers.
+  const Case cases[] = {{"vga", 0x13, 320 * 10 + 5, 800, 5},
+                        {"vga", 0x12, (80 * 3 + 2) * 4, 80 * 3, 16},
+                        {"tseng4000", 0x38, 0x40000 + 9, 0x10000, 9},
+                        {"s3+vbe", 0x4F02, 0x80000 + 3, 0x20000, 3}};
+  for (const Case& c : cases) {
+    testsupport::TestPc machine(c.adapter);
+    if (c.mode == 0x4F02) machine.Bios(0x4F02, 0x0105);
+    else machine.Bios(c.mode);
+    machine->VideoMemory()[c.marked] = c.mode == 0x12 ? 0x80 : 0x28;
+    const uint32_t before = Pixel(machine->ScanOut(), c.x, 0);
+    SetCr(0x0C, uint8_t(c.start >> 8));
+    SetCr(0x0D, uint8_t(c.start));
+    if (c.start > 0xFFFF && std::string(c.adapter) == "tseng4000") SetCr(0x33, uint8_t(c.start >> 16));
+    if (c.start > 0xFFFF && std::string(c.adapter) == "s3+vbe") {
+      SetCr(0x38, 0x48);
+      SetCr(0x31, uint8_t((c.start >> 16) << 4));
+    }
+    const uint32_t after = Pixel(machine->ScanOut(), c.x, 0);
+    EXPECT_NE(after, before) << c.adapter;
+    EXPECT_EQ(after, c.mode == 0x12 ? 0x0000AAu : 0xFF0000u) << c.adapter;
+  }
+}
+
+TEST(RegisterScanOut, TextStartAddressMovesTheScreenAndTheTextCopy) {
+  testsupport::TestPc machine;
+  WriteFar(0xB800, 160, 'Z');
+  SetCr(0x0C, 0x00);
+  SetCr(0x0D, 80);  // one row down
+  EXPECT_EQ(machine->Text().cells[0].character, 'Z');
+  const pc::Frame f = machine->ScanOut();
+  bool lit = false;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 9; ++x) lit |= Pixel(f, x, y) != 0;
+  EXPECT_TRUE(lit);
+}
+
+TEST(RegisterScanOut, OffsetRegisterSetsThePitch) {
+  testsupport::TestPc machine;
+  machine.Bios(0x0013);
+  machine->VideoMemory()[640 + 7] = 0x28;
+  SetCr(0x13, 0x50);  // 640 bytes a row
+  pc::Frame f = machine->ScanOut();
+  EXPECT_EQ(f.width, 320);
+  EXPECT_EQ(Pixel(f, 7, 1), 0xFF0000u);
+  machine.Bios(0x0012);
+  machine->VideoMemory()[(160 + 1) * 4] = 0x80;  // plane 0, offset 161: pixel 8 of row 1 at 160 bytes a row
+  SetCr(0x13, 0x50);
+  f = machine->ScanOut();
+  EXPECT_EQ(Pixel(f, 8, 1), 0x0000AAu);
+  EXPECT_EQ(Pixel(f, 8, 2), 0x000000u);
+}
+
+TEST(RegisterScanOut, DisplayEndsDoubleScanAndCellSetTheSize) {
+  struct Case {
+    uint8_t mode;
+    uint8_t index, value;  // one CRTC register
+    int width, height;
+  };
+  const Case cases[] = {
+      {0x13, 0x09, 0x40, 320, 400},  // no row repeat: 400 rows of 320 bytes
+      {0x12, 0x09, 0xC0, 640, 240},  // double scan
+      {0x12, 0x12, 0x8F, 640, 400},  // display end at line 400 (bit 8 stays set)
+      {0x12, 0x01, 0x27, 320, 480},  // 40 characters
+      {0x03, 0x09, 0x47, 720, 400},  // 8-line cells: 50 rows
+      {0x0D, 0x09, 0x40, 320, 400},  // 0Dh without double scan
+  };
+  for (const Case& c : cases) {
+    testsupport::TestPc machine;
+    machine.Bios(c.mode);
+    SetCr(0x11, 0x0E);  // lift the CR00-CR07 protection
+    SetCr(c.index, c.value);
+    const pc::Frame f = machine->ScanOut();
+    EXPECT_EQ(f.width, c.width) << std::hex << int(c.mode) << " CR" << int(c.index);
+    EXPECT_EQ(f.height, c.height) << std::hex << int(c.mode) << " CR" << int(c.index);
+  }
+  testsupport::TestPc machine;
+  SetCr(0x09, 0x47);
+  EXPECT_EQ(machine->Text().rows, 50);
+}
+
+TEST(RegisterScanOut, SequencerChoosesEightOrNineDotsAndChainFour) {
+  testsupport::TestPc machine;
+  Out16(0x3C4, 0x0101);
+  EXPECT_EQ(machine->ScanOut().width, 640);
+  Out16(0x3C4, 0x0001);
+  EXPECT_EQ(machine->ScanOut().width, 720);
+  // Mode 13h with chain-4 off and byte addressing: pixel x in plane x mod 4.
+  machine.Bios(0x0013);
+  Out16(0x3C4, 0x0604);
+  SetCr(0x14, 0x00);
+  SetCr(0x17, 0xE3);
+  Out16(0x3C4, 0x0402);  // plane 2
+  WriteFar(0xA000, 80 + 1, 0x28);  // row 1 (80 bytes a row), offset 1: pixel 4 + 2
+  const pc::Frame f = machine->ScanOut();
+  EXPECT_EQ(Pixel(f, 6, 1), 0xFF0000u);
+  EXPECT_EQ(Pixel(f, 5, 1), 0x000000u);
+}
+
+TEST(RegisterScanOut, CgaCrtcGivesTheGeometryAndStart) {
+  testsupport::TestPc machine("cga");
+  machine.Bios(0x0004);
+  WriteFar(0xB800, 80 * 2, 0xC0);  // row 4, pixel 0: colour 3
+  Out16(0x3D4, 0x500D);            // start 80 words on: row 4 at the top
+  pc::Frame f = machine->ScanOut();
+  EXPECT_EQ(f.width, 320);
+  EXPECT_EQ(f.height, 200);
+  EXPECT_EQ(Pixel(f, 0, 0), 0xFFFFFFu);
+  Out16(0x3D4, 0x0006);
+  Out16(0x3D4, 0x5006);  // 80 character rows displayed
+  EXPECT_EQ(machine->ScanOut().height, 160);
+  machine.Bios(0x0001);
+  EXPECT_EQ(machine->ScanOut().width, 320) << "40 columns of 8 dots";
 }
 
 }  // namespace

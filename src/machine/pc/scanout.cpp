@@ -1,5 +1,6 @@
 // Scan-out: the current mode's picture as RGB, the way the adapter's display
 // path turns video memory into colours.
+#include <algorithm>
 #include <array>
 
 #include "machine/pc/fonts.h"
@@ -11,18 +12,136 @@ namespace {
 
 using Palette16 = std::array<uint32_t, 16>;
 
-bool ShowsCgaWay(const Adapter& a) {
-  return a.Class() == AdapterClass::Ega && a.Mode().layout != Layout::Text && a.Mode().height <= 200;
+// What the CRT controller shows and where it finds it in memory, read from
+// its registers as the display does.
+struct Raster {
+  int width = 0, height = 0;  // pixels (text: character cells times cell size)
+  int cellWidth = 8;          // text: 8 or 9 dots
+  int cellLines = 1;          // text: scan lines of a character row
+  uint32_t start = 0;         // first byte in the organisation's addressing
+  uint32_t pitch = 0;         // bytes from one character row to the next
+  int rowsPerCell = 1;        // graphics: distinct memory rows in a character row
+  uint32_t bank[4] = {};      // graphics: offset of each of those rows (CGA banks)
+};
+
+// The 200-line modes on an EGA: the monitor shows palette values the CGA way.
+bool ShowsCgaWay(const Adapter& a, const Raster& r) {
+  return a.Class() == AdapterClass::Ega && (a.Gr(0x06) & 0x01) && r.height <= 200;
+}
+
+// Graphics rows in a character row: with CR17 bit 0 (bit 1) clear, row scan
+// bit 0 (the next one) picks the 8 KB (16 KB) bank, as CGA modes have it; the
+// other scan lines of a character row repeat the one before.
+void SplitCharacterRow(Raster& r, int cellLines, uint8_t modeControl, uint32_t firstBank) {
+  uint32_t banks[2];
+  int count = 0;
+  if (!(modeControl & 0x01)) banks[count++] = firstBank;
+  if (!(modeControl & 0x02)) banks[count++] = firstBank * 2;
+  r.rowsPerCell = 1;
+  while (r.rowsPerCell * 2 <= cellLines && r.rowsPerCell < (1 << count)) r.rowsPerCell *= 2;
+  for (int row = 0; row < r.rowsPerCell; ++row) {
+    r.bank[row] = 0;
+    for (int bit = 0; bit < count; ++bit)
+      if (row & (1 << bit)) r.bank[row] += banks[bit];
+  }
+}
+
+// EGA and VGA: display end (CR01), displayed lines (CR12 and its overflow
+// bits), double scan and character cell (CR09), 8/9 dots (SR01), start
+// (CR0C/CR0D and the chip's bits) and offset (CR13) in the addressing unit
+// of CR14/CR17, pixels per character clock from the organisation.
+Raster CrtcRaster(const Adapter& a) {
+  const bool vga = a.Class() == AdapterClass::Vga;
+  const uint8_t overflow = a.Cr(0x07), maxScan = a.Cr(0x09);
+  int lines = (a.Cr(0x12) | (overflow & 0x02) << 7 | (vga ? (overflow & 0x40) << 3 : 0)) + 1;
+  if (vga && (maxScan & 0x80)) lines /= 2;
+  const int cellLines = (maxScan & 0x1F) + 1;
+  const uint32_t unit = a.Cr(0x14) & 0x40 ? 4 : a.Cr(0x17) & 0x40 ? 1 : 2;
+  const int chars = a.Cr(0x01) + 1;
+  Raster r;
+  r.start = ((uint32_t(a.Cr(0x0C)) << 8 | a.Cr(0x0D)) + a.StartAddressHigh()) * unit;
+  r.pitch = a.Cr(0x13) * 2u * unit;
+  if (!(a.Gr(0x06) & 0x01)) {
+    r.cellWidth = a.Sr(0x01) & 0x01 ? 8 : 9;
+    r.cellLines = cellLines;
+    r.width = chars * r.cellWidth;
+    r.height = std::max(1, lines / cellLines) * cellLines;
+    return r;
+  }
+  const bool packed = a.Gr(0x05) & 0x40;
+  r.width = chars * (packed && !a.FullRatePixels() ? 4 : 8);
+  SplitCharacterRow(r, cellLines, a.Cr(0x17), 0x2000);
+  r.height = std::max(1, lines / (cellLines / r.rowsPerCell));
+  return r;
+}
+
+// CGA and MDA: the 6845's displayed characters (R1) and rows (R6), the
+// character cell (R9); graphics (3D8h bit 1) at 8 or 16 pixels a character
+// (bit 4), the second scan line of each row in the 8 KB bank.
+Raster Crtc6845Raster(const Adapter& a) {
+  const int chars = a.Cr(0x01), rows = a.Cr(0x06), cellLines = (a.Cr(0x09) & 0x1F) + 1;
+  Raster r;
+  r.start = (uint32_t(a.Cr(0x0C)) << 8 | a.Cr(0x0D)) * 2;
+  r.pitch = chars * 2u;
+  if (a.Class() == AdapterClass::Mda || !(a.CgaMode() & 0x02)) {
+    r.cellWidth = a.Class() == AdapterClass::Mda ? 9 : 8;
+    r.cellLines = cellLines;
+    r.width = chars * r.cellWidth;
+    r.height = rows * cellLines;
+    return r;
+  }
+  r.width = chars * (a.CgaMode() & 0x10 ? 16 : 8);
+  SplitCharacterRow(r, cellLines, 0x02, 0x2000);
+  r.height = rows * r.rowsPerCell;
+  return r;
+}
+
+// The MCGA's own CRTC is not modelled register by register: its modes show
+// at the geometry the BIOS chose.
+Raster McgaRaster(const Adapter& a) {
+  const ModeInfo& m = a.Mode();
+  Raster r;
+  r.start = (uint32_t(a.Cr(0x0C)) << 8 | a.Cr(0x0D)) * 2;
+  if (m.layout == Layout::Text) {
+    r.cellLines = 16;
+    r.width = m.width * 8;
+    r.height = m.height * 16;
+    r.pitch = m.width * 2u;
+    return r;
+  }
+  r.width = m.width;
+  r.height = m.height;
+  r.pitch = m.bytesPerRow;
+  if (m.layout == Layout::Packed256 || m.layout == Layout::Linear2) {
+    r.start = 0;
+    return r;
+  }
+  r.pitch = 80;
+  r.rowsPerCell = 2;
+  r.bank[1] = 0x2000;
+  r.height = m.height;
+  return r;
+}
+
+Raster RasterOf(const Adapter& a) {
+  if (a.HasGraphicsController()) return CrtcRaster(a);
+  if (a.Class() == AdapterClass::Mcga) return McgaRaster(a);
+  return Crtc6845Raster(a);
+}
+
+// The memory row behind a graphics scan line of the frame.
+uint32_t RowAddress(const Raster& r, int y) {
+  return r.start + uint32_t(y / r.rowsPerCell) * r.pitch + r.bank[y % r.rowsPerCell];
 }
 
 // A 4-bit pixel value through the attribute palette and, on a VGA, the DAC
 // (colour plane enable, palette register, colour select, PEL mask).
-Palette16 AttributePalette(const Adapter& a) {
+Palette16 AttributePalette(const Adapter& a, bool cgaWay) {
   Palette16 out{};
   for (uint8_t p = 0; p < 16; ++p) {
     const uint8_t v = a.Ar(p & a.Ar(0x12) & 0x0F);
     if (a.Class() == AdapterClass::Ega) {
-      out[p] = ToRgb(ShowsCgaWay(a) ? Cga64(v) : Ega64(v));
+      out[p] = ToRgb(cgaWay ? Cga64(v) : Ega64(v));
       continue;
     }
     const uint8_t high = a.Ar(0x10) & 0x80 ? uint8_t((a.Ar(0x14) & 0x03) << 4) : uint8_t(v & 0x30);
@@ -40,11 +159,9 @@ Palette16 DirectPalette(const Adapter& a) {
   return out;
 }
 
-Palette16 ColourPalette(const Adapter& a) {
-  return a.HasGraphicsController() ? AttributePalette(a) : DirectPalette(a);
+Palette16 ColourPalette(const Adapter& a, const Raster& r) {
+  return a.HasGraphicsController() ? AttributePalette(a, ShowsCgaWay(a, r)) : DirectPalette(a);
 }
-
-uint32_t StartAddress(const Adapter& a) { return uint32_t(a.Cr(0x0C)) << 8 | a.Cr(0x0D); }
 
 bool BlinkEnabled(const Adapter& a) {
   return a.HasGraphicsController() ? (a.Ar(0x10) & 0x08) : (a.CgaMode() & 0x20);
@@ -53,19 +170,17 @@ bool BlinkEnabled(const Adapter& a) {
 // Characters blink at 16 frames on and 16 off, the cursor twice as fast.
 bool BlinkPhase(uint64_t ms, int frames) { return ((ms * 70 / 1000) / frames) % 2 == 0; }
 
-struct TextGeometry {
-  int cellWidth, cellHeight;
-  const uint8_t* font;
+// The ROM font of a cell height: 8x16, 8x14 or 8x8; a taller cell shows the
+// glyph in its first lines.
+struct Font {
+  const uint8_t* glyphs;
+  int height;
 };
 
-TextGeometry GeometryOf(const Adapter& a) {
-  switch (a.Class()) {
-    case AdapterClass::Mda: return {9, 14, Font8x14.data()};
-    case AdapterClass::Cga: return {8, 8, Font8x8.data()};
-    case AdapterClass::Ega: return {8, 14, Font8x14.data()};
-    case AdapterClass::Mcga: return {8, 16, Font8x16.data()};
-    default: return {a.Sr(0x01) & 0x01 ? 8 : 9, 16, Font8x16.data()};
-  }
+Font FontFor(int cellLines) {
+  if (cellLines >= 16) return {Font8x16.data(), 16};
+  if (cellLines >= 14) return {Font8x14.data(), 14};
+  return {Font8x8.data(), 8};
 }
 
 bool CursorShown(const Adapter& a) {
@@ -89,39 +204,73 @@ CellColours MonoColours(uint8_t attribute, bool blinkEnabled) {
   return {attribute & 0x08 ? bright : normal, 0x000000, kind == 0x01};
 }
 
-Frame ScanText(const Pc::State& s) {
+// The scan line that underlines: the MDA's second-to-last, or on EGA/VGA the
+// underline location (CR14) when the attribute controller emulates a
+// monochrome display (AR10 bit 1); -1 for none.
+int UnderlineLine(const Adapter& a, const Raster& r) {
+  if (a.Class() == AdapterClass::Mda) return r.cellLines - 2;
+  if (a.HasGraphicsController() && (a.Ar(0x10) & 0x02)) return a.Cr(0x14) & 0x1F;
+  return -1;
+}
+
+// The text cells shown: columns and rows, and how far apart rows lie.
+struct TextLayout {
+  int columns, rows;
+  uint32_t start, stride;  // in cells
+};
+
+TextLayout TextLayoutOf(const Raster& r) {
+  return {r.width / r.cellWidth, r.height / r.cellLines, r.start / 2, std::max<uint32_t>(r.pitch / 2, 1)};
+}
+
+// One scan line of a cell, leftmost dot in the highest of Width bits; a
+// constant width lets the compiler unroll it.
+template <int Width>
+void PutCellLine(uint32_t* out, uint16_t bits, uint32_t fg, uint32_t bg) {
+  for (int x = 0; x < Width; ++x) out[x] = (bits >> (Width - 1 - x)) & 1 ? fg : bg;
+}
+
+Frame ScanText(const Pc::State& s, const Raster& r) {
   const Adapter& a = *s.adapter;
-  const ModeInfo& m = a.Mode();
-  const TextGeometry g = GeometryOf(a);
-  const Palette16 palette = ColourPalette(a);
+  const TextLayout t = TextLayoutOf(r);
+  const Font font = FontFor(r.cellLines);
+  const Palette16 palette = ColourPalette(a, r);
   const bool blink = BlinkEnabled(a);
   const uint64_t now = s.NowMs();
   const bool charsOn = BlinkPhase(now, 16), cursorOn = BlinkPhase(now, 8);
-  const uint32_t start = StartAddress(a);
-  const int cursorCell = CursorShown(a) ? int((uint32_t(a.Cr(0x0E)) << 8 | a.Cr(0x0F)) - start) : -1;
+  const int64_t cursorCell = CursorShown(a) ? int64_t(uint32_t(a.Cr(0x0E)) << 8 | a.Cr(0x0F)) - t.start : -1;
   const bool lineGraphics = a.Class() == AdapterClass::Mda || (a.Ar(0x10) & 0x04);
+  const bool mono = a.Class() == AdapterClass::Mda;
+  const int underline = UnderlineLine(a, r);
+  // Locals, so that the pixel stores need not reload them.
+  const int cw = r.cellWidth, cellLines = r.cellLines;
+  const int cursorFirst = a.Cr(0x0A) & 0x1F, cursorLast = a.Cr(0x0B) & 0x1F;
   Frame f;
-  f.width = m.width * g.cellWidth;
-  f.height = m.height * g.cellHeight;
+  f.width = t.columns * cw;
+  f.height = t.rows * cellLines;
   f.pixels.resize(size_t(f.width) * f.height);
-  for (int row = 0; row < m.height; ++row) {
-    for (int col = 0; col < m.width; ++col) {
-      const int cell = row * m.width + col;
-      const uint8_t c = a.CpuByte((start + cell) * 2), attr = a.CpuByte((start + cell) * 2 + 1);
-      CellColours colours = a.Class() == AdapterClass::Mda
-                                ? MonoColours(attr, blink)
-                                : CellColours{palette[attr & 0x0F], palette[(attr >> 4) & (blink ? 0x07 : 0x0F)], false};
+  for (int row = 0; row < t.rows; ++row) {
+    for (int col = 0; col < t.columns; ++col) {
+      const int64_t cell = int64_t(row) * t.stride + col;
+      const uint32_t at = uint32_t(t.start + cell) * 2;
+      const uint8_t c = a.CpuByte(at), attr = a.CpuByte(at + 1);
+      CellColours colours = mono ? MonoColours(attr, blink)
+                                 : CellColours{palette[attr & 0x0F], palette[(attr >> 4) & (blink ? 0x07 : 0x0F)],
+                                               underline >= 0 && (attr & 0x77) == 0x01};
       const bool hidden = blink && (attr & 0x80) && !charsOn;
-      const uint8_t* glyph = g.font + c * g.cellHeight;
-      const bool extend = g.cellWidth == 9 && lineGraphics && c >= 0xC0 && c <= 0xDF;
-      for (int y = 0; y < g.cellHeight; ++y) {
-        uint16_t bits = uint16_t(glyph[y] << 1 | (extend ? glyph[y] & 1 : 0));
-        if (g.cellWidth == 8) bits >>= 1;
+      const uint8_t* glyph = font.glyphs + c * font.height;
+      const bool extend = cw == 9 && lineGraphics && c >= 0xC0 && c <= 0xDF;
+      const bool cursorHere = cell == cursorCell && cursorOn;
+      for (int y = 0; y < cellLines; ++y) {
+        const uint8_t line = y < font.height ? glyph[y] : 0;
+        uint16_t bits = uint16_t(line << 1 | (extend ? line & 1 : 0));
+        if (cw == 8) bits >>= 1;
         if (hidden) bits = 0;
-        if (colours.underline && y == g.cellHeight - 2) bits = 0x1FF;
-        if (cell == cursorCell && cursorOn && y >= (a.Cr(0x0A) & 0x1F) && y <= (a.Cr(0x0B) & 0x1F)) bits = 0x1FF;
-        uint32_t* out = &f.pixels[size_t(row * g.cellHeight + y) * f.width + col * g.cellWidth];
-        for (int x = 0; x < g.cellWidth; ++x) out[x] = (bits >> (g.cellWidth - 1 - x)) & 1 ? colours.fg : colours.bg;
+        if (colours.underline && y == underline) bits = 0x1FF;
+        if (cursorHere && y >= cursorFirst && y <= cursorLast) bits = 0x1FF;
+        uint32_t* out = &f.pixels[size_t(row * cellLines + y) * f.width + col * cw];
+        if (cw == 9) PutCellLine<9>(out, bits, colours.fg, colours.bg);
+        else PutCellLine<8>(out, bits, colours.fg, colours.bg);
       }
     }
   }
@@ -129,29 +278,28 @@ Frame ScanText(const Pc::State& s) {
 }
 
 // The colour number a CGA-family board shows for a 2- or 1-bit pixel.
-std::array<uint8_t, 4> CgaColourNumbers(const Adapter& a, Layout layout) {
+std::array<uint8_t, 4> CgaColourNumbers(const Adapter& a, int bits) {
   const uint8_t select = a.CgaColor();
-  if (layout != Layout::Cga4) return {0, uint8_t(select & 0x0F), 0, 0};
+  if (bits == 1) return {0, uint8_t(select & 0x0F), 0, 0};
   const uint8_t bright = select & 0x10 ? 8 : 0;
   if (a.CgaMode() & 0x04) return {uint8_t(select & 0x0F), uint8_t(3 + bright), uint8_t(4 + bright), uint8_t(7 + bright)};
   if (select & 0x20) return {uint8_t(select & 0x0F), uint8_t(3 + bright), uint8_t(5 + bright), uint8_t(7 + bright)};
   return {uint8_t(select & 0x0F), uint8_t(2 + bright), uint8_t(4 + bright), uint8_t(6 + bright)};
 }
 
-Frame ScanCga(const Adapter& a) {
-  const ModeInfo& m = a.Mode();
-  const Palette16 palette = ColourPalette(a);
+// 2 or 1 bits per pixel as the CPU addresses them (CGA, MCGA, and the EGA
+// and VGA in odd/even with the CGA shift).
+Frame ScanCga(const Adapter& a, const Raster& r, int bits) {
+  const Palette16 palette = ColourPalette(a, r);
   std::array<uint32_t, 4> colours{};
-  const std::array<uint8_t, 4> numbers = CgaColourNumbers(a, m.layout);
+  const std::array<uint8_t, 4> numbers = CgaColourNumbers(a, bits);
   for (int v = 0; v < 4; ++v) colours[v] = a.HasGraphicsController() ? palette[v] : palette[numbers[v]];
-  const int bits = m.layout == Layout::Cga4 ? 2 : 1;
-  const uint32_t start = StartAddress(a) * 2;
-  Frame f{m.width, m.height, std::vector<uint32_t>(size_t(m.width) * m.height)};
-  for (int y = 0; y < m.height; ++y) {
-    const uint32_t row = m.layout == Layout::Linear2 ? start + uint32_t(y) * m.bytesPerRow
-                                                     : start + (y & 1) * 0x2000u + (y >> 1) * uint32_t(m.bytesPerRow);
-    uint32_t* out = &f.pixels[size_t(y) * m.width];
-    for (int x = 0; x < m.width; ++x) {
+  const int width = r.width;
+  Frame f{width, r.height, std::vector<uint32_t>(size_t(width) * r.height)};
+  for (int y = 0; y < r.height; ++y) {
+    const uint32_t row = RowAddress(r, y);
+    uint32_t* out = &f.pixels[size_t(y) * width];
+    for (int x = 0; x < width; ++x) {
       const uint8_t byte = a.CpuByte(row + x * bits / 8);
       const int shift = 8 - bits - (x * bits) % 8;
       out[x] = colours[(byte >> shift) & ((1 << bits) - 1)];
@@ -173,18 +321,20 @@ const std::array<uint64_t, 256>& PlaneSpread() {
   return table;
 }
 
-Frame ScanPlanar(const Adapter& a) {
-  const ModeInfo& m = a.Mode();
-  const Palette16 palette = ColourPalette(a);
+// Four planes, a pixel's bit in each at its plane offset.
+Frame ScanPlanar(const Adapter& a, const Raster& r) {
+  const Palette16 palette = ColourPalette(a, r);
   const std::array<uint64_t, 256>& spread = PlaneSpread();
   const uint8_t* mem = a.Memory();
   const uint32_t planeSize = a.MemorySize() / 4;
-  const uint32_t start = StartAddress(a);
-  Frame f{m.width, m.height, std::vector<uint32_t>(size_t(m.width) * m.height)};
-  for (int y = 0; y < m.height; ++y) {
-    uint32_t* out = &f.pixels[size_t(y) * m.width];
-    for (int xb = 0; xb < m.width / 8; ++xb) {
-      const uint8_t* p = &mem[((start + uint32_t(y) * m.bytesPerRow + xb) % planeSize) * 4];
+  const int width = r.width, bytes = r.width / 8;  // locals: the pixel stores need not reload them
+  Frame f{width, r.height, std::vector<uint32_t>(size_t(width) * r.height)};
+  for (int y = 0; y < r.height; ++y) {
+    uint32_t* out = &f.pixels[size_t(y) * width];
+    const uint32_t row = RowAddress(r, y) % planeSize;
+    const bool wraps = row + bytes > planeSize;  // past the end the CRTC starts again at plane offset 0
+    for (int xb = 0; xb < bytes; ++xb) {
+      const uint8_t* p = &mem[(wraps ? (row + xb) % planeSize : row + xb) * 4];
       const uint64_t pixels = spread[p[0]] | spread[p[1]] << 1 | spread[p[2]] << 2 | spread[p[3]] << 3;
       for (int x = 0; x < 8; ++x) out[xb * 8 + x] = palette[(pixels >> (8 * x)) & 0x0F];
     }
@@ -192,58 +342,83 @@ Frame ScanPlanar(const Adapter& a) {
   return f;
 }
 
-Frame ScanPacked(const Adapter& a) {
-  const ModeInfo& m = a.Mode();
+// One byte per pixel: chained (chain-4, CPU address a is memory byte a) or,
+// with chain-4 off, pixel x in plane x mod 4 at its row's plane offset plus
+// x / 4 -- memory byte offset * 4 + x either way.
+Frame ScanPacked(const Adapter& a, const Raster& r) {
   std::array<uint32_t, 256> colours;
   for (int i = 0; i < 256; ++i) colours[i] = ToRgb(a.Dac(uint8_t(i & a.PelMask())));
   const uint8_t* mem = a.Memory();
   const uint32_t size = a.MemorySize();
-  const uint32_t start = a.HasGraphicsController() ? StartAddress(a) * 4 : 0;
-  Frame f{m.width, m.height, std::vector<uint32_t>(size_t(m.width) * m.height)};
-  for (int y = 0; y < m.height; ++y) {
-    uint32_t* out = &f.pixels[size_t(y) * m.width];
-    const uint32_t row = start + uint32_t(y) * m.bytesPerRow;
-    if (row + m.width <= size) {
+  const bool chained = !a.HasGraphicsController() || (a.Sr(0x04) & 0x08);
+  const int width = r.width;  // a local: the pixel stores need not reload it
+  Frame f{width, r.height, std::vector<uint32_t>(size_t(width) * r.height)};
+  for (int y = 0; y < r.height; ++y) {
+    uint32_t* out = &f.pixels[size_t(y) * width];
+    const uint32_t row = chained ? RowAddress(r, y) : RowAddress(r, y) * 4;
+    if (row + width <= size) {
       const uint8_t* in = mem + row;
-      for (int x = 0; x < m.width; ++x) out[x] = colours[in[x]];
+      for (int x = 0; x < width; ++x) out[x] = colours[in[x]];
     } else {
-      for (int x = 0; x < m.width; ++x) out[x] = colours[mem[(row + x) % size]];
+      for (int x = 0; x < width; ++x) out[x] = colours[mem[(row + x) % size]];
     }
   }
   return f;
+}
+
+// How video memory becomes pixels: the graphics controller's alphanumeric
+// and shift bits on EGA/VGA, the mode register on the CGA family.
+enum class Organisation { Text, Cga4, Cga2, Planar, Packed };
+
+Organisation OrganisationOf(const Adapter& a) {
+  if (a.HasGraphicsController()) {
+    if (!(a.Gr(0x06) & 0x01)) return Organisation::Text;
+    if (a.Gr(0x05) & 0x40) return Organisation::Packed;
+    if (a.Gr(0x05) & 0x20) return Organisation::Cga4;
+    return Organisation::Planar;
+  }
+  switch (a.Mode().layout) {
+    case Layout::Text: return Organisation::Text;
+    case Layout::Cga4: return Organisation::Cga4;
+    case Layout::Packed256: return Organisation::Packed;
+    default: return Organisation::Cga2;
+  }
 }
 
 }  // namespace
 
 Frame Pc::ScanOut() const {
   const Adapter& a = *state_->adapter;
-  switch (a.Mode().layout) {
-    case Layout::Text: return ScanText(*state_);
-    case Layout::Cga4:
-    case Layout::Cga2:
-    case Layout::Linear2: return ScanCga(a);
-    case Layout::Planar16: return ScanPlanar(a);
-    case Layout::Packed256: return ScanPacked(a);
+  const Raster r = RasterOf(a);
+  switch (OrganisationOf(a)) {
+    case Organisation::Text: return ScanText(*state_, r);
+    case Organisation::Cga4: return ScanCga(a, r, 2);
+    case Organisation::Cga2: return ScanCga(a, r, 1);
+    case Organisation::Planar: return ScanPlanar(a, r);
+    case Organisation::Packed: return ScanPacked(a, r);
   }
   return {};
 }
 
 TextScreen Pc::Text() const {
   const Adapter& a = *state_->adapter;
-  const ModeInfo& m = a.Mode();
   TextScreen t;
-  if (m.layout != Layout::Text) return t;
-  t.columns = m.width;
-  t.rows = m.height;
-  const uint32_t start = StartAddress(a);
-  t.cells.resize(size_t(m.width) * m.height);
-  for (size_t i = 0; i < t.cells.size(); ++i)
-    t.cells[i] = {a.CpuByte(uint32_t((start + i) * 2)), a.CpuByte(uint32_t((start + i) * 2 + 1))};
+  if (a.Mode().layout != Layout::Text || OrganisationOf(a) != Organisation::Text) return t;
+  const TextLayout l = TextLayoutOf(RasterOf(a));
+  t.columns = l.columns;
+  t.rows = l.rows;
+  t.cells.resize(size_t(l.columns) * l.rows);
+  for (int row = 0; row < l.rows; ++row)
+    for (int col = 0; col < l.columns; ++col) {
+      const uint32_t at = (l.start + uint32_t(row) * l.stride + col) * 2;
+      t.cells[size_t(row) * l.columns + col] = {a.CpuByte(at), a.CpuByte(at + 1)};
+    }
   // A cursor address outside the page shows no cursor (row and column 0).
-  const int cursor = int((uint32_t(a.Cr(0x0E)) << 8 | a.Cr(0x0F)) - start);
-  const bool onPage = cursor >= 0 && cursor < m.width * m.height;
-  t.cursorRow = onPage ? cursor / m.width : 0;
-  t.cursorColumn = onPage ? cursor % m.width : 0;
+  const int64_t cursor = int64_t(uint32_t(a.Cr(0x0E)) << 8 | a.Cr(0x0F)) - l.start;
+  const int64_t row = cursor / l.stride, column = cursor % l.stride;
+  const bool onPage = cursor >= 0 && row < l.rows && column < l.columns;
+  t.cursorRow = onPage ? int(row) : 0;
+  t.cursorColumn = onPage ? int(column) : 0;
   t.cursorVisible = onPage && CursorShown(a);
   t.blinkEnabled = BlinkEnabled(a);
   return t;

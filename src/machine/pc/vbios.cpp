@@ -416,6 +416,7 @@ bool SetVideoMode(Pc::State& s, uint16_t mode, bool keepMemory, uint16_t dataAre
   else ProgramCgaFamily(s, *base);
   a.SetBankOffsets(0, 0);
   a.SetTextWindowOffset(0);
+  a.SetFullRatePixels(m.layout == Layout::Packed256 && a.HasExtendedMode(m.number));
   a.SetMode(m);
   if (!keepMemory) ClearMemory(s, m);
   FillBiosData(s, *base, keepMemory, dataAreaMode);

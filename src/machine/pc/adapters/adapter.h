@@ -180,6 +180,15 @@ class Adapter {
   const std::vector<ModeInfo>& ExtendedModes() const { return extendedModes_; }
   bool HasExtendedMode(uint16_t number) const;
 
+  // In their extended 256-colour modes SVGA chips send one 8-bit pixel per
+  // dot clock, where the VGA's own path (AR10 bit 6) takes two. The BIOS
+  // sets it with the mode; each chip's own bits for it are not modelled.
+  bool FullRatePixels() const { return fullRatePixels_; }
+  void SetFullRatePixels(bool on) { fullRatePixels_ = on; NoteChange(); }
+  // Display start address bits above CR0C/CR0D that a chip's extension
+  // registers hold (bit 16 up), for scan-out.
+  virtual uint32_t StartAddressHigh() const { return 0; }
+
   uint64_t Changes() const { return changes_; }
   void NoteChange() { ++changes_; }
 
@@ -292,6 +301,7 @@ class Adapter {
   uint32_t readBank_ = 0, writeBank_ = 0, textOffset_ = 0;
   ModeInfo mode_;
   std::vector<ModeInfo> extendedModes_;
+  bool fullRatePixels_ = false;
   uint64_t changes_ = 0;
 };
 

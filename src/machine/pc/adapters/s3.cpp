@@ -1,6 +1,7 @@
 // S3 86C928: CR38 = 48h opens the extension registers CR30-CR3F (CR30 reads
 // the chip ID); with CR31 bit 0 set, CR35 bits 0-3 select the 64 KB bank for
-// reads and writes. No chipset probe finds it.
+// reads and writes; CR31 bits 4-5 extend the start address. No chipset probe
+// finds it.
 #include <memory>
 
 #include "machine/pc/adapters/svga.h"
@@ -27,6 +28,8 @@ class S3Adapter : public SvgaAdapter {
   S3Adapter() : SvgaAdapter(S3Model()) {}
 
   bool Locked(RegisterFile, uint8_t, bool) override { return Value(RegisterFile::Crtc, 0x38) != 0x48; }
+  // CR31 bits 4-5 are start address bits 16-17.
+  uint32_t StartAddressHigh() const override { return uint32_t(Cr(0x31) & 0x30) << 12; }
   void RegisterWritten(RegisterFile file, uint8_t, uint8_t) override {
     if (file == RegisterFile::Crtc) UpdateBanks();
   }
@@ -34,6 +37,7 @@ class S3Adapter : public SvgaAdapter {
  protected:
   void ResetChip(const ModeInfo&, bool) override {
     Poke(RegisterFile::Crtc, 0x35, 0x00);
+    Poke(RegisterFile::Crtc, 0x31, Value(RegisterFile::Crtc, 0x31) & 0xCF);
     UpdateBanks();
   }
 

@@ -1,6 +1,7 @@
 // Tseng Labs ET3000 and ET4000: the segment select register at 3CDh (write
 // bank and read bank), the ET4000's key at 3BFh/3D8h that opens 3CDh and its
-// extended CRT registers, CR33 (ET4000) and CR25 (ET3000).
+// extended CRT registers, CR33 (ET4000: extended start address) and CR25
+// (ET3000).
 #include <memory>
 
 #include "machine/pc/adapters/svga.h"
@@ -67,8 +68,12 @@ class TsengAdapter : public SvgaAdapter {
   // The extended CRT registers behind the key (all but CR33 and CR35).
   bool Locked(RegisterFile, uint8_t, bool) override { return !keyed_; }
 
+  // ET4000: CR33 bits 0-1 are start address bits 16-17.
+  uint32_t StartAddressHigh() const override { return et4000_ ? uint32_t(Cr(0x33) & 0x03) << 16 : 0; }
+
  protected:
   void ResetChip(const ModeInfo&, bool) override {
+    if (et4000_) Poke(RegisterFile::Crtc, 0x33, 0x00);
     segment_ = et4000_ ? 0x00 : 0x40;
     UpdateBanks();
   }
