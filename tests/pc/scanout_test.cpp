@@ -211,6 +211,10 @@ TEST(RegisterScanOut, CgaCrtcGivesTheGeometryAndStart) {
   EXPECT_EQ(machine->ScanOut().height, 160);
   machine.Bios(0x0001);
   EXPECT_EQ(machine->ScanOut().width, 320) << "40 columns of 8 dots";
+  Out16(0x3D4, 0x0001);  // no characters displayed: still a frame of one
+  const pc::Frame one = machine->ScanOut();
+  EXPECT_EQ(one.width, 8);
+  EXPECT_EQ(one.pixels.size(), size_t(8) * one.height);
 }
 
 }  // namespace

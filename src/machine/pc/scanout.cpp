@@ -77,9 +77,11 @@ Raster CrtcRaster(const Adapter& a) {
 
 // CGA and MDA: the 6845's displayed characters (R1) and rows (R6), the
 // character cell (R9); graphics (3D8h bit 1) at 8 or 16 pixels a character
-// (bit 4), the second scan line of each row in the 8 KB bank.
+// (bit 4), the second scan line of each row in the 8 KB bank. A count of 0
+// shows one character, so that a frame is never empty.
 Raster Crtc6845Raster(const Adapter& a) {
-  const int chars = a.Cr(0x01), rows = a.Cr(0x06), cellLines = (a.Cr(0x09) & 0x1F) + 1;
+  const int chars = std::max(1, int(a.Cr(0x01))), rows = std::max(1, int(a.Cr(0x06)));
+  const int cellLines = (a.Cr(0x09) & 0x1F) + 1;
   Raster r;
   r.start = (uint32_t(a.Cr(0x0C)) << 8 | a.Cr(0x0D)) * 2;
   r.pitch = chars * 2u;
