@@ -177,6 +177,11 @@ TEST(RegisterScanOut, DisplayEndsDoubleScanAndCellSetTheSize) {
   testsupport::TestPc machine;
   SetCr(0x09, 0x47);
   EXPECT_EQ(machine->Text().rows, 50);
+  machine.Bios(0x0013);
+  platform::In8(0x3DA);  // the attribute flip-flop to its index state
+  Out8(0x3C0, 0x30);
+  Out8(0x3C0, 0x01);  // AR10 without the 8-bit pixel clock: 80 characters of 8 pixels
+  EXPECT_EQ(machine->ScanOut().width, 640);
 }
 
 TEST(RegisterScanOut, SequencerChoosesEightOrNineDotsAndChainFour) {

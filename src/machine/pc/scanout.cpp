@@ -49,7 +49,7 @@ void SplitCharacterRow(Raster& r, int cellLines, uint8_t modeControl, uint32_t f
 // EGA and VGA: display end (CR01), displayed lines (CR12 and its overflow
 // bits), double scan and character cell (CR09), 8/9 dots (SR01), start
 // (CR0C/CR0D and the chip's bits) and offset (CR13) in the addressing unit
-// of CR14/CR17, pixels per character clock from the organisation.
+// of CR14/CR17, pixels per character clock from GR05 and AR10.
 Raster CrtcRaster(const Adapter& a) {
   const bool vga = a.Class() == AdapterClass::Vga;
   const uint8_t overflow = a.Cr(0x07), maxScan = a.Cr(0x09);
@@ -68,8 +68,10 @@ Raster CrtcRaster(const Adapter& a) {
     r.height = std::max(1, lines / cellLines) * cellLines;
     return r;
   }
-  const bool packed = a.Gr(0x05) & 0x40;
-  r.width = chars * (packed && !a.FullRatePixels() ? 4 : 8);
+  // 256-colour shift (GR05 bit 6) with the 8-bit pixel clock (AR10 bit 6):
+  // two dots a pixel, unless the chip's own path sends one a dot.
+  const bool halved = (a.Gr(0x05) & 0x40) && (a.Ar(0x10) & 0x40) && !a.FullRatePixels();
+  r.width = chars * (halved ? 4 : 8);
   SplitCharacterRow(r, cellLines, a.Cr(0x17), 0x2000);
   r.height = std::max(1, lines / (cellLines / r.rowsPerCell));
   return r;
