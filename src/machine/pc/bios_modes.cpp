@@ -288,7 +288,7 @@ Cr CrtcFor(const Timing& h, const Timing& v, uint8_t pitch, bool packed) {
   cr[0x11] = uint8_t(0x80 | (v.syncEnd & 0x0F));
   cr[0x12] = uint8_t(vDisplay);
   cr[0x13] = pitch;
-  cr[0x14] = packed ? 0x40 : 0x00;
+  cr[0x14] = packed ? 0x60 : 0x00;  // dword addressing, counted by 4
   cr[0x15] = uint8_t(vBlank);
   cr[0x16] = uint8_t(v.blankEnd);
   cr[0x17] = packed ? 0xA3 : 0xE3;

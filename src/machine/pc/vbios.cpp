@@ -420,9 +420,17 @@ bool SetVideoMode(Pc::State& s, uint16_t mode, bool keepMemory, uint16_t dataAre
   a.SetMode(m);
   if (!keepMemory) ClearMemory(s, m);
   FillBiosData(s, *base, keepMemory, dataAreaMode);
+  // The cursor shape the data area records; EGA and VGA keep the cursor
+  // lines of the mode's own table (mode 07h on a VGA: 0Dh-0Eh of its 16).
   if (m.layout == Layout::Text) {
     const bool mono = m.number == kMonoText;
-    SetCursorShape(s, mono ? 0x0B : 0x06, mono ? 0x0C : 0x07);
+    const uint8_t start = mono ? 0x0B : 0x06, end = mono ? 0x0C : 0x07;
+    if (a.HasGraphicsController()) {
+      s.SetBda8(0x60, end);
+      s.SetBda8(0x61, start);
+    } else {
+      SetCursorShape(s, start, end);
+    }
   }
   a.SetCr(0x0C, 0);
   a.SetCr(0x0D, 0);
