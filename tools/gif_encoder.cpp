@@ -217,6 +217,17 @@ std::vector<uint8_t> Encode(const File& file) {
   return out;
 }
 
+Extension GraphicControlExtension(const GraphicControl& control) {
+  const uint8_t packed = uint8_t((control.disposal & 7) << 2 | (control.transparent >= 0 ? 1 : 0));
+  const std::string block{char(packed), char(control.delay & 0xFF), char(control.delay >> 8),
+                          char(control.transparent >= 0 ? control.transparent : 0)};
+  return Extension{0xF9, {block}};
+}
+
+Extension LoopingExtension(uint16_t loops, const std::string& identifier) {
+  return Extension{0xFF, {identifier, std::string{char(1), char(loops & 0xFF), char(loops >> 8)}}};
+}
+
 // ---- Photo-like pictures ----------------------------------------------------
 
 namespace {

@@ -65,6 +65,19 @@ struct File {
 
 std::vector<uint8_t> Encode(const File& file);
 
+// The graphic control extension that goes before an image: how the image is
+// disposed of (0 to 3, up to 7 as a damaged file has it), its delay in
+// hundredths of a second and its transparent colour index, if any.
+struct GraphicControl {
+  uint8_t disposal = 0;
+  uint16_t delay = 0;
+  int transparent = -1;  // -1: none
+};
+Extension GraphicControlExtension(const GraphicControl& control);
+// The looping application extension: identifier "NETSCAPE2.0" or
+// "ANIMEXTS1.0", and the loop count (0: for ever).
+Extension LoopingExtension(uint16_t loops, const std::string& identifier = "NETSCAPE2.0");
+
 // The LZW codes of pixels, each with its width, as the encoder emits them.
 std::vector<std::pair<uint16_t, uint8_t>> LzwCodes(const std::vector<uint8_t>& pixels, const LzwOptions& options);
 // Codes packed least significant bit first.

@@ -137,6 +137,10 @@ extern uint16_t SavedTextMode;
 void EnterGraphicsMode(uint8_t mode);
 void LoadPalette(uint8_t mode);
 void LeaveGraphicsMode();
+// Makes the planar writer replace what the screen shows instead of XORing
+// into it (frames of an animation drawn over one another); the other writers
+// replace already.
+void DrawOverScreen(uint8_t mode);
 void SetBiosMode(uint8_t mode);
 void SetSvgaMode(uint8_t mode);
 

@@ -87,6 +87,10 @@ void LoadPalette(uint8_t mode) {
   platform::Int10(regs);
 }
 
+void DrawOverScreen(uint8_t mode) {
+  if (IsPlanarMode(mode)) platform::Out16(0x3CE, 0x0003);
+}
+
 void LeaveGraphicsMode() {
   SetBiosMode(uint8_t(SavedTextMode));
   toolkit::ReReadScreenState();

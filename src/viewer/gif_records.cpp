@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "display/picture.h"
+#include "viewer/animation.h"
 #include "viewer/comments.h"
 #include "viewer/gif_stream.h"
 #include "viewer/placement.h"
@@ -33,6 +34,7 @@ void ResetViewerState() {
   CurrentMode = 0;
   RowCursor = {};
   CommentLines.clear();
+  Animation = {};
 }
 
 uint16_t ReadWord() {

@@ -4,6 +4,7 @@
 
 #include "display/display.h"
 #include "platform/timer.h"
+#include "viewer/animation.h"
 #include "viewer/comments.h"
 #include "viewer/lzw_decoder.h"
 #include "viewer/placement.h"
@@ -13,10 +14,9 @@ namespace viewer {
 
 namespace {
 
-constexpr uint8_t ImageIntroducer = 0x2C;
-constexpr uint8_t ExtensionIntroducer = 0x21;
-constexpr uint8_t Trailer = 0x3B;
 constexpr uint8_t CommentLabel = 0xFE;
+constexpr uint8_t GraphicControlLabel = 0xF9;
+constexpr uint8_t ApplicationLabel = 0xFF;
 
 void ReadImage() {
   ReadImageDescriptor();
@@ -30,17 +30,25 @@ void ReadImage() {
   if (DecodeImage() != DecodeDone) AbortView(true);
 }
 
+// An animation is told by what comes before its first image; GIF87a has no
+// extensions of its own and is always shown as it is stored.
+bool StartsAnimation() { return Animation.Marked && GifSignature != "GIF87a"; }
+
+}  // namespace
+
 void ReadExtension() {
-  if (ByteSource() == CommentLabel) {
+  const uint8_t label = ByteSource();
+  if (label == CommentLabel) {
     ReadComment();
     return;
   }
-  SubBlock scratch;
-  while (ReadSubBlock(scratch)) {
+  SubBlock block;
+  bool more = ReadSubBlock(block);
+  if (more && label == GraphicControlLabel) NoteGraphicControl(block);
+  if (more && label == ApplicationLabel) more = NoteApplication(block);
+  while (more && ReadSubBlock(block)) {
   }
 }
-
-}  // namespace
 
 int16_t ReadGifStream() {
   display::CurrentMap = 0;
@@ -60,9 +68,16 @@ int16_t ReadGifStream() {
   }
   display::EnterGraphicsMode(CurrentMode);
   display::LoadPalette(CurrentMode);
-  for (;;) {
+  for (bool firstImage = true;;) {
     switch (ByteSource()) {
-      case ImageIntroducer: ReadImage(); break;
+      case ImageIntroducer:
+        if (firstImage && StartsAnimation()) {
+          PlayFirstLoop();
+          return 0;
+        }
+        firstImage = false;
+        ReadImage();
+        break;
       case ExtensionIntroducer: ReadExtension(); break;
       case Trailer: return 0;
       default: break;  // a stray byte between blocks

@@ -34,6 +34,14 @@ void ReadImageDescriptor();
 // Reads one sub-block into buffer (length in buffer[0]); false at the terminator.
 bool ReadSubBlock(SubBlock& buffer);
 
+constexpr uint8_t ImageIntroducer = 0x2C;
+constexpr uint8_t ExtensionIntroducer = 0x21;
+constexpr uint8_t Trailer = 0x3B;
+
+// Reads one extension after its introducer: comments are collected, graphic
+// controls and looping extensions noted, everything else passed over.
+void ReadExtension();
+
 // Reads the file from signature to trailer; returns 0 at the trailer. Every
 // other ending leaves through AbortView.
 int16_t ReadGifStream();

@@ -18,28 +18,24 @@ uint16_t Centred(uint16_t position, uint16_t imageSize, uint16_t screenSize) {
   return uint16_t(position + screenSize / 2 - imageSize / 2);
 }
 
-bool PastBottom(uint16_t row) { return int32_t(row) >= int32_t(display::ImageWindow.Bottom); }
-
 }  // namespace
+
+Corner PlacedCorner(uint16_t left, uint16_t top, uint16_t width, uint16_t height) {
+  const display::DisplayStateRecord& screen = display::DisplayState;
+  const uint16_t logicalWidth = ScreenDescriptor.LogicalWidth;
+  const uint16_t logicalHeight = ScreenDescriptor.LogicalHeight;
+  if (logicalWidth == 300 && logicalHeight == 200) return {uint16_t(left + 10), top};
+  if (logicalWidth == 378 && logicalHeight == 240) {
+    return {uint16_t(left + 131), uint16_t(top + screen.ScreenHeight / 2 - 120)};
+  }
+  return {Centred(left, width, screen.ScreenWidth), Centred(top, height, screen.ScreenHeight)};
+}
 
 void PlaceImage() {
   const ImageDescriptorRecord& image = ImageDescriptor;
-  const display::DisplayStateRecord& screen = display::DisplayState;
   display::ImageWindowRecord& window = display::ImageWindow;
   RowCursor.Pass = 5;
-  uint16_t left = image.ImageLeft;
-  uint16_t top = image.ImageTop;
-  const uint16_t logicalWidth = ScreenDescriptor.LogicalWidth;
-  const uint16_t logicalHeight = ScreenDescriptor.LogicalHeight;
-  if (logicalWidth == 300 && logicalHeight == 200) {
-    left = uint16_t(left + 10);
-  } else if (logicalWidth == 378 && logicalHeight == 240) {
-    left = uint16_t(left + 131);
-    top = uint16_t(top + screen.ScreenHeight / 2 - 120);
-  } else {
-    left = Centred(left, image.ImageWidth, screen.ScreenWidth);
-    top = Centred(top, image.ImageHeight, screen.ScreenHeight);
-  }
+  const auto [left, top] = PlacedCorner(image.ImageLeft, image.ImageTop, image.ImageWidth, image.ImageHeight);
   window.Left = left;
   window.Right = uint16_t(left + image.ImageWidth);
   window.Top = int16_t(top);
@@ -49,12 +45,8 @@ void PlaceImage() {
 }
 
 void AdvanceRow() {
-  RowCursor.Row = uint16_t(RowCursor.Row + PassStep[RowCursor.Pass]);
-  while (PastBottom(RowCursor.Row)) {
-    if (RowCursor.Pass < 5) ++RowCursor.Pass;
-    RowCursor.Row = uint16_t(PassStart[RowCursor.Pass] + display::ImageWindow.Top);
-    if (RowCursor.Pass == 5) break;
-  }
+  NextRowInOrder(RowCursor.Pass, RowCursor.Row, uint16_t(display::ImageWindow.Top),
+                 int32_t(display::ImageWindow.Bottom));
 }
 
 void StepRow() {

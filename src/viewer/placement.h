@@ -14,6 +14,26 @@ extern RowCursorRecord RowCursor;
 constexpr std::array<uint8_t, 6> PassStep = {0, 8, 8, 4, 2, 1};
 constexpr std::array<uint8_t, 6> PassStart = {0, 0, 4, 2, 1, 0};
 
+// Moves a row cursor to the next row of an image whose rows run from top
+// to bottom (exclusive), in plain or interlaced order: on by the pass's
+// step, and past the bottom to the next pass's first row (passes without
+// rows skipped); plain order starts again at the top. Sums wrap as Row does.
+template <typename Row>
+void NextRowInOrder(uint8_t& pass, Row& row, Row top, int32_t bottom) {
+  row = Row(row + PassStep[pass]);
+  while (int32_t(row) >= bottom) {
+    if (pass < 5) ++pass;
+    row = Row(PassStart[pass] + top);
+    if (pass == 5) break;
+  }
+}
+
+// The screen position of an image's top left corner, from its position and
+// size, by the placement rules of the logical screen (16-bit sums).
+struct Corner {
+  uint16_t Left, Top;
+};
+Corner PlacedCorner(uint16_t left, uint16_t top, uint16_t width, uint16_t height);
 // Sets ImageWindow and RowCursor for the image just described.
 void PlaceImage();
 // Moves RowCursor to the screen row of the next full RowBuffer.

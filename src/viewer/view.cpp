@@ -6,12 +6,14 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "display/display.h"
 #include "platform/dos.h"
 #include "platform/keyboard.h"
 #include "platform/sound.h"
 #include "platform/timer.h"
+#include "viewer/animation.h"
 #include "viewer/comments.h"
 #include "viewer/gif_stream.h"
 #include "viewer/placement.h"
@@ -23,51 +25,61 @@ namespace {
 
 // Thrown by AbortView; caught only by ViewGifFile.
 struct AbortSignal {};
-// Thrown by the byte source when the file ends after the picture was begun;
-// caught only by ViewGifFile, which keeps what was drawn.
-struct FileEndedSignal {};
-
 constexpr uint8_t EscCharacter = 27;
 
 // The open file and its read buffer, for BufferedByteReader.
 struct ViewFileRecord {
+  std::string Path;
+  bool Open = false;
   dos::Handle GifFile = 0;
   uint8_t* ReadBuffer = nullptr;
   uint16_t BufPos = 999;  // 1-based position of the next byte
   uint16_t BufCount = 0;
+  uint32_t BufStart = 0;  // file position of the buffer's first byte
 };
 ViewFileRecord ViewFile;
 
-// Owns the per-view state: the read buffer's slot, the comment lines and the
-// open file, each given up on every way out of the view.
+bool OpenGifFile() {
+  ViewFile.Open = dos::OpenRead(ViewFile.Path, ViewFile.GifFile) == 0;
+  return ViewFile.Open;
+}
+
+// A close error is ignored.
+void CloseGifFile() {
+  if (ViewFile.Open) dos::Close(ViewFile.GifFile);
+  ViewFile.Open = false;
+}
+
+// Owns the per-view state: the read buffer's slot, the comment lines, the
+// open file and an animation's screen copies, each given up on every way out
+// of the view.
 class ViewScope {
  public:
-  explicit ViewScope(uint8_t* buffer) {
+  ViewScope(uint8_t* buffer, std::string_view path) {
     ViewFile = {};
+    ViewFile.Path = path;
     ViewFile.ReadBuffer = buffer;
     CommentLines.clear();
   }
   ~ViewScope() {
-    CloseFile();
+    CloseGifFile();
     CommentLines.clear();
+    ReleaseAnimation();
     ViewFile = {};
   }
   ViewScope(const ViewScope&) = delete;
   ViewScope& operator=(const ViewScope&) = delete;
-
-  bool Open(std::string_view path) {
-    open_ = dos::OpenRead(path, ViewFile.GifFile) == 0;
-    return open_;
-  }
-  // A close error is ignored.
-  void CloseFile() {
-    if (open_) dos::Close(ViewFile.GifFile);
-    open_ = false;
-  }
-
- private:
-  bool open_ = false;
 };
+
+// The next block of the file into the buffer; false at the end of the file.
+bool ReadNextBlock() {
+  ViewFile.BufStart += ViewFile.BufCount;
+  uint16_t got = 0;
+  dos::Read(ViewFile.GifFile, ViewFile.ReadBuffer, ReadBufferSize, got);
+  ViewFile.BufCount = got;
+  ViewFile.BufPos = 1;
+  return got != 0;
+}
 
 [[noreturn]] void FileEnded() {
   if (!display::GraphicsActive) AbortView(true);
@@ -77,13 +89,7 @@ class ViewScope {
 }  // namespace
 
 uint8_t BufferedByteReader() {
-  if (ViewFile.BufPos > ViewFile.BufCount) {
-    uint16_t got = 0;
-    dos::Read(ViewFile.GifFile, ViewFile.ReadBuffer, ReadBufferSize, got);
-    ViewFile.BufCount = got;
-    ViewFile.BufPos = 1;
-    if (got == 0) FileEnded();
-  }
+  if (ViewFile.BufPos > ViewFile.BufCount && !ReadNextBlock()) FileEnded();
   return ViewFile.ReadBuffer[ViewFile.BufPos++ - 1];
 }
 
@@ -93,6 +99,22 @@ uint16_t BufferedHeldBytes(uint8_t* to, uint16_t count) {
   std::memcpy(to, ViewFile.ReadBuffer + ViewFile.BufPos - 1, taken);
   ViewFile.BufPos = uint16_t(ViewFile.BufPos + taken);
   return taken;
+}
+
+uint32_t GifFilePosition() { return ViewFile.BufStart + ViewFile.BufPos - 1; }
+
+// The blocks before the one holding position are read and passed over; a
+// file that cannot be opened again, or has become shorter, ends the view as
+// a cut one does.
+void RewindGifFile(uint32_t position) {
+  CloseGifFile();
+  ViewFile.BufStart = 0;
+  ViewFile.BufCount = 0;
+  if (!OpenGifFile()) FileEnded();
+  do {
+    if (!ReadNextBlock()) FileEnded();
+  } while (position - ViewFile.BufStart >= ViewFile.BufCount);
+  ViewFile.BufPos = uint16_t(position - ViewFile.BufStart + 1);
 }
 
 void AbortView(bool withBeep) {
@@ -106,7 +128,7 @@ void AbortView(bool withBeep) {
 
 void Beep() {
   platform::SoundOn(440);
-  platform::Delay(100);
+  platform::Delay(BeepMs);
   platform::SoundOff();
 }
 
@@ -115,27 +137,31 @@ bool EscPressed() {
   return uint8_t(platform::ReadKey()) == EscCharacter;
 }
 
-bool ViewGifFile(std::string_view path) {
+bool ViewGifFile(std::string_view path, uint32_t playOnMs) {
   ByteSource = BufferedByteReader;
   HeldBytes = BufferedHeldBytes;
   RowStepper = StepRow;
+  StartAnimationRecord(playOnMs);
   const std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[ReadBufferSize]);
   if (!buffer) return false;
-  ViewScope view(buffer.get());
-  if (!view.Open(path)) return false;
-  bool complete = true;
+  ViewScope view(buffer.get(), path);
+  if (!OpenGifFile()) return false;
   try {
     ReadGifStream();
+    Beep();
+    PlayOn();
   } catch (const AbortSignal&) {
     return false;
   } catch (const FileEndedSignal&) {
-    complete = false;
+    // A file cut short sounds the warning beeps instead of the success beep.
+    Beep();
+    Beep();
   }
-  // A file cut short sounds the warning beeps instead of the success beep.
-  Beep();
-  if (!complete) Beep();
-  view.CloseFile();
-  if (!CommentLines.empty()) ShowComments();
+  CloseGifFile();
+  if (!CommentLines.empty()) {
+    if (Animation.Stopped && platform::KeyPressed()) platform::ReadKey();  // the key was for the animation
+    ShowComments();
+  }
   return true;
 }
 

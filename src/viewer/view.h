@@ -29,10 +29,22 @@ uint8_t BufferedByteReader();
 // BufferedByteReader's bulk entry: the bytes left in the read buffer.
 uint16_t BufferedHeldBytes(uint8_t* to, uint16_t count);
 
+// Thrown by the byte source when the file ends after the picture was begun;
+// caught by ViewGifFile, which keeps what was drawn, and by the scan of an
+// animation, which plays the frames the file holds.
+struct FileEndedSignal {};
+
+// The file position of the next byte that BufferedByteReader delivers.
+uint32_t GifFilePosition();
+// Opens the view's file again, so that the next byte delivered is the one at
+// position (an animation's first frame, for its next loop).
+void RewindGifFile(uint32_t position);
+
 // Leaves graphics mode, beeps twice when asked, and unwinds to ViewGifFile.
 [[noreturn]] void AbortView(bool withBeep);
 
-// 440 Hz for 100 ms.
+constexpr uint16_t BeepMs = 100;
+// 440 Hz for BeepMs.
 void Beep();
 
 // True when a key is waiting and it is Esc; any other waiting key is dropped.

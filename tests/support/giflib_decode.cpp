@@ -24,10 +24,20 @@ int ReadMemoryFile(GifFileType* gif, GifByteType* to, int count) {
   return int(n);
 }
 
-GiflibImage ReadImage(GifFileType* gif) {
+GiflibColors Colors(const ColorMapObject* map) {
+  GiflibColors colors;
+  for (int i = 0; map != nullptr && i < map->ColorCount; ++i) {
+    const GifColorType& c = map->Colors[i];
+    colors.push_back({c.Red, c.Green, c.Blue});
+  }
+  return colors;
+}
+
+GiflibImage ReadImage(GifFileType* gif, const GraphicsControlBlock& control) {
   const GifImageDesc& d = gif->Image;
   GiflibImage image{uint16_t(d.Left), uint16_t(d.Top), uint16_t(d.Width), uint16_t(d.Height), bool(d.Interlace),
-                    d.ColorMap != nullptr, {}};
+                    d.ColorMap != nullptr, {}, Colors(d.ColorMap), control.DisposalMode, control.DelayTime,
+                    control.TransparentColor};
   image.rows.assign(image.height, std::vector<uint8_t>(image.width));
   for (uint16_t row : tools::StoredRowOrder(image.height, image.interlaced)) {
     EXPECT_EQ(DGifGetLine(gif, image.rows[row].data(), d.Width), GIF_OK) << GifErrorString(gif->Error);
@@ -35,12 +45,16 @@ GiflibImage ReadImage(GifFileType* gif) {
   return image;
 }
 
-void SkipExtension(GifFileType* gif) {
+// Reads an extension; a graphic control goes into control.
+void ReadExtension(GifFileType* gif, GraphicsControlBlock& control) {
   int code = 0;
   GifByteType* block = nullptr;
   DGifGetExtension(gif, &code, &block);
+  if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr) DGifExtensionToGCB(block[0], block + 1, &control);
   while (block != nullptr) DGifGetExtensionNext(gif, &block);
 }
+
+constexpr GraphicsControlBlock NoControl{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
 
 }  // namespace
 
@@ -50,15 +64,17 @@ GiflibFile GiflibDecode(const std::vector<uint8_t>& bytes) {
   GifFileType* gif = DGifOpen(&memory, ReadMemoryFile, &error);
   EXPECT_NE(gif, nullptr) << GifErrorString(error);
   if (gif == nullptr) return {};
-  GiflibFile file{uint16_t(gif->SWidth), uint16_t(gif->SHeight), {}};
+  GiflibFile file{uint16_t(gif->SWidth), uint16_t(gif->SHeight), {}, Colors(gif->SColorMap), gif->SBackGroundColor};
+  GraphicsControlBlock control = NoControl;
   GifRecordType type = UNDEFINED_RECORD_TYPE;
   do {
     if (DGifGetRecordType(gif, &type) != GIF_OK) break;
     if (type == IMAGE_DESC_RECORD_TYPE) {
       if (DGifGetImageDesc(gif) != GIF_OK) break;
-      file.images.push_back(ReadImage(gif));
+      file.images.push_back(ReadImage(gif, control));
+      control = NoControl;
     } else if (type == EXTENSION_RECORD_TYPE) {
-      SkipExtension(gif);
+      ReadExtension(gif, control);
     }
   } while (type != TERMINATE_RECORD_TYPE);
   EXPECT_EQ(type, TERMINATE_RECORD_TYPE) << GifErrorString(gif->Error);

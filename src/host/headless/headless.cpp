@@ -42,7 +42,8 @@ void HeadlessHost::RunStepsUntilKey(pc::Pc& pc) {
         pc.PushKey(step.keyWord);
         return;
       case ScriptStep::Wait:
-        pc.AdvanceVirtualClock(step.milliseconds);
+        pc.AdvanceVirtualClock(step.milliseconds - waitedInStep_);
+        waitedInStep_ = 0;
         break;
       case ScriptStep::Shot:
         WriteShot(pc, shotFolder_, step.name);
@@ -51,9 +52,27 @@ void HeadlessHost::RunStepsUntilKey(pc::Pc& pc) {
   }
 }
 
-void HeadlessHost::Pump(pc::Pc& pc, pc::WaitKind kind, uint32_t /*milliseconds*/) {
+// The waits ahead of the next key run out on the clock of timed key waits:
+// false while the one in front is still longer than this wait.
+bool HeadlessHost::RunOutWaits(pc::Pc& pc, uint32_t milliseconds) {
+  while (next_ < steps_.size() && steps_[next_].kind == ScriptStep::Wait) {
+    const uint32_t left = steps_[next_].milliseconds - waitedInStep_;
+    if (left > milliseconds) {
+      waitedInStep_ += milliseconds;
+      return false;
+    }
+    pc.AdvanceVirtualClock(left);
+    milliseconds -= left;
+    waitedInStep_ = 0;
+    ++next_;
+  }
+  return true;
+}
+
+void HeadlessHost::Pump(pc::Pc& pc, pc::WaitKind kind, uint32_t milliseconds) {
   if (pc.HasKey()) return;
-  if (kind == pc::WaitKind::Block) {
+  if (kind == pc::WaitKind::Timed && !RunOutWaits(pc, milliseconds)) return;
+  if (kind == pc::WaitKind::Block || kind == pc::WaitKind::Timed) {
     RunStepsUntilKey(pc);
     if (!pc.HasKey()) pc.PushKey(BiosKeyWord(PcKey::Esc, 0));
   } else if (kind == pc::WaitKind::Poll && PollKeyIsNext()) {

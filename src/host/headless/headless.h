@@ -1,11 +1,13 @@
 // The headless screen: a key script for input, the virtual clock, screenshots
 // and the tone log.
 //
-// A scripted key goes to the next blocking wait; a "!KEY" goes to the next
-// poll (or to a blocking wait that comes first). "wait:" and "shot:" steps
-// run when the key behind them is delivered, or at the next blocking wait
-// when no key follows. With the script used up, every blocking wait receives
-// Esc.
+// A scripted key goes to the next blocking or timed key wait; a "!KEY" goes
+// to the next poll (or to a key wait that comes first). "wait:" and "shot:"
+// steps run when the key behind them is delivered, or at the next blocking
+// wait when no key follows; timed key waits (an animation playing) let the
+// time of "wait:" steps pass on their own clock first, so that the key comes
+// that much later. With the script used up, every blocking or timed key wait
+// receives Esc.
 #pragma once
 #include <cstddef>
 #include <filesystem>
@@ -37,9 +39,11 @@ class HeadlessHost : public pc::Host {
  private:
   void RunStepsUntilKey(pc::Pc& pc);
   bool PollKeyIsNext() const;
+  bool RunOutWaits(pc::Pc& pc, uint32_t milliseconds);
 
   std::vector<ScriptStep> steps_;
   size_t next_ = 0;
+  uint32_t waitedInStep_ = 0;  // of the wait step at next_, passed in timed key waits
   std::filesystem::path shotFolder_;
   uint64_t attachedAtMs_ = 0;
 };

@@ -212,6 +212,8 @@ void TerminalHost::Pump(pc::Pc& pc, pc::WaitKind kind, uint32_t) {
   Impl& t = *impl_;
   t.Drain(pc, 0);
   t.Present(pc, kind != pc::WaitKind::Poll);
+  // With the input gone, a timed key wait ends as a blocking one does: on Esc.
+  if (kind == pc::WaitKind::Timed && t.inputClosed && !pc.HasKey()) pc.PushKey(BiosKeyWord(PcKey::Esc, 0));
   if (kind != pc::WaitKind::Block) return;
   while (!pc.HasKey() && !t.inputClosed) {
     t.Drain(pc, t.WaitMs());

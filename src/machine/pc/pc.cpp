@@ -112,27 +112,40 @@ uint64_t Pc::State::NowMs() const {
                       .count());
 }
 
-// A virtual delay costs nothing but the host's turn; a real one sleeps in
-// short slices so that the host keeps presenting and reading input.
-void Pc::State::Delay(uint32_t milliseconds) {
+// A virtual wait costs nothing but the host's turn; a real one sleeps in
+// short slices so that the host keeps presenting and reading input. A timed
+// key wait ends as soon as a key is waiting.
+void Pc::State::Wait(WaitKind kind, uint32_t milliseconds) {
+  const bool untilKey = kind == WaitKind::Timed;
   if (virtualClock) {
-    if (host) host->Pump(pc, WaitKind::Delay, milliseconds);
-    virtualMs += milliseconds;
+    if (host) host->Pump(pc, kind, milliseconds);
+    if (!(untilKey && !keys.empty())) virtualMs += milliseconds;
     return;
   }
   const uint64_t end = NowMs() + milliseconds;
-  for (uint64_t now = NowMs(); now < end; now = NowMs()) {
-    if (host) host->Pump(pc, WaitKind::Delay, uint32_t(end - now));
+  for (uint64_t now = NowMs(); now < end && !(untilKey && !keys.empty()); now = NowMs()) {
+    if (host) host->Pump(pc, kind, uint32_t(end - now));
     const uint64_t left = end - NowMs();
-    if (int64_t(left) > 0) std::this_thread::sleep_for(std::chrono::milliseconds(std::min<uint64_t>(left, 10)));
+    if (int64_t(left) > 0 && !(untilKey && !keys.empty())) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::min<uint64_t>(left, 10)));
+    }
   }
 }
 
-// A blocking wait that finds no key (no host, or a host that returned without
-// one) receives Esc, so that nothing ever waits forever.
+void Pc::State::Delay(uint32_t milliseconds) { Wait(WaitKind::Delay, milliseconds); }
+
+// A key wait that finds no key where nothing can bring one (no host, or a
+// host that returned from a blocking wait without one) receives Esc, so that
+// nothing ever waits forever.
+bool Pc::State::WaitKeyFor(uint32_t milliseconds) {
+  if (host) Wait(WaitKind::Timed, milliseconds);
+  if (!host && keys.empty()) keys.push_back(EscKeyWord);
+  return !keys.empty();
+}
+
 uint16_t Pc::State::WaitKey(bool take) {
   if (host) host->Pump(pc, WaitKind::Block, 0);
-  if (keys.empty()) keys.push_back(0x011B);
+  if (keys.empty()) keys.push_back(EscKeyWord);
   const uint16_t key = keys.front();
   if (take) keys.pop_front();
   return key;

@@ -16,7 +16,7 @@ class Pc;
 class Adapter;
 
 // What the program is doing when it gives the host a turn.
-enum class WaitKind { Poll, Block, Delay };
+enum class WaitKind { Poll, Block, Delay, Timed };
 
 // The screen that shows the PC to the user (terminal, window, headless).
 class Host {
@@ -27,7 +27,9 @@ class Host {
   // once a key is waiting (or the program is told to leave by an Esc); it is
   // called for every blocking wait or read, also when a key is already
   // waiting. Should it return with the buffer empty, the wait receives Esc.
-  // For Delay, milliseconds is the length of the delay still to run.
+  // For Delay, milliseconds is the length of the delay still to run; for
+  // Timed (a wait for a key that ends after milliseconds) likewise, and the
+  // wait ends early once a key is waiting.
   virtual void Pump(Pc& pc, WaitKind kind, uint32_t milliseconds) = 0;
   virtual void ToneOn(Pc&, uint16_t /*hertz*/) {}
   virtual void ToneOff(Pc&) {}

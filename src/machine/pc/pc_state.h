@@ -68,11 +68,15 @@ struct Pc::State {
   }
 
   uint64_t NowMs() const;
+  void Wait(WaitKind kind, uint32_t milliseconds);
   void Delay(uint32_t milliseconds);
+  bool WaitKeyFor(uint32_t milliseconds);
   void ToneOn(uint16_t hertz);
   void ToneOff();
   uint16_t WaitKey(bool take);
 };
+
+constexpr uint16_t EscKeyWord = 0x011B;
 
 // The state of the current Pc (set with SetCurrent).
 extern Pc::State* currentState;

@@ -1,0 +1,446 @@
+// Animations end to end: which files play, the frames on the logical screen
+// (placement, transparency, disposal, clipping, colours) against giflib's
+// frames composed by the GIF rules here, the frame times on the virtual
+// clock, loops and keys.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+#include "display/display.h"
+#include "gif_fixtures.h"
+#include "platform/keyboard.h"
+#include "view_fixture.h"
+#include "viewer/animation.h"
+#include "viewer/viewer.h"
+
+namespace viewer {
+namespace {
+
+using test::ViewTest;
+using tools::GraphicControl;
+
+constexpr uint16_t Esc = 0x011B;
+constexpr uint16_t Space = 0x3920;
+
+// ---- Fixtures -----------------------------------------------------------------
+
+// Colours whose components are EGA levels, so that every mode shows them as
+// they are: 6-bit DAC values and 2-bit EGA levels both give them back.
+tools::Rgb Level(int r, int g, int b) { return {uint8_t(r * 0x55), uint8_t(g * 0x55), uint8_t(b * 0x55)}; }
+const std::vector<tools::Rgb> Global = {Level(0, 0, 0), Level(3, 0, 0), Level(0, 3, 0), Level(0, 0, 3),
+                                        Level(3, 3, 0), Level(0, 3, 3), Level(3, 0, 3), Level(3, 3, 3)};
+// Two colours of the global table and two the global table lacks.
+const std::vector<tools::Rgb> Local = {Level(1, 1, 1), Level(3, 0, 0), Level(2, 1, 0), Level(0, 0, 3)};
+
+tools::Image Frame(uint16_t left, uint16_t top, uint16_t width, uint16_t height, uint32_t seed, int colours = 8) {
+  tools::Image image;
+  image.left = left;
+  image.top = top;
+  image.width = width;
+  image.height = height;
+  image.pixels = testsupport::TestPixels(width, height, colours, seed);
+  image.lzw.codeSize = 3;
+  return image;
+}
+
+// An animation on a logical screen, its frames moved by (dx, dy); each frame
+// is given with the control before it.
+struct Step {
+  GraphicControl control;
+  tools::Image image;
+};
+tools::File Animated(uint16_t width, uint16_t height, std::vector<Step> steps, int dx = 0, int dy = 0) {
+  tools::File file;
+  file.width = width;
+  file.height = height;
+  file.globalTable = Global;
+  file.background = 5;
+  file.blocks.reserve(1 + 2 * steps.size());
+  file.blocks.emplace_back(tools::LoopingExtension(0));
+  for (Step& step : steps) {
+    step.image.left = uint16_t(step.image.left + dx);
+    step.image.top = uint16_t(step.image.top + dy);
+    file.blocks.emplace_back(tools::GraphicControlExtension(step.control));
+    file.blocks.emplace_back(std::in_place_type<tools::Image>, std::move(step.image));
+  }
+  return file;
+}
+
+GraphicControl Shown(uint8_t disposal = 1, int transparent = -1) { return {disposal, 10, transparent}; }
+
+// A frame with a pixel value that is drawn as transparent.
+tools::Image WithHoles(tools::Image image, uint8_t value) {
+  for (size_t i = 0; i < image.pixels.size(); i += 3) image.pixels[i] = value;
+  return image;
+}
+
+struct Fixture {
+  const char* name;
+  std::function<tools::File(uint16_t width, uint16_t height, int dx, int dy)> make;
+};
+
+// Each shows one thing over a first frame that fills the logical screen's
+// corner of 120 x 80.
+const std::vector<Fixture>& Fixtures() {
+  static const std::vector<Fixture> fixtures = {
+      {"frame at an offset on a larger logical screen",
+       [](uint16_t w, uint16_t h, int dx, int dy) {
+         return Animated(w, h, {{Shown(), Frame(0, 0, 60, 40, 1)}, {Shown(), Frame(50, 30, 40, 30, 2)}}, dx, dy);
+       }},
+      {"transparent frame over another",
+       [](uint16_t w, uint16_t h, int dx, int dy) {
+         return Animated(w, h, {{Shown(), Frame(0, 0, 120, 80, 3)}, {Shown(1, 6), WithHoles(Frame(10, 10, 80, 50, 4), 6)}},
+                         dx, dy);
+       }},
+      {"disposal 0 and 1 leave the frame",
+       [](uint16_t w, uint16_t h, int dx, int dy) {
+         return Animated(w, h,
+                         {{Shown(0), Frame(0, 0, 120, 80, 5)}, {Shown(0), Frame(10, 10, 40, 30, 6)},
+                          {Shown(1), Frame(30, 20, 40, 30, 7)}, {Shown(), Frame(60, 40, 20, 20, 8)}},
+                         dx, dy);
+       }},
+      {"disposal 2 restores the background",
+       [](uint16_t w, uint16_t h, int dx, int dy) {
+         return Animated(w, h,
+                         {{Shown(), Frame(0, 0, 120, 80, 9)}, {Shown(2), Frame(10, 10, 40, 30, 10)},
+                          {Shown(2, 1), WithHoles(Frame(30, 20, 40, 30, 11), 1)}, {Shown(), Frame(0, 0, 20, 20, 12)}},
+                         dx, dy);
+       }},
+      {"disposal 3 restores what was under the frame",
+       [](uint16_t w, uint16_t h, int dx, int dy) {
+         return Animated(w, h,
+                         {{Shown(), Frame(0, 0, 120, 80, 13)}, {Shown(3), Frame(10, 10, 40, 30, 14)},
+                          {Shown(3, 2), WithHoles(Frame(30, 20, 40, 30, 15), 2)}, {Shown(), Frame(70, 50, 20, 20, 16)}},
+                         dx, dy);
+       }},
+      {"frame partly outside the logical screen",
+       [](uint16_t w, uint16_t h, int dx, int dy) {
+         return Animated(w, h, {{Shown(), Frame(0, 0, 30, 30, 17)}, {Shown(), Frame(uint16_t(w - dx - 20), uint16_t(h - dy - 10), 50, 40, 18)}},
+                         dx, dy);
+       }},
+      {"local colour table frame",
+       [](uint16_t w, uint16_t h, int dx, int dy) {
+         tools::Image local = Frame(20, 10, 60, 50, 19, 4);
+         local.localTable = Local;
+         local.lzw.codeSize = 2;
+         return Animated(w, h, {{Shown(), Frame(0, 0, 120, 80, 20)}, {Shown(), local}, {Shown(), Frame(0, 60, 30, 20, 21)}},
+                         dx, dy);
+       }},
+      {"interlaced frame",
+       [](uint16_t w, uint16_t h, int dx, int dy) {
+         tools::Image interlaced = Frame(5, 3, 70, 45, 22);
+         interlaced.interlaced = true;
+         return Animated(w, h, {{Shown(), Frame(0, 0, 120, 80, 23)}, {Shown(1, 0), interlaced}}, dx, dy);
+       }},
+  };
+  return fixtures;
+}
+
+// ---- The reference: giflib's frames composed by the GIF rules --------------------
+
+uint32_t Packed(const std::array<uint8_t, 3>& c) { return uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2]; }
+
+// The logical screen after each frame. It starts as the cleared screen shows
+// it (colour 0); disposal 2 fills with the background colour, 3 puts back
+// what the frame covered; pixels off the logical screen are dropped.
+std::vector<std::vector<uint32_t>> ComposedFrames(const testsupport::GiflibFile& gif) {
+  const int width = gif.width, height = gif.height;
+  std::vector<uint32_t> canvas(size_t(width) * size_t(height), Packed(gif.colors[0]));
+  std::vector<std::vector<uint32_t>> frames;
+  for (const testsupport::GiflibImage& image : gif.images) {
+    const std::vector<uint32_t> before = canvas;
+    const testsupport::GiflibColors& colors = image.localTable ? image.colors : gif.colors;
+    const auto each = [&](const std::function<void(uint32_t&, uint8_t)>& f) {
+      for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+          const int cx = image.left + x, cy = image.top + y;
+          if (cx < width && cy < height) f(canvas[size_t(cy) * size_t(width) + size_t(cx)], image.rows[y][x]);
+        }
+      }
+    };
+    each([&](uint32_t& pixel, uint8_t value) {
+      if (value != image.transparent) pixel = Packed(colors[value]);
+    });
+    frames.push_back(canvas);
+    if (image.disposal == 2) each([&](uint32_t& pixel, uint8_t) { pixel = Packed(gif.colors[gif.background]); });
+    if (image.disposal == 3) canvas = before;
+  }
+  return frames;
+}
+
+// The whole screen: the logical screen centred as a picture of its size is,
+// clipped to the screen, the rest as the cleared screen shows it.
+std::vector<uint32_t> ExpectedScreen(const pc::Frame& screen, const testsupport::GiflibFile& gif,
+                                     const std::vector<uint32_t>& logical) {
+  const int left = gif.width < screen.width ? screen.width / 2 - gif.width / 2 : 0;
+  const int top = gif.height < screen.height ? screen.height / 2 - gif.height / 2 : 0;
+  std::vector<uint32_t> expected(screen.pixels.size(), Packed(gif.colors[0]));
+  for (int y = 0; y < gif.height && top + y < screen.height; ++y) {
+    for (int x = 0; x < gif.width && left + x < screen.width; ++x) {
+      expected[size_t(top + y) * size_t(screen.width) + size_t(left + x)] = logical[size_t(y) * gif.width + size_t(x)];
+    }
+  }
+  return expected;
+}
+
+// ---- A host that watches the play --------------------------------------------------
+
+// At every timed key wait (a frame on the screen for its delay) it keeps the
+// time, the wait's length, the frames drawn so far and the screen; a hook
+// may type keys.
+class PlayWatcher : public pc::Host {
+ public:
+  struct Moment {
+    uint64_t ms;
+    uint32_t waitMs;
+    uint32_t framesDrawn;
+    pc::Frame screen;
+  };
+  void Pump(pc::Pc& pc, pc::WaitKind kind, uint32_t milliseconds) override {
+    if (kind == pc::WaitKind::Timed) {
+      moments.push_back({pc.NowMs(), milliseconds, Animation.FramesDrawn, keepScreens ? pc.ScanOut() : pc::Frame{}});
+      if (moments.size() == stopAt) pc.PushKey(Space);
+    }
+    if (hook) hook(pc, kind);
+  }
+  std::vector<Moment> moments;
+  size_t stopAt = 0;  // the timed wait that gets a key; 0: none
+  bool keepScreens = true;
+  std::function<void(pc::Pc&, pc::WaitKind)> hook;
+};
+
+class AnimationTest : public ViewTest {
+ protected:
+  explicit AnimationTest(const std::string& adapter = "vga") : ViewTest(adapter) {}
+  void SetUp() override {
+    ViewTest::SetUp();
+    machine->SetHost(&watcher);
+  }
+  void TearDown() override {
+    machine->SetHost(nullptr);
+    ViewTest::TearDown();
+  }
+  PlayWatcher watcher;
+};
+
+// Every frame on the screen as the reference composes it.
+void ExpectFramesAsComposed(PlayWatcher& watcher, const std::vector<uint8_t>& bytes, const char* name) {
+  const testsupport::GiflibFile gif = testsupport::GiflibDecode(bytes);
+  const std::vector<std::vector<uint32_t>> frames = ComposedFrames(gif);
+  ASSERT_EQ(watcher.moments.size(), frames.size()) << name;
+  for (size_t k = 0; k < frames.size(); ++k) {
+    const PlayWatcher::Moment& moment = watcher.moments[k];
+    ASSERT_EQ(moment.framesDrawn, k + 1) << name;
+    const std::vector<uint32_t> expected = ExpectedScreen(moment.screen, gif, frames[k]);
+    size_t wrong = 0, first = 0;
+    for (size_t i = 0; i < expected.size(); ++i) {
+      if (moment.screen.pixels[i] != expected[i] && wrong++ == 0) first = i;
+    }
+    EXPECT_EQ(wrong, 0u) << name << ", frame " << k + 1 << ": first at " << first % size_t(moment.screen.width)
+                         << ", " << first / size_t(moment.screen.width);
+  }
+}
+
+struct Screen {
+  const char* adapter;
+  uint16_t width, height;  // of the logical screen
+  int dx, dy;              // where the frames go on it
+  uint8_t mode;
+};
+
+void PrintTo(const Screen& s, std::ostream* out) {
+  *out << s.adapter << ", logical screen " << s.width << "x" << s.height << ", frames moved by " << s.dx << ", " << s.dy;
+}
+
+class AnimationScreens : public AnimationTest, public ::testing::WithParamInterface<Screen> {
+ protected:
+  AnimationScreens() : AnimationTest(GetParam().adapter) {}
+};
+
+TEST_P(AnimationScreens, FramesAreComposedOnTheLogicalScreenAsTheGifRulesSay) {
+  const Screen& s = GetParam();
+  for (const Fixture& fixture : Fixtures()) {
+    const std::vector<uint8_t> bytes = tools::Encode(fixture.make(s.width, s.height, s.dx, s.dy));
+    watcher.moments.clear();
+    watcher.stopAt = testsupport::GiflibDecode(bytes).images.size();
+    EXPECT_TRUE(View(bytes)) << fixture.name;
+    EXPECT_EQ(viewer::CurrentMode, s.mode) << fixture.name;
+    ExpectFramesAsComposed(watcher, bytes, fixture.name);
+    EXPECT_EQ(platform::ReadKey(), Space) << "the key that stopped it is left";
+    display::LeaveGraphicsMode();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, AnimationScreens,
+                         ::testing::Values(Screen{"vga", 150, 100, 0, 0, 0x13}, Screen{"vga", 600, 420, 450, 300, 0x12},
+                                           Screen{"tseng4000", 600, 420, 450, 300, 0xF2},
+                                           Screen{"vbe", 600, 420, 450, 300, 0xF2}),
+                         [](const auto& info) { return std::string(info.param.adapter) + "_" + std::to_string(info.param.mode); });
+
+// ---- Which files are animations --------------------------------------------------
+
+TEST_F(AnimationTest, AnimationIsToldByWhatComesBeforeTheFirstImage) {
+  struct Case {
+    const char* name;
+    const char* version;
+    std::vector<tools::Block> before, between;
+    bool animated;
+  };
+  const tools::Extension delayed = tools::GraphicControlExtension({0, 10, -1});
+  const tools::Extension undelayed = tools::GraphicControlExtension({2, 0, 3});
+  const Case cases[] = {
+      {"a delay", "89a", {delayed}, {}, true},
+      {"the looping extension", "89a", {tools::LoopingExtension(3)}, {}, true},
+      {"the other looping extension", "89a", {tools::LoopingExtension(0, "ANIMEXTS1.0")}, {}, true},
+      {"a control without a delay", "89a", {undelayed}, {undelayed}, false},
+      {"another application extension", "89a", {tools::Extension{0xFF, {"XMP DataXMP", "x"}}}, {}, false},
+      {"no extension", "89a", {}, {}, false},
+      {"GIF87a with a delay", "87a", {delayed}, {delayed}, false},
+      {"a delay only after the first image", "89a", {}, {delayed, tools::LoopingExtension(0)}, false},
+  };
+  for (const Case& c : cases) {
+    tools::File file;
+    file.version = c.version;
+    file.width = 120;
+    file.height = 80;
+    file.globalTable = Global;
+    file.blocks = c.before;
+    file.blocks.push_back(Frame(5, 5, 20, 10, 1));
+    file.blocks.insert(file.blocks.end(), c.between.begin(), c.between.end());
+    file.blocks.push_back(Frame(0, 0, 10, 10, 2));
+    watcher.moments.clear();
+    watcher.stopAt = 1;
+    ASSERT_TRUE(View(tools::Encode(file))) << c.name;
+    EXPECT_EQ(PlayedThroughWait(), c.animated) << c.name;
+    // A still picture's image is centred by its own size, a frame goes to
+    // its place on the centred logical screen.
+    const pc::Frame screen = machine->ScanOut();
+    const std::vector<uint8_t>& pixels = std::get<tools::Image>(file.blocks[c.before.size()]).pixels;
+    const int left = c.animated ? 160 - 60 + 5 : 160 - 10, top = c.animated ? 100 - 40 + 5 : 100 - 5;
+    EXPECT_EQ(watcher.moments.size(), c.animated ? 1u : 0u) << c.name;
+    EXPECT_EQ(screen.pixels[size_t(top + 9) * 320 + size_t(left) + 19], Packed(Global[pixels[9 * 20 + 19]])) << c.name;
+    if (machine->HasKey()) platform::ReadKey();
+    display::LeaveGraphicsMode();
+  }
+}
+
+// ---- Time, loops and keys ------------------------------------------------------------
+
+tools::File Timed(std::vector<uint16_t> delays, std::optional<uint16_t> loops) {
+  tools::File file = Animated(120, 80, {});
+  file.blocks.clear();
+  if (loops) file.blocks.push_back(tools::LoopingExtension(*loops));
+  uint32_t seed = 30;
+  for (uint16_t delay : delays) {
+    file.blocks.push_back(tools::GraphicControlExtension({1, delay, -1}));
+    file.blocks.push_back(Frame(0, 0, 120, 80, seed++));
+  }
+  return file;
+}
+
+TEST_F(AnimationTest, EachFrameStaysForItsDelayOnTheVirtualClock) {
+  watcher.keepScreens = false;
+  const std::vector<uint16_t> delays = {0, 1, 2, 25, 300};
+  ASSERT_TRUE(View(tools::Encode(Timed(delays, 1))));
+  // Played twice, then the last frame stays for the caller's wait.
+  ASSERT_EQ(watcher.moments.size(), 2 * delays.size());
+  for (size_t k = 0; k < watcher.moments.size(); ++k) {
+    const uint16_t delay = delays[k % delays.size()];
+    const uint32_t wanted = delay < 2 ? 100 : delay * 10u;
+    const PlayWatcher::Moment& m = watcher.moments[k];
+    EXPECT_EQ(m.framesDrawn, k + 1);
+    // The first loop's last frame is on the screen during the finished
+    // picture's beep already.
+    EXPECT_EQ(m.waitMs + (k == delays.size() - 1 ? 100 : 0), wanted) << "frame " << k + 1;
+    if (k + 1 < watcher.moments.size()) {
+      EXPECT_EQ(watcher.moments[k + 1].ms - m.ms, m.waitMs + (k + 1 == delays.size() - 1 ? 100 : 0))
+          << "frame " << k + 2 << " comes when frame " << k + 1 << " has had its time";
+    }
+  }
+  EXPECT_EQ(Beeps(), std::vector<uint16_t>{440});
+  EXPECT_FALSE(machine->HasKey());
+}
+
+TEST_F(AnimationTest, LoopCountIsHonoured) {
+  struct Case {
+    std::optional<uint16_t> loops;
+    size_t plays;
+  };
+  watcher.keepScreens = false;
+  for (const Case& c : {Case{std::nullopt, 1}, Case{1, 2}, Case{3, 4}, Case{0, 25}}) {
+    watcher.moments.clear();
+    watcher.stopAt = c.loops == 0 ? 75 : 0;  // for ever: until a key
+    ASSERT_TRUE(View(tools::Encode(Timed({5, 5, 5}, c.loops))));
+    EXPECT_EQ(Animation.FramesDrawn, 3 * c.plays) << (c.loops ? *c.loops : -1);
+    if (machine->HasKey()) platform::ReadKey();
+    display::LeaveGraphicsMode();
+  }
+}
+
+TEST_F(AnimationTest, AKeyStopsThePlayingAndIsLeftForTheCaller) {
+  watcher.keepScreens = false;
+  watcher.stopAt = 5;  // the second loop's second frame
+  ASSERT_TRUE(View(tools::Encode(Timed({10, 10, 10}, 0))));
+  EXPECT_EQ(Animation.FramesDrawn, 5u);
+  EXPECT_TRUE(display::GraphicsActive);
+  ASSERT_TRUE(machine->HasKey());
+  EXPECT_EQ(platform::ReadKey(), Space);
+  EXPECT_EQ(Beeps(), std::vector<uint16_t>{440});
+}
+
+TEST_F(AnimationTest, KeysWhileAFrameIsDecoded) {
+  struct Case {
+    uint16_t key;
+    bool shown;
+  };
+  watcher.keepScreens = false;
+  for (const Case& c : {Case{Esc, false}, Case{Space, true}}) {
+    // Typed while the second frame is decoded.
+    bool typed = false;
+    watcher.hook = [&](pc::Pc& pc, pc::WaitKind kind) {
+      if (!typed && kind == pc::WaitKind::Poll && Animation.FramesDrawn == 1) pc.PushKey(c.key), typed = true;
+    };
+    const size_t tones = machine->Tones().size();
+    EXPECT_EQ(View(tools::Encode(Timed({10, 10, 10}, 0))), c.shown) << c.key;
+    EXPECT_EQ(display::GraphicsActive, c.shown) << c.key;
+    // Esc ends the view as while any picture is drawn; another key ends the
+    // playing once the frame is complete, and is gone.
+    EXPECT_EQ(Animation.FramesDrawn, c.shown ? 2u : 1u) << c.key;
+    EXPECT_EQ(machine->Tones().size() - tones, c.shown ? 1u : 0u) << c.key;
+    EXPECT_FALSE(machine->HasKey()) << c.key;
+    display::LeaveGraphicsMode();
+  }
+}
+
+TEST_F(AnimationTest, TimedWaitIsPlayedThroughWithKeysLeftAlone) {
+  watcher.keepScreens = false;
+  watcher.hook = [](pc::Pc& pc, pc::WaitKind kind) {
+    if (kind == pc::WaitKind::Delay && Animation.FramesDrawn == 4) pc.PushKey(Space);
+  };
+  ASSERT_TRUE(View(tools::Encode(Timed({50, 50}, 0)), 10000));
+  EXPECT_TRUE(PlayedThroughWait());
+  const uint64_t beep = machine->Tones().back().startMs;
+  EXPECT_EQ(machine->NowMs() - beep, 100u + 10000u);
+  EXPECT_EQ(Animation.FramesDrawn, 2u + 20u);
+  // Read while the next frame was drawn, as while any picture is, and left
+  // the playing alone.
+  EXPECT_FALSE(machine->HasKey());
+}
+
+TEST_F(AnimationTest, AnimationCutShortPlaysOnceToWhereItEnds) {
+  watcher.keepScreens = false;
+  const std::vector<uint8_t> whole = tools::Encode(Timed({10, 10, 10}, 0));
+  const size_t graphicsFrom = 13 + 24;
+  for (size_t n = graphicsFrom; n < whole.size(); n += whole.size() / 29) {
+    const size_t tones = machine->Tones().size();
+    EXPECT_TRUE(View({whole.begin(), whole.begin() + ptrdiff_t(n)})) << "cut at " << n;
+    EXPECT_TRUE(display::GraphicsActive) << "cut at " << n;
+    EXPECT_LE(Animation.FramesDrawn, 3u) << "cut at " << n;
+    EXPECT_EQ(machine->Tones().size() - tones, 2u) << "cut at " << n << ": the warning beeps";
+    display::LeaveGraphicsMode();
+  }
+}
+
+}  // namespace
+}  // namespace viewer
