@@ -2,7 +2,7 @@
 
 # Each program's options; those followed by a colon take a value.
 _gifdesk_options_gifdesk='--adapter: --screen: --drive: --keys: --shots: --list-adapters -h --help --version'
-_gifdesk_options_gifdesk_render='--adapter: --svga: --aspect -h --help'
+_gifdesk_options_gifdesk_render='--adapter: --svga: --aspect --frame: -h --help'
 
 # The words of the SVGA variable (and of gifdesk-render --svga).
 _gifdesk_svga_words='TSENG3000 TSENG4000 TRIDENT8800 TRIDENT8900 PARADISE VIDEO7 CIRRUS EVEREX ACUMOS

@@ -93,6 +93,44 @@ File SeveralImages() {
   return file;
 }
 
+// A ball going round over a still background: the background a frame of its
+// own, each ball a small frame at its place with a transparent corner area,
+// given back to what was under it (disposal 3); every fourth ball in colours
+// of its own table. It loops for ever.
+File Bouncing(uint16_t size, int frames) {
+  File file;
+  file.width = uint16_t(size * 4 / 3);
+  file.height = size;
+  file.globalTable = EgaColours();
+  file.blocks.emplace_back(LoopingExtension(0));
+  Image back;
+  back.width = file.width;
+  back.height = file.height;
+  back.pixels = PatternPixels(back.width, back.height, 8);
+  file.blocks.emplace_back(GraphicControlExtension({1, 20, -1}));
+  file.blocks.emplace_back(std::move(back));
+  const int ball = size / 5, radius = ball / 2;
+  for (int k = 0; k < frames; ++k) {
+    const double angle = 6.2832 * k / frames;
+    Image image;
+    image.left = uint16_t((file.width - ball) / 2 + int((file.width - ball) / 2.5 * std::cos(angle)));
+    image.top = uint16_t((file.height - ball) / 2 + int((file.height - ball) / 2.5 * std::sin(angle)));
+    image.width = image.height = uint16_t(ball);
+    const bool own = k % 4 == 3;
+    if (own) image.localTable = {{0, 0, 0}, {255, 170, 0}, {255, 255, 85}, {170, 85, 0}};
+    for (int y = 0; y < ball; ++y) {
+      for (int x = 0; x < ball; ++x) {
+        const int dx = x - radius, dy = y - radius, d = dx * dx + dy * dy;
+        const int shade = d < radius * radius / 4 ? 2 : 1;
+        image.pixels.push_back(uint8_t(d >= radius * radius ? 0 : own ? shade : 12 + shade));
+      }
+    }
+    file.blocks.emplace_back(GraphicControlExtension({3, 8, 0}));
+    file.blocks.emplace_back(std::move(image));
+  }
+  return file;
+}
+
 void WriteSamples(const std::filesystem::path& dir) {
   std::filesystem::create_directories(dir / "more");
   Write(dir / "vga320.gif", Encode(OneImage(320, 200, PhotoPalette(), PhotoPixels(320, 200, 1))));
@@ -103,6 +141,7 @@ void WriteSamples(const std::filesystem::path& dir) {
   Write(dir / "cga640.gif", Encode(OneImage(640, 200, Greys(2), PatternPixels(640, 200, 2))));
   Write(dir / "comment.gif", Encode(Commented()));
   Write(dir / "several.gif", Encode(SeveralImages()));
+  Write(dir / "spin.gif", Encode(Bouncing(180, 24)));
   File old = OneImage(300, 200, Greys(16), PatternPixels(300, 200, 16));
   old.version = "87a";
   Write(dir / "more" / "old300.gif", Encode(old));
@@ -140,6 +179,11 @@ void WriteSeeds(const std::filesystem::path& dir) {
   File full = OneImage(80, 60, PhotoPalette(), PhotoPixels(80, 60, 9));
   std::get<Image>(full.blocks[0]).lzw.whenFull = WhenFull::Keep;
   Write(dir / "fulltable.gif", Encode(full));
+  File animation = Bouncing(12, 4);
+  std::get<Extension>(animation.blocks[0]) = LoopingExtension(2);
+  animation.blocks.emplace_back(GraphicControlExtension({2, 0, 1}));
+  animation.blocks.emplace_back(Image{1, 1, 4, 3, std::vector<uint8_t>(12, 1), {}, true, {}});
+  Write(dir / "animation.gif", Encode(animation));
 }
 
 int Usage() {

@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <charconv>
 #include <type_traits>
 
 namespace app {
@@ -84,6 +85,15 @@ std::string NonEmpty(std::string_view option, std::string_view value) {
   return std::string(value);
 }
 
+uint32_t FrameNumber(std::string_view text) {
+  uint32_t number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (error != std::errc() || end != text.data() + text.size() || number == 0 || text[0] == '+') {
+    throw UsageError("option --frame needs a frame number from 1, not " + Quoted(text));
+  }
+  return number;
+}
+
 constexpr OptionRule<GifdeskOptions> GifdeskTable[] = {
     {"--adapter", "NAME", [](GifdeskOptions& o, std::string_view v) { o.adapter = NonEmpty("--adapter", v); }},
     {"--screen", "terminal|window|headless", [](GifdeskOptions& o, std::string_view v) { o.screen = ScreenByName(v); }},
@@ -100,6 +110,7 @@ constexpr OptionRule<RenderOptions> RenderTable[] = {
     {"--adapter", "NAME", [](RenderOptions& o, std::string_view v) { o.adapter = NonEmpty("--adapter", v); }},
     {"--svga", "VALUE", [](RenderOptions& o, std::string_view v) { o.svga = std::string(v); }},
     {"--aspect", "", [](RenderOptions& o, std::string_view) { o.aspect = true; }},
+    {"--frame", "K", [](RenderOptions& o, std::string_view v) { o.frame = FrameNumber(v); }},
     {"--help", "", [](RenderOptions& o, std::string_view) { o.help = true; }},
     {"-h", "", [](RenderOptions& o, std::string_view) { o.help = true; }},
 };
@@ -149,7 +160,7 @@ std::string GifdeskUsage() {
 }
 
 std::string RenderUsage() {
-  return "usage: gifdesk-render [--adapter NAME] [--svga VALUE] [--aspect] FILE.gif OUT.png\n";
+  return "usage: gifdesk-render [--adapter NAME] [--svga VALUE] [--aspect] [--frame K] FILE.gif OUT.png\n";
 }
 
 }  // namespace app

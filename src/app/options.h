@@ -1,5 +1,6 @@
 // The host options of gifdesk and gifdesk-render (the program itself takes none).
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -35,6 +36,7 @@ struct RenderOptions {
   bool aspect = false;  // the PNG at the screen's displayed 4:3 shape
   std::string adapter = "tseng4000";
   std::optional<std::string> svga;
+  std::optional<uint32_t> frame;  // of an animation, from 1
   std::filesystem::path file;
   std::filesystem::path out;
 };

@@ -9,11 +9,13 @@
 #include "display/display.h"
 #include "host/headless/headless.h"
 #include "host/headless/shots.h"
+#include "host/keys.h"
 #include "machine/dos/drives.h"
 #include "platform/dos.h"
 #include "machine/pc/pc.h"
 #include "toolkit/screen.h"
 #include "shell/startup.h"
+#include "viewer/animation.h"
 #include "viewer/gif_stream.h"
 #include "viewer/viewer.h"
 
@@ -37,16 +39,33 @@ Picture PictureNow(const pc::Pc& machine) {
 // A headless screen that keeps the picture as it stands when the finished
 // picture's tone sounds: the first 440 Hz tone while a graphics mode is on
 // (the failure beeps come after graphics mode is left, the not-a-GIF beep
-// before it is entered). A file cut short sounds a second tone there.
+// before it is entered); for an animation that is after the last frame of
+// its first loop. A file cut short sounds a second tone there. Asked for
+// frame K of an animation, it keeps the screen while frame K is shown
+// instead. Either way an animation is then stopped, as by a key; until then
+// its frames take their time on the virtual clock.
 class RenderHost : public host::HeadlessHost {
  public:
+  explicit RenderHost(std::optional<uint32_t> frame) : frame_(frame) {}
   void ToneOn(pc::Pc& machine, uint16_t hertz) override {
     if (hertz != 440 || !display::GraphicsActive) return;
-    if (!finished) finished = PictureNow(machine);
     ++graphicsBeeps;
+    if (finished || (frame_ && viewer::Animation.Playing)) return;
+    finished = PictureNow(machine);
+    if (viewer::Animation.Playing) machine.PushKey(host::BiosKeyWord(host::PcKey::Esc, 0));
+  }
+  void Pump(pc::Pc& machine, pc::WaitKind kind, uint32_t milliseconds) override {
+    if (kind != pc::WaitKind::Timed) return host::HeadlessHost::Pump(machine, kind, milliseconds);
+    if (finished || !frame_) return;
+    const viewer::AnimationRecord& animation = viewer::Animation;
+    if (animation.FramesDrawn == *frame_) finished = PictureNow(machine);
+    if (finished || *frame_ > animation.Frames.size()) machine.PushKey(host::BiosKeyWord(host::PcKey::Esc, 0));
   }
   std::optional<Picture> finished;
   int graphicsBeeps = 0;
+
+ private:
+  std::optional<uint32_t> frame_;
 };
 
 // How the file ended: read to its trailer, cut short (the picture kept), or
@@ -64,7 +83,8 @@ std::string SummaryLine(const Picture& p, bool result, Ending ending) {
   std::snprintf(mode, sizeof mode, "%02X", p.mode);
   return "mode=" + std::string(mode) + "h " + std::to_string(p.width) + "x" + std::to_string(p.height) +
          " colors=" + std::to_string(p.colors) + " chipset=" + std::string(display::Chipsets[p.chipset].Name) +
-         " result=" + (result ? "true" : "false") + " ended=" + kEndings[int(ending)];
+         " result=" + (result ? "true" : "false") + " ended=" + kEndings[int(ending)] +
+         (viewer::Animation.Playing ? " frames=" + std::to_string(viewer::Animation.Frames.size()) : "");
 }
 
 // The frame at the 4:3 shape the monitor shows it in: its rows repeated
@@ -96,7 +116,7 @@ int Render(const RenderOptions& options, std::ostream& out) {
   if (options.svga) setenv("SVGA", options.svga->c_str(), 1);
 
   pc::SetCurrent(&machine);
-  RenderHost screen;
+  RenderHost screen(options.frame);
   screen.Attach(machine);
   toolkit::ReReadScreenState();
   shell::ChooseChipset();
@@ -104,6 +124,13 @@ int Render(const RenderOptions& options, std::ostream& out) {
   const Picture picture = screen.finished.value_or(PictureNow(machine));
   machine.SetHost(nullptr);
   pc::SetCurrent(nullptr);
+  if (options.frame && !viewer::Animation.Playing) {
+    throw UsageError("--frame: " + options.file.string() + " is no animation");
+  }
+  if (options.frame && *options.frame > viewer::Animation.Frames.size()) {
+    throw UsageError("--frame " + std::to_string(*options.frame) + ": " + options.file.string() + " has " +
+                     std::to_string(viewer::Animation.Frames.size()) + " frames");
+  }
 
   const Ending ending = EndingOf(result, screen);
   host::WritePng(options.aspect ? AtDisplayShape(picture.frame) : picture.frame, options.out);

@@ -46,8 +46,9 @@ void ViewTagged(uint8_t) {
 void SlideShow(uint8_t) {
   SaveBrowserScreen();
   for (uint16_t n = DirList->FirstTagged(); n <= DirList->Count(); n = DirList->NextTagged(n)) {
-    viewer::ViewGifFile(DirList->EntryPath(n));
-    platform::Delay(SlideDelay);
+    // An animation plays through the wait itself.
+    viewer::ViewGifFile(DirList->EntryPath(n), SlideDelay);
+    if (!viewer::PlayedThroughWait()) platform::Delay(SlideDelay);
   }
   EndTaggedRun();
 }

@@ -290,6 +290,29 @@ bool LoopsAgain() {
   return A.Looping && (A.LoopCount == 0 || A.LoopsDone <= A.LoopCount);
 }
 
+// From the first loop's last frame on, for the caller's wait.
+void PlayThroughWait() {
+  uint32_t budget = A.PlayOnMs;
+  // The first loop's last frame has been on the screen for the finished
+  // picture's beep.
+  for (size_t i = A.Frame, shown = BeepMs;; shown = 0) {
+    if (!ShowFor(A.Frames[i], budget, uint32_t(shown))) return;
+    if (i + 1 < A.Frames.size()) {
+      DisposeFrame(A.Frames[i]);
+      ++i;
+    } else if (LoopsAgain()) {
+      StartNextLoop();
+      i = 0;
+    } else {
+      // The last frame stays; the rest of a timed wait passes on it.
+      if (!UntilKey()) platform::Delay(budget);
+      return;
+    }
+    DrawFrame(i);
+    if (A.Stopped) return;
+  }
+}
+
 }  // namespace
 
 AnimationRecord Animation{};
@@ -321,7 +344,7 @@ void ReleaseAnimation() {
   Animation.SavedPixels.reset();
 }
 
-bool PlayedThroughWait() { return A.Playing; }
+bool PlayedThroughWait() { return A.WaitPlayed; }
 
 void PlayFirstLoop() {
   A.Playing = true;
@@ -344,26 +367,9 @@ void PlayFirstLoop() {
 }
 
 void PlayOn() {
-  if (!A.Playing || A.Stopped || A.Frames.empty()) return;
-  uint32_t budget = A.PlayOnMs;
-  // The first loop's last frame has been on the screen for the finished
-  // picture's beep.
-  for (size_t i = A.Frame, shown = BeepMs;; shown = 0) {
-    if (!ShowFor(A.Frames[i], budget, uint32_t(shown))) return;
-    if (i + 1 < A.Frames.size()) {
-      DisposeFrame(A.Frames[i]);
-      ++i;
-    } else if (LoopsAgain()) {
-      StartNextLoop();
-      i = 0;
-    } else {
-      // The last frame stays; the rest of a timed wait passes on it.
-      if (!UntilKey()) platform::Delay(budget);
-      return;
-    }
-    DrawFrame(i);
-    if (A.Stopped) return;
-  }
+  if (!A.Playing) return;
+  if (!A.Stopped && !A.Frames.empty()) PlayThroughWait();
+  A.WaitPlayed = true;
 }
 
 void StepFrameRow() {

@@ -69,6 +69,7 @@ struct AnimationRecord {
   uint32_t PlayOnMs = PlayUntilKey;
   uint32_t LoopsDone = 0;
   bool Stopped = false;
+  bool WaitPlayed = false;  // the playing went on through the caller's wait
   uint32_t FramesDrawn = 0;
 };
 extern AnimationRecord Animation;

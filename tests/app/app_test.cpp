@@ -130,11 +130,11 @@ TEST_F(Command, InformationOptionsPrintAndSucceed) {
     const Outcome help = Gifdesk({option});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.starts_with("usage: gifdesk [--adapter NAME]")) << help.out;
-    EXPECT_NE(help.out.find("gifdesk-render [--adapter NAME] [--svga VALUE] [--aspect] FILE.gif OUT.png"),
+    EXPECT_NE(help.out.find("gifdesk-render [--adapter NAME] [--svga VALUE] [--aspect] [--frame K] FILE.gif OUT.png"),
               std::string::npos);
     const Outcome renderHelp = Render({option});
     EXPECT_EQ(renderHelp.status, 0);
-    EXPECT_EQ(renderHelp.out, "usage: gifdesk-render [--adapter NAME] [--svga VALUE] [--aspect] FILE.gif OUT.png\n");
+    EXPECT_EQ(renderHelp.out, "usage: gifdesk-render [--adapter NAME] [--svga VALUE] [--aspect] [--frame K] FILE.gif OUT.png\n");
     EXPECT_EQ(renderHelp.err, "");
   }
 }
@@ -287,6 +287,8 @@ TEST_F(Command, RenderPrintsTheModeLineAndExitsByHowTheFileEnded) {
        200},
       {{"--adapter", "tseng4000"}, "samples/photo800.gif",
        "mode=F4h 800x600 colors=256 chipset=Tseng 4000 result=true ended=trailer", 0, 800, 600},
+      {{"--adapter", "vga"}, "samples/spin.gif",
+       "mode=13h 320x200 colors=256 chipset=Standard VGA result=true ended=trailer frames=25", 0, 320, 200},
       {{"--adapter", "vga"}, "README.md", "mode=00h 640x480 colors=16 chipset=Standard VGA result=false ended=abort",
        1, 720, 400},
       {{"--adapter", "vga"}, cut, "mode=13h 320x200 colors=256 chipset=Standard VGA result=true ended=cut", 1, 320,
@@ -318,6 +320,43 @@ TEST_F(Command, RenderPrintsTheModeLineAndExitsByHowTheFileEnded) {
   }
 }
 
+std::vector<uint32_t> PngPixels(const fs::path& file) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, file.c_str())) return {};
+  image.format = PNG_FORMAT_BGRA;
+  std::vector<uint32_t> pixels(size_t(image.width) * image.height);
+  png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
+  return pixels;
+}
+
+// Frame 1 of the sample is the background, each later one a ball on it, put
+// back before the next (disposal 3): the screen after frame K shows one ball.
+TEST_F(Command, RenderOfAFrameWritesTheScreenWhileThatFrameIsShown) {
+  std::vector<std::vector<uint32_t>> frames;
+  for (const char* k : {"1", "2", "3", "25"}) {
+    const std::string out = Scratch(std::string("frame") + k + ".png");
+    const Outcome o = Render({"--adapter", "vga", "--frame", k, "samples/spin.gif", out});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "mode=13h 320x200 colors=256 chipset=Standard VGA result=true ended=trailer frames=25\n");
+    frames.push_back(PngPixels(out));
+  }
+  const std::string last = Scratch("last.png");
+  EXPECT_EQ(Render({"--adapter", "vga", "samples/spin.gif", last}).status, 0);
+  EXPECT_EQ(PngPixels(last), frames[3]) << "without --frame: after the first loop's last frame";
+  const auto differing = [](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    size_t n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+  };
+  ASSERT_EQ(frames[0].size(), 320u * 200u);
+  const size_t ball = differing(frames[0], frames[1]);
+  EXPECT_GT(ball, 300u);
+  EXPECT_LT(ball, 36u * 36u);
+  EXPECT_GT(differing(frames[1], frames[2]), ball) << "the second ball elsewhere, the first one gone";
+  EXPECT_LT(differing(frames[1], frames[2]), 2 * ball);
+}
+
 TEST_F(Command, RenderUsageErrorsExitTwo) {
   struct Case {
     std::vector<std::string_view> args;
@@ -327,8 +366,12 @@ TEST_F(Command, RenderUsageErrorsExitTwo) {
       {{}, "gifdesk-render: gifdesk-render needs FILE.gif and OUT.png"},
       {{"samples/vga320.gif"}, "gifdesk-render: gifdesk-render needs FILE.gif and OUT.png"},
       {{"a.gif", "b.png", "c"}, "gifdesk-render: unexpected argument \"c\"; gifdesk-render takes FILE.gif OUT.png"},
-      {{"--screen", "headless"}, "gifdesk-render: unknown option \"--screen\"; accepted: --adapter NAME, --svga VALUE, --aspect, --help, -h"},
+      {{"--screen", "headless"}, "gifdesk-render: unknown option \"--screen\"; accepted: --adapter NAME, --svga VALUE, --aspect, --frame K, --help, -h"},
       {{"nothing.gif", "o.png"}, "gifdesk-render: no such file \"nothing.gif\""},
+      {{"--frame", "0", "samples/spin.gif", "o.png"}, "gifdesk-render: option --frame needs a frame number from 1, not \"0\""},
+      {{"--frame=2x", "samples/spin.gif", "o.png"}, "gifdesk-render: option --frame needs a frame number from 1, not \"2x\""},
+      {{"--frame", "26", "samples/spin.gif", "o.png"}, "gifdesk-render: --frame 26: samples/spin.gif has 25 frames"},
+      {{"--frame", "1", "samples/vga320.gif", "o.png"}, "gifdesk-render: --frame: samples/vga320.gif is no animation"},
   };
   for (const Case& c : cases) {
     const Outcome o = Render(c.args);

@@ -138,7 +138,7 @@ bool HasComments(const std::filesystem::path& path) {
 class SamplesTest : public DisplayTest {};
 
 // Files with comments end on the comment screen, not on the picture; they are
-// left out here.
+// left out here, and so are animations.
 TEST_F(SamplesTest, EverySampleOnEveryPlainAdapter) {
   std::vector<std::filesystem::path> samples;
   for (const auto& entry : std::filesystem::recursive_directory_iterator("samples")) {
@@ -157,6 +157,8 @@ TEST_F(SamplesTest, EverySampleOnEveryPlainAdapter) {
       std::transform(name.begin(), name.end(), name.begin(), ::toupper);
       const bool viewed = viewer::ViewGifFile("C:\\" + name);
       dos::UnmapAllDrives();
+      // Animations are checked frame by frame with the viewer's tests.
+      if (viewer::PlayedThroughWait()) continue;
       if (Machine().InTextMode() || !viewed) {
         // The emulated EGA has no 640x480 mode (12h): such pictures stay unseen there.
         EXPECT_TRUE(std::string(adapter) == "ega" && (file.height > 350 || (file.width == 378 && file.height == 240)))

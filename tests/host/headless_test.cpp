@@ -96,6 +96,30 @@ TEST_F(Headless, WaitsMoveTheVirtualClockWhenTheirKeyIsDelivered) {
   EXPECT_TRUE(host_->ScriptDone());
 }
 
+// A timed key wait (an animation playing) takes a scripted key as a blocking
+// wait does, once the waits before it have run out on its own clock; with
+// the script used up it gets Esc.
+TEST_F(Headless, TimedKeyWaitsLetTheScriptedWaitsRunOutFirst) {
+  Start("wait:250 !a b wait:30 shot:s");
+  const uint64_t t0 = machine_->NowMs();
+  auto elapsed = [&] { return machine_->NowMs() - t0; };
+  EXPECT_FALSE(platform::WaitForKey(100u));
+  EXPECT_FALSE(platform::WaitForKey(100u));
+  EXPECT_EQ(elapsed(), 200u);
+  EXPECT_TRUE(platform::WaitForKey(100u));  // 50 ms into this one
+  EXPECT_EQ(elapsed(), 250u);
+  EXPECT_EQ(platform::ReadKey(), 0x1E61);
+  EXPECT_TRUE(platform::WaitForKey(100u));
+  EXPECT_EQ(platform::ReadKey(), 0x3062);
+  EXPECT_EQ(elapsed(), 250u);
+  EXPECT_FALSE(platform::WaitForKey(20u));
+  EXPECT_TRUE(platform::WaitForKey(20u));  // 10 ms in the trailing steps run, then Esc
+  EXPECT_EQ(elapsed(), 250u + 20u + 10u);
+  EXPECT_TRUE(host_->ScriptDone());
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "s.png"));
+  EXPECT_EQ(platform::ReadKey(), Esc);
+}
+
 // The PNG's pixels as 0xRRGGBB, read back with libpng.
 pc::Frame ReadPng(const std::filesystem::path& file) {
   png_image image{};

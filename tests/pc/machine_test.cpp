@@ -1,6 +1,7 @@
 // Keyboard buffer, clock, speaker, host turns and adapter names.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
 
 #include "platform/keyboard.h"
@@ -60,6 +61,31 @@ TEST(Keyboard, HostGetsATurnOfTheRightKindAtEveryWait) {
   using K = pc::WaitKind;
   const std::vector<std::pair<K, uint32_t>> expected = {{K::Poll, 0}, {K::Block, 0}, {K::Delay, 250}, {K::Block, 0}};
   EXPECT_EQ(host.turns, expected);
+  machine->SetHost(nullptr);
+}
+
+// A timed key wait ends at a key (which it leaves), or when its time has
+// passed; where nothing can bring a key it gets Esc at once.
+TEST(Keyboard, TimedKeyWait) {
+  testsupport::TestPc machine;
+  const uint64_t t0 = machine->NowMs();
+  EXPECT_TRUE(platform::WaitForKey(500u));
+  EXPECT_EQ(platform::ReadKey(), 0x011B) << "no host";
+  EXPECT_EQ(machine->NowMs(), t0);
+  RecordingHost host;
+  machine->SetHost(&host);
+  EXPECT_FALSE(platform::WaitForKey(500u));
+  EXPECT_EQ(machine->NowMs(), t0 + 500);
+  machine->PushKey(0x3920);
+  EXPECT_TRUE(platform::WaitForKey(500u));
+  EXPECT_EQ(machine->NowMs(), t0 + 500) << "a waiting key ends the wait at once";
+  EXPECT_EQ(platform::ReadKey(), 0x3920);
+  machine->UseVirtualClock(false);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(platform::WaitForKey(30u));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
+  using K = pc::WaitKind;
+  EXPECT_EQ(host.turns.front(), (std::pair<K, uint32_t>{K::Timed, 500}));
   machine->SetHost(nullptr);
 }
 

@@ -26,9 +26,13 @@ using toolkit::test::Key;
 // A BIOS key word by its key-script name.
 inline uint16_t K(const char* name) { return *host::KeyWordOf(name); }
 
+// A timed key wait (an animation playing) lets timedWaits of them pass and
+// then takes the next key as a blocking wait does.
 class ScriptHost : public pc::Host {
  public:
   void Pump(pc::Pc& pc, pc::WaitKind kind, uint32_t) override {
+    if (kind == pc::WaitKind::Timed && timedWaits > 0) --timedWaits;
+    else if (kind == pc::WaitKind::Timed) kind = pc::WaitKind::Block;
     if (kind != pc::WaitKind::Block || pc.HasKey()) return;
     screens.push_back(pc.Text());
     if (auto action = actions.find(screens.size() - 1); action != actions.end()) action->second();
@@ -41,6 +45,7 @@ class ScriptHost : public pc::Host {
   // Run before the key of the wait with that number (from 0).
   std::map<size_t, std::function<void()>> actions;
   std::vector<pc::TextScreen> screens;
+  size_t timedWaits = 0;
 };
 
 class ProgramTest : public ::testing::Test {
