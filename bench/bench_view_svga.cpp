@@ -4,7 +4,9 @@
 // own bank registers and through a VESA BIOS's window call; and on a plain VGA
 // in mode 12h, reduced to 16 colours through the planar writer. This binary also
 // holds the decoder benchmarks, BM_GiflibDecode among them, for comparison
-// in the same run.
+// in the same run. The same photo as the one frame of an animation measures
+// what the animation's path (the scan of the file, the frame composed over
+// the copy of the logical screen) costs over a still picture's.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -23,13 +25,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A folder holding the picture as drive C: for the length of the run.
+// A folder holding the pictures as drive C: for the length of the run.
 struct PictureFolder {
   PictureFolder() {
     std::string pattern = (fs::temp_directory_path() / "gifdesk-bench-XXXXXX").string();
     if (mkdtemp(pattern.data())) path = pattern;
-    const std::vector<uint8_t> bytes = tools::PhotoFile(1024, 768, false, 4);  // photo1k.gif
-    std::ofstream(path / "PHOTO1K.GIF", std::ios::binary)
+    tools::File photo = tools::OneImage(1024, 768, tools::PhotoPalette(), tools::PhotoPixels(1024, 768, 4));
+    Write("PHOTO1K.GIF", tools::Encode(photo));  // photo1k.gif
+    tools::File animation = photo;
+    animation.blocks.clear();
+    animation.blocks.reserve(2);
+    animation.blocks.emplace_back(tools::GraphicControlExtension({1, 10, -1}));
+    animation.blocks.emplace_back(std::move(photo.blocks[0]));
+    Write("ANIM1K.GIF", tools::Encode(animation));
+  }
+  void Write(const char* name, const std::vector<uint8_t>& bytes) const {
+    std::ofstream(path / name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
   ~PictureFolder() {
@@ -39,14 +50,14 @@ struct PictureFolder {
   fs::path path;
 };
 
-void BM_ViewGif(benchmark::State& state, const char* adapter, uint16_t chipset) {
+void BM_ViewGif(benchmark::State& state, const char* adapter, uint16_t chipset, const char* file) {
   static const PictureFolder folder;
   pc::Pc machine(adapter);
   machine.UseVirtualClock(true);
   pc::SetCurrent(&machine);
   testsupport::PrepareViewerPc(folder.path);
   for (auto _ : state) {
-    if (!viewer::ViewGifFile("C:\\PHOTO1K.GIF")) state.SkipWithError("the view failed");
+    if (!viewer::ViewGifFile(file)) state.SkipWithError("the view failed");
     state.PauseTiming();
     display::LeaveGraphicsMode();
     state.ResumeTiming();
@@ -56,8 +67,14 @@ void BM_ViewGif(benchmark::State& state, const char* adapter, uint16_t chipset) 
   pc::SetCurrent(nullptr);
 }
 
-BENCHMARK_CAPTURE(BM_ViewGif, tseng4000/photo1k.gif, "tseng4000", display::Tseng4000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ViewGif, vbe/photo1k.gif, "vbe", display::Vesa)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ViewGif, vga/photo1k.gif, "vga", display::StandardVga)->Unit(benchmark::kMillisecond);
+constexpr const char* Photo = "C:\\PHOTO1K.GIF";
+constexpr const char* Animation = "C:\\ANIM1K.GIF";  // the timed wait after its frame gets Esc: no host
+BENCHMARK_CAPTURE(BM_ViewGif, tseng4000/photo1k.gif, "tseng4000", display::Tseng4000, Photo)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ViewGif, vbe/photo1k.gif, "vbe", display::Vesa, Photo)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ViewGif, vga/photo1k.gif, "vga", display::StandardVga, Photo)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ViewGif, tseng4000/animated photo1k.gif, "tseng4000", display::Tseng4000, Animation)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ViewGif, vga/animated photo1k.gif, "vga", display::StandardVga, Animation)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

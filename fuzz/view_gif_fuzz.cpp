@@ -1,5 +1,6 @@
 // libFuzzer target: ViewGifFile over arbitrary bytes on a fresh emulated PC
-// with a virtual clock, the bytes written as C:\FUZZ.GIF.
+// with a virtual clock, the bytes written as C:\FUZZ.GIF; an animation plays
+// a dozen frames.
 #include <stdlib.h>
 
 #include <cstddef>
@@ -40,12 +41,26 @@ const std::filesystem::path& Folder() {
   return folder.Path();
 }
 
+// Lets an animation play some frames (and loops), then stops it as a key
+// would; every blocking wait gets Esc.
+class PlayingHost : public pc::Host {
+ public:
+  void Pump(pc::Pc& pc, pc::WaitKind kind, uint32_t) override {
+    if (kind == pc::WaitKind::Timed && ++timedWaits_ > 12 && !pc.HasKey()) pc.PushKey(0x011B);
+  }
+
+ private:
+  int timedWaits_ = 0;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ofstream(Folder() / "FUZZ.GIF", std::ios::binary).write(reinterpret_cast<const char*>(data), std::streamsize(size));
   pc::Pc machine("vga");
   machine.UseVirtualClock(true);
+  PlayingHost host;
+  machine.SetHost(&host);
   pc::SetCurrent(&machine);
   testsupport::PrepareViewerPc(Folder());
   const bool shown = viewer::ViewGifFile("C:\\FUZZ.GIF");
@@ -53,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (shown != display::GraphicsActive) abort();
   display::LeaveGraphicsMode();
   dos::ResetDosState();
+  machine.SetHost(nullptr);
   pc::SetCurrent(nullptr);
   return 0;
 }

@@ -14,9 +14,12 @@ class AnimatedViews : public ProgramTest {
   // A.GIF: an animation of two frames of 50 hundredths, looping for ever;
   // B.GIF: a still picture.
   AnimatedViews() {
-    tools::File file = tools::OneImage(320, 200, Table(), std::vector<uint8_t>(320 * 200, 1));
-    file.blocks.insert(file.blocks.begin(), tools::GraphicControlExtension({1, 50, -1}));
-    file.blocks.insert(file.blocks.begin(), tools::LoopingExtension(0));
+    tools::File file = tools::OneImage(320, 200, Table(), std::vector<uint8_t>(320 * 200, 3));
+    file.blocks.clear();
+    file.blocks.reserve(5);
+    file.blocks.emplace_back(tools::LoopingExtension(0));
+    file.blocks.emplace_back(tools::GraphicControlExtension({1, 50, -1}));
+    file.blocks.emplace_back(tools::Image{0, 0, 320, 200, std::vector<uint8_t>(320 * 200, 1), {}, false, {}});
     file.blocks.emplace_back(tools::GraphicControlExtension({1, 50, -1}));
     file.blocks.emplace_back(tools::Image{10, 10, 20, 20, std::vector<uint8_t>(400, 2), {}, false, {}});
     Write("A.GIF", tools::Encode(file));
