@@ -325,6 +325,32 @@ TEST_F(AnimationTest, AnimationIsToldByWhatComesBeforeTheFirstImage) {
   }
 }
 
+// With all 256 entries taken by the global table, a local colour stands for
+// the nearest of them: what earlier frames drew keeps its colours.
+TEST_F(AnimationTest, LocalColoursBeyondAFullPaletteTakeTheNearestEntry) {
+  tools::File file;
+  file.width = 320;
+  file.height = 200;
+  for (int i = 0; i < 256; ++i) file.globalTable.push_back({uint8_t(i), uint8_t(i), uint8_t(i)});
+  file.blocks.emplace_back(tools::GraphicControlExtension({1, 10, -1}));
+  tools::Image first = Frame(0, 0, 320, 200, 40);
+  first.lzw.codeSize = 8;
+  file.blocks.emplace_back(first);
+  tools::Image red = Frame(0, 0, 10, 10, 41, 2);
+  red.pixels.assign(100, 1);
+  red.localTable = {{0, 0, 0}, {252, 0, 0}};
+  file.blocks.emplace_back(tools::GraphicControlExtension({1, 10, -1}));
+  file.blocks.emplace_back(red);
+  watcher.stopAt = 2;
+  ASSERT_TRUE(View(tools::Encode(file)));
+  const pc::Frame& before = watcher.moments[0].screen;
+  const pc::Frame& after = watcher.moments[1].screen;
+  // (252, 0, 0) is nearest to the grey (84, 84, 84).
+  EXPECT_EQ(after.pixels[0], test::ScreenColour({84, 84, 84}));
+  EXPECT_EQ(std::vector<uint32_t>(after.pixels.begin() + 320 * 10, after.pixels.end()),
+            std::vector<uint32_t>(before.pixels.begin() + 320 * 10, before.pixels.end()));
+}
+
 // ---- Time, loops and keys ------------------------------------------------------------
 
 tools::File Timed(std::vector<uint16_t> delays, std::optional<uint16_t> loops) {
