@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/keyboard.h"
+#include "platform/multiplex.h"
 #include "platform/sound.h"
 #include "platform/timer.h"
 #include "support/test_pc.h"
@@ -87,6 +88,42 @@ TEST(Keyboard, TimedKeyWait) {
   using K = pc::WaitKind;
   EXPECT_EQ(host.turns.front(), (std::pair<K, uint32_t>{K::Timed, 500}));
   machine->SetHost(nullptr);
+}
+
+
+TEST(Keyboard, IdleCallReturnsOnceTheHostGaveInputAndTakesNothingAsEsc) {
+  testsupport::TestPc machine;
+  struct MovingHost : pc::Host {
+    void Pump(pc::Pc& pc, pc::WaitKind kind, uint32_t) override {
+      if (kind == pc::WaitKind::Idle) pc.MouseMoved(1, 80, 1, 25);
+    }
+  } moving;
+  platform::Regs idle;
+  idle.ax = 0x1680;
+  platform::Int2F(idle);
+  EXPECT_EQ(idle.al(), 0x00) << "the call is supported";
+  EXPECT_EQ(platform::ReadKey(), 0x011B) << "no host: nothing can come, so Esc";
+  machine->SetHost(&moving);
+  const uint64_t before = machine->InputEvents();
+  idle.ax = 0x1680;
+  platform::Int2F(idle);
+  EXPECT_GT(machine->InputEvents(), before);
+  EXPECT_FALSE(machine->HasKey()) << "the mouse came: no Esc";
+  machine->SetHost(nullptr);
+}
+
+TEST(Clock, TimeOfDayCountsTicksOfThePcClock) {
+  testsupport::TestPc machine;
+  struct Case { uint32_t atMs; uint32_t ticks; };
+  // 1193182 / 65536 ticks a second; a day is 1800B0h ticks.
+  const Case cases[] = {{0, 0}, {54, 0}, {55, 1}, {1000, 18}, {3600000, 65543}, {86399850, 0x1800AF}, {86399860, 0}};
+  for (const Case& c : cases) {
+    machine->AdvanceVirtualClock(uint32_t(c.atMs - machine->NowMs()));
+    platform::Regs r;
+    platform::Int1A(r);
+    EXPECT_EQ(uint32_t(r.cx) << 16 | r.dx, c.ticks) << "at " << c.atMs << " ms";
+    EXPECT_EQ(r.al(), 0);
+  }
 }
 
 TEST(Clock, VirtualTimeMovesOnlyThroughDelays) {

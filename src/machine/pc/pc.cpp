@@ -59,8 +59,25 @@ std::vector<std::pair<std::string, std::string>> Pc::AdapterNames() {
 void Pc::SetHost(Host* host) { state_->host = host; }
 Host* Pc::GetHost() const { return state_->host; }
 
-void Pc::PushKey(uint16_t keyWord) { state_->keys.push_back(keyWord); }
+void Pc::PushKey(uint16_t keyWord) {
+  state_->keys.push_back(keyWord);
+  ++state_->inputEvents;
+}
 bool Pc::HasKey() const { return !state_->keys.empty(); }
+
+void Pc::MouseMoved(int x, int width, int y, int height) {
+  ReportMouseMove(*state_, x, width, y, height);
+  ++state_->inputEvents;
+}
+void Pc::MouseButton(int button, bool down) {
+  ReportMouseButton(*state_, button, down);
+  ++state_->inputEvents;
+}
+void Pc::MouseWheel(int notches) {
+  ReportMouseWheel(*state_, notches);
+  ++state_->inputEvents;
+}
+uint64_t Pc::InputEvents() const { return state_->inputEvents; }
 
 // The virtual clock starts at 0 and keeps its time across switches, so that
 // runs on it are reproducible.
@@ -104,7 +121,7 @@ void Pc::State::WriteBlock(uint32_t linear, const uint8_t* source, uint32_t coun
   }
 }
 
-// ---- clock, keyboard, speaker ---------------------------------------------
+// ---- clock, keyboard, idle, speaker ---------------------------------------------
 
 uint64_t Pc::State::NowMs() const {
   if (virtualClock) return virtualMs;
@@ -149,6 +166,14 @@ uint16_t Pc::State::WaitKey(bool take) {
   const uint16_t key = keys.front();
   if (take) keys.pop_front();
   return key;
+}
+
+// The idle call: a host that comes back without input leaves an Esc, as a
+// blocking wait does, so that an input loop never spins for ever.
+void Pc::State::Idle() {
+  const uint64_t seen = inputEvents;
+  if (host) host->Pump(pc, WaitKind::Idle, 0);
+  if (keys.empty() && inputEvents == seen) keys.push_back(0x011B);
 }
 
 void Pc::State::ToneOn(uint16_t hertz) {

@@ -1,7 +1,7 @@
 // The emulated PC: one object owns the display adapter, memory map, port bus,
-// video BIOS, keyboard buffer, speaker and clock. The platform interfaces
-// (ports.h, farmem.h, bios.h, cpu.h, keyboard.h, sound.h, timer.h) act on the
-// current Pc.
+// video BIOS, keyboard buffer, mouse driver, speaker and clock. The platform
+// interfaces (ports.h, farmem.h, bios.h, cpu.h, keyboard.h, mouse.h,
+// multiplex.h, sound.h, timer.h) act on the current Pc.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -15,21 +15,26 @@ namespace pc {
 class Pc;
 class Adapter;
 
-// What the program is doing when it gives the host a turn.
-enum class WaitKind { Poll, Block, Delay, Timed };
+// What the program is doing when it gives the host a turn: polling the
+// keyboard, waiting for a key, sitting out a delay, waiting for a key at most
+// so long, or idle until a key or the mouse has something (the multiplex
+// interrupt's idle call).
+enum class WaitKind { Poll, Block, Delay, Timed, Idle };
 
 // The screen that shows the PC to the user (terminal, window, headless).
 class Host {
  public:
   virtual ~Host() = default;
-  // Called at every keyboard poll, blocking wait and delay. The host delivers
-  // input with Pc::PushKey and presents the screen. For Block it returns only
-  // once a key is waiting (or the program is told to leave by an Esc); it is
-  // called for every blocking wait or read, also when a key is already
-  // waiting. Should it return with the buffer empty, the wait receives Esc.
-  // For Delay, milliseconds is the length of the delay still to run; for
-  // Timed (a wait for a key that ends after milliseconds) likewise, and the
-  // wait ends early once a key is waiting.
+  // Called at every keyboard poll, blocking wait, delay and idle call. The
+  // host delivers input with Pc::PushKey and the Mouse... calls and presents
+  // the screen. For Block it returns only once a key is waiting (or the
+  // program is told to leave by an Esc); it is called for every blocking wait
+  // or read, also when a key is already waiting. Should it return with the
+  // buffer empty, the wait receives Esc. For Idle it returns once a key is
+  // waiting or it has reported the mouse; should it return with neither, the
+  // PC takes it as an Esc as well. For Delay, milliseconds is the length of
+  // the delay still to run; for Timed (a wait for a key that ends after
+  // milliseconds) likewise, and the wait ends early once a key is waiting.
   virtual void Pump(Pc& pc, WaitKind kind, uint32_t milliseconds) = 0;
   virtual void ToneOn(Pc&, uint16_t /*hertz*/) {}
   virtual void ToneOff(Pc&) {}
@@ -92,6 +97,17 @@ class Pc {
   // Keyboard buffer (BIOS key words).
   void PushKey(uint16_t keyWord);
   bool HasKey() const;
+
+  // The mouse as the host screen reports it to the driver: the pointer over
+  // the shown screen (x of width across, y of height down: a cell of the
+  // terminal's text screen, a pixel of the window's picture), a button going
+  // down or up (0 left, 1 right, 2 middle), wheel notches (positive towards
+  // the user).
+  void MouseMoved(int x, int width, int y, int height);
+  void MouseButton(int button, bool down);
+  void MouseWheel(int notches);
+  // Counts the keys and mouse reports given to the PC.
+  uint64_t InputEvents() const;
 
   // Clock: virtual (advanced only by delays and waits) or real.
   void UseVirtualClock(bool isVirtual);

@@ -1,5 +1,5 @@
-// The internals of the emulated PC: memory map, port bus, keyboard, speaker,
-// clock. The platform interfaces and the video BIOS work on the current one.
+// The internals of the emulated PC: memory map, port bus, keyboard, mouse,
+// speaker, clock. The platform interfaces and the video BIOS work on the current one.
 #pragma once
 #include <chrono>
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "machine/pc/adapters/adapter.h"
+#include "machine/pc/mouse.h"
 #include "machine/pc/pc.h"
 
 namespace pc {
@@ -20,6 +21,8 @@ struct Pc::State {
   std::vector<uint8_t> ram = std::vector<uint8_t>(0xA0000, 0);  // conventional memory, BDA included
   Host* host = nullptr;
   std::deque<uint16_t> keys;
+  MouseDriver mouse;
+  uint64_t inputEvents = 0;
   bool virtualClock = false;
   uint64_t virtualMs = 0;
   std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
@@ -74,6 +77,7 @@ struct Pc::State {
   void ToneOn(uint16_t hertz);
   void ToneOff();
   uint16_t WaitKey(bool take);
+  void Idle();
 };
 
 constexpr uint16_t EscKeyWord = 0x011B;

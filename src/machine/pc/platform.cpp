@@ -5,9 +5,12 @@
 #include "platform/cpu.h"
 #include "platform/farmem.h"
 #include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/multiplex.h"
 #include "platform/ports.h"
 #include "platform/sound.h"
 #include "platform/timer.h"
+#include "machine/pc/mouse.h"
 #include "machine/pc/pc_state.h"
 #include "machine/pc/vbios.h"
 
@@ -89,5 +92,23 @@ void SoundOn(uint16_t hertz) { CurrentState().ToneOn(hertz); }
 void SoundOff() { CurrentState().ToneOff(); }
 
 void Delay(uint32_t milliseconds) { CurrentState().Delay(milliseconds); }
+
+// The PC's clock counts from power-on, as if it had been switched on at
+// midnight: 1193182 / 65536 ticks a second, 1800B0h ticks a day.
+void Int1A(Regs& regs) {
+  if (regs.ah() != 0x00) return;
+  const uint32_t ticks = uint32_t(CurrentState().NowMs() * 1193182 / 65536000 % 0x1800B0);
+  regs.cx = uint16_t(ticks >> 16);
+  regs.dx = uint16_t(ticks);
+  regs.set_al(0);
+}
+
+void Int2F(Regs& regs) {
+  if (regs.ax != 0x1680) return;
+  CurrentState().Idle();
+  regs.set_al(0);
+}
+
+void Int33(Regs& regs) { pc::MouseService(CurrentState(), regs); }
 
 }  // namespace platform
