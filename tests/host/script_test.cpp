@@ -25,6 +25,23 @@ TEST(KeyScript, TokensBecomeSteps) {
             expected);
 }
 
+TEST(KeyScript, MouseTokensBecomeMouseStepsAtTheirCell) {
+  using host::MouseStep;
+  auto mouse = [](MouseStep::Action action, uint8_t row, uint8_t column) {
+    return ScriptStep{ScriptStep::Mouse, 0, 0, {}, {action, row, column}};
+  };
+  const std::vector<ScriptStep> expected = {
+      mouse(MouseStep::Click, 7, 12),
+      mouse(MouseStep::Click, 23, 18), mouse(MouseStep::Click, 23, 18),  // dclick: two clicks
+      mouse(MouseStep::RightClick, 1, 80),
+      mouse(MouseStep::WheelUp, 10, 40),
+      mouse(MouseStep::WheelDown, 255, 255),
+      {ScriptStep::Key, 0x1C0D, 0, {}},
+  };
+  EXPECT_EQ(host::ParseKeyScript("click:7,12 dclick:23,18 rclick:1,80 wheelup:10,40 wheeldown:255,255 Enter"),
+            expected);
+}
+
 TEST(KeyScript, BlankScriptHasNoSteps) {
   EXPECT_TRUE(host::ParseKeyScript("").empty());
   EXPECT_TRUE(host::ParseKeyScript(" \t\n ").empty());
@@ -46,6 +63,13 @@ TEST(KeyScript, MalformedTokenIsNamedWithItsPosition) {
       {"Up\nshot:", "key script: token 2 at column 4 \"shot:\": shot needs a file name"},
       {"shot:a/b", "key script: token 1 at column 1 \"shot:a/b\": shot needs a file name"},
       {"shot:..", "key script: token 1 at column 1 \"shot:..\": shot needs a file name"},
+      {"click:", "key script: token 1 at column 1 \"click:\": the mouse needs ROW,COLUMN, each from 1 to 255"},
+      {"Esc dclick:5", "key script: token 2 at column 5 \"dclick:5\": the mouse needs ROW,COLUMN, each from 1 to 255"},
+      {"rclick:0,3", "key script: token 1 at column 1 \"rclick:0,3\": the mouse needs ROW,COLUMN, each from 1 to 255"},
+      {"wheelup:3,256", "key script: token 1 at column 1 \"wheelup:3,256\": the mouse needs ROW,COLUMN, each from 1 to 255"},
+      {"wheeldown:3,4,", "key script: token 1 at column 1 \"wheeldown:3,4,\": the mouse needs ROW,COLUMN, each from 1 to 255"},
+      {"click:-1,4", "key script: token 1 at column 1 \"click:-1,4\": the mouse needs ROW,COLUMN, each from 1 to 255"},
+      {"click:,4", "key script: token 1 at column 1 \"click:,4\": the mouse needs ROW,COLUMN, each from 1 to 255"},
   };
   for (const Case& c : cases) {
     try {

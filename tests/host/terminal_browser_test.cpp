@@ -24,14 +24,14 @@ namespace fs = std::filesystem;
 using host::test::EmulatedTerminal;
 using host::test::TerminalChild;
 
-// At each blocking wait: has the terminal screen present the PC's screen at
+// At each blocking wait or idle call: has the terminal screen present the PC's screen at
 // once, marks the end of that output on the terminal, and hands the PC's text
 // screen to the test through a pipe; then waits as the program asked.
 class ReportingHost : public pc::Host {
  public:
   ReportingHost(pc::Host& inner, int tty, int reportFd) : inner_(inner), tty_(tty), reportFd_(reportFd) {}
   void Pump(pc::Pc& pc, pc::WaitKind kind, uint32_t milliseconds) override {
-    if (kind == pc::WaitKind::Block) {
+    if (kind == pc::WaitKind::Block || kind == pc::WaitKind::Idle) {
       inner_.Pump(pc, pc::WaitKind::Delay, 0);
       [[maybe_unused]] const ssize_t marked = ::write(tty_, host::test::kMarker, std::strlen(host::test::kMarker));
       std::string cells;

@@ -1,6 +1,6 @@
 // The whole program on a fresh VGA PC over a temporary drive C:, driven by a
-// key script that hands one key to each blocking wait and keeps the text
-// screen as it stood at that wait.
+// key script that hands one key to each blocking wait or idle call and keeps
+// the text screen as it stood at that wait.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ class ScriptHost : public pc::Host {
   void Pump(pc::Pc& pc, pc::WaitKind kind, uint32_t) override {
     if (kind == pc::WaitKind::Timed && timedWaits > 0) --timedWaits;
     else if (kind == pc::WaitKind::Timed) kind = pc::WaitKind::Block;
-    if (kind != pc::WaitKind::Block || pc.HasKey()) return;
+    if ((kind != pc::WaitKind::Block && kind != pc::WaitKind::Idle) || pc.HasKey()) return;
     screens.push_back(pc.Text());
     if (auto action = actions.find(screens.size() - 1); action != actions.end()) action->second();
     uint16_t key = keys.empty() ? uint16_t(toolkit::test::Esc) : keys.front();

@@ -9,6 +9,25 @@
 namespace host {
 
 namespace {
+
+// The pointer to the cell (of the text screen; of an 80x25 grid over a
+// graphics screen), then the buttons or the wheel.
+void DeliverMouse(pc::Pc& pc, const MouseStep& step) {
+  const pc::TextScreen text = pc.Text();
+  pc.MouseMoved(step.column - 1, text.columns > 0 ? text.columns : 80, step.row - 1, text.rows > 0 ? text.rows : 25);
+  switch (step.action) {
+    case MouseStep::Click:
+    case MouseStep::RightClick: {
+      const int button = step.action == MouseStep::Click ? 0 : 1;
+      pc.MouseButton(button, true);
+      pc.MouseButton(button, false);
+      break;
+    }
+    case MouseStep::WheelUp: pc.MouseWheel(-1); break;
+    case MouseStep::WheelDown: pc.MouseWheel(1); break;
+  }
+}
+
 }  // namespace
 
 HeadlessHost::HeadlessHost(std::string_view script, std::filesystem::path shotFolder)
@@ -32,15 +51,14 @@ bool HeadlessHost::PollKeyIsNext() const {
   return false;
 }
 
-// Runs waits and shots up to and including the next key, which it delivers.
-void HeadlessHost::RunStepsUntilKey(pc::Pc& pc) {
+bool HeadlessHost::RunSteps(pc::Pc& pc, bool untilMouse) {
   while (next_ < steps_.size()) {
     const ScriptStep& step = steps_[next_++];
     switch (step.kind) {
       case ScriptStep::Key:
       case ScriptStep::PollKey:
         pc.PushKey(step.keyWord);
-        return;
+        return false;
       case ScriptStep::Wait:
         pc.AdvanceVirtualClock(step.milliseconds - waitedInStep_);
         waitedInStep_ = 0;
@@ -48,8 +66,13 @@ void HeadlessHost::RunStepsUntilKey(pc::Pc& pc) {
       case ScriptStep::Shot:
         WriteShot(pc, shotFolder_, step.name);
         break;
+      case ScriptStep::Mouse:
+        DeliverMouse(pc, step.mouse);
+        if (untilMouse) return true;
+        break;
     }
   }
+  return false;
 }
 
 // The waits ahead of the next key run out on the clock of timed key waits:
@@ -72,11 +95,11 @@ bool HeadlessHost::RunOutWaits(pc::Pc& pc, uint32_t milliseconds) {
 void HeadlessHost::Pump(pc::Pc& pc, pc::WaitKind kind, uint32_t milliseconds) {
   if (pc.HasKey()) return;
   if (kind == pc::WaitKind::Timed && !RunOutWaits(pc, milliseconds)) return;
-  if (kind == pc::WaitKind::Block || kind == pc::WaitKind::Timed) {
-    RunStepsUntilKey(pc);
-    if (!pc.HasKey()) pc.PushKey(BiosKeyWord(PcKey::Esc, 0));
+  if (kind == pc::WaitKind::Block || kind == pc::WaitKind::Timed || kind == pc::WaitKind::Idle) {
+    const bool mouse = RunSteps(pc, kind == pc::WaitKind::Idle);
+    if (!mouse && !pc.HasKey()) pc.PushKey(BiosKeyWord(PcKey::Esc, 0));
   } else if (kind == pc::WaitKind::Poll && PollKeyIsNext()) {
-    RunStepsUntilKey(pc);
+    RunSteps(pc, false);
   }
 }
 

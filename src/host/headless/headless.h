@@ -1,13 +1,14 @@
 // The headless screen: a key script for input, the virtual clock, screenshots
 // and the tone log.
 //
-// A scripted key goes to the next blocking or timed key wait; a "!KEY" goes
-// to the next poll (or to a key wait that comes first). "wait:" and "shot:"
-// steps run when the key behind them is delivered, or at the next blocking
-// wait when no key follows; timed key waits (an animation playing) let the
-// time of "wait:" steps pass on their own clock first, so that the key comes
-// that much later. With the script used up, every blocking or timed key wait
-// receives Esc.
+// A scripted key goes to the next blocking or timed key wait or idle call; a
+// "!KEY" goes to the next poll (or to a wait that comes first). A mouse step
+// goes to the mouse driver at the next idle call, or on the way to the next
+// key of a key wait. "wait:" and "shot:" steps run when the key or mouse step
+// behind them is delivered, or at the next wait when none follows; timed key
+// waits (an animation playing) let the time of "wait:" steps pass on their
+// own clock first, so that the key comes that much later. With the script
+// used up, every key wait and idle call receives Esc.
 #pragma once
 #include <cstddef>
 #include <filesystem>
@@ -37,7 +38,10 @@ class HeadlessHost : public pc::Host {
   void WriteToneLog(const pc::Pc& pc) const;
 
  private:
-  void RunStepsUntilKey(pc::Pc& pc);
+  // Runs waits and shots up to and including the next key, which it
+  // delivers; mouse steps on the way are delivered too, and end the run when
+  // untilMouse (true then).
+  bool RunSteps(pc::Pc& pc, bool untilMouse);
   bool PollKeyIsNext() const;
   bool RunOutWaits(pc::Pc& pc, uint32_t milliseconds);
 

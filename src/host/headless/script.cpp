@@ -41,7 +41,7 @@ uint16_t KeyOf(const Token& token, std::string_view name) {
   return *word;
 }
 
-ScriptStep ParseStep(const Token& token) {
+ScriptStep ParseKeyStep(const Token& token) {
   constexpr std::string_view kWait = "wait:", kShot = "shot:";
   const std::string_view text = token.text;
   if (text.starts_with(kWait)) {
@@ -64,11 +64,49 @@ ScriptStep ParseStep(const Token& token) {
   return {ScriptStep::Key, KeyOf(token, text), 0, {}};
 }
 
+// The mouse tokens: the action, and how many times it happens.
+struct MouseToken {
+  std::string_view prefix;
+  MouseStep::Action action;
+  int times;
+};
+constexpr MouseToken kMouseTokens[] = {
+    {"click:", MouseStep::Click, 1},        {"dclick:", MouseStep::Click, 2},
+    {"rclick:", MouseStep::RightClick, 1},  {"wheelup:", MouseStep::WheelUp, 1},
+    {"wheeldown:", MouseStep::WheelDown, 1},
+};
+
+// "ROW,COLUMN", each from 1 to 255.
+MouseStep ParseCell(const Token& token, std::string_view cell, MouseStep::Action action) {
+  const char* const end = cell.data() + cell.size();
+  unsigned row = 0, column = 0;
+  const auto [afterRow, rowError] = std::from_chars(cell.data(), end, row);
+  bool good = rowError == std::errc() && afterRow != end && *afterRow == ',';
+  if (good) {
+    const auto [afterColumn, columnError] = std::from_chars(afterRow + 1, end, column);
+    good = columnError == std::errc() && afterColumn == end;
+  }
+  if (!good || row < 1 || row > 255 || column < 1 || column > 255) {
+    Malformed(token, "the mouse needs ROW,COLUMN, each from 1 to 255");
+  }
+  return {action, uint8_t(row), uint8_t(column)};
+}
+
+void ParseStep(const Token& token, std::vector<ScriptStep>& steps) {
+  for (const MouseToken& m : kMouseTokens) {
+    if (!token.text.starts_with(m.prefix)) continue;
+    const MouseStep step = ParseCell(token, token.text.substr(m.prefix.size()), m.action);
+    for (int i = 0; i < m.times; ++i) steps.push_back({ScriptStep::Mouse, 0, 0, {}, step});
+    return;
+  }
+  steps.push_back(ParseKeyStep(token));
+}
+
 }  // namespace
 
 std::vector<ScriptStep> ParseKeyScript(std::string_view script) {
   std::vector<ScriptStep> steps;
-  for (const Token& token : SplitTokens(script)) steps.push_back(ParseStep(token));
+  for (const Token& token : SplitTokens(script)) ParseStep(token, steps);
   return steps;
 }
 

@@ -1,6 +1,9 @@
 // Key scripts: blank-separated tokens, each a key name, "!KEY" (a key typed
-// while the program polls), "wait:MS" (the virtual clock moves on) or
-// "shot:NAME" (a screenshot).
+// while the program polls), "wait:MS" (the virtual clock moves on),
+// "shot:NAME" (a screenshot), or the mouse at a cell of the text screen (row
+// and column from 1): "click:ROW,COL", "dclick:ROW,COL" (a double click: two
+// clicks), "rclick:ROW,COL" (the right button), "wheelup:ROW,COL" and
+// "wheeldown:ROW,COL" (one notch away from or towards the user).
 #pragma once
 #include <cstdint>
 #include <stdexcept>
@@ -10,12 +13,20 @@
 
 namespace host {
 
+struct MouseStep {
+  enum Action { Click, RightClick, WheelUp, WheelDown };
+  Action action = Click;
+  uint8_t row = 0, column = 0;  // from 1
+  bool operator==(const MouseStep&) const = default;
+};
+
 struct ScriptStep {
-  enum Kind { Key, PollKey, Wait, Shot };
+  enum Kind { Key, PollKey, Wait, Shot, Mouse };
   Kind kind = Key;
   uint16_t keyWord = 0;       // Key, PollKey
   uint32_t milliseconds = 0;  // Wait
   std::string name;           // Shot
+  MouseStep mouse{};          // Mouse
   bool operator==(const ScriptStep&) const = default;
 };
 

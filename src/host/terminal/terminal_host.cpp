@@ -208,14 +208,17 @@ std::string TerminalHost::SizeProblem(int outFd) {
          "; this one is " + std::to_string(size.ws_col) + "x" + std::to_string(size.ws_row);
 }
 
+// A blocking wait lasts until a key is waiting, an idle call until a key or
+// the mouse came.
 void TerminalHost::Pump(pc::Pc& pc, pc::WaitKind kind, uint32_t) {
   Impl& t = *impl_;
+  const uint64_t seen = pc.InputEvents();
   t.Drain(pc, 0);
   t.Present(pc, kind != pc::WaitKind::Poll);
   // With the input gone, a timed key wait ends as a blocking one does: on Esc.
   if (kind == pc::WaitKind::Timed && t.inputClosed && !pc.HasKey()) pc.PushKey(BiosKeyWord(PcKey::Esc, 0));
-  if (kind != pc::WaitKind::Block) return;
-  while (!pc.HasKey() && !t.inputClosed) {
+  if (kind != pc::WaitKind::Block && kind != pc::WaitKind::Idle) return;
+  while (!pc.HasKey() && !t.inputClosed && (kind == pc::WaitKind::Block || pc.InputEvents() == seen)) {
     t.Drain(pc, t.WaitMs());
     t.Present(pc, true);
   }

@@ -326,10 +326,14 @@ WindowHost::~WindowHost() = default;
 
 void WindowHost::Pump(pc::Pc& pc, pc::WaitKind kind, uint32_t /*milliseconds*/) {
   Impl& w = *impl_;
+  const uint64_t seen = pc.InputEvents();
   w.HandleEvents(pc, 0);
   w.Present(pc);
   w.FeedSound(pc);
-  while (kind == pc::WaitKind::Block && !pc.HasKey() && !w.closed) {
+  // A blocking wait lasts until a key is waiting, an idle call until a key
+  // or the mouse came.
+  const bool waits = kind == pc::WaitKind::Block || kind == pc::WaitKind::Idle;
+  while (waits && !pc.HasKey() && !w.closed && (kind == pc::WaitKind::Block || pc.InputEvents() == seen)) {
     w.HandleEvents(pc, 10);
     w.Present(pc);
     w.FeedSound(pc);
