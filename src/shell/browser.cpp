@@ -6,6 +6,7 @@
 #include "toolkit/errors.h"
 #include "toolkit/screen.h"
 #include "shell/commands.h"
+#include "shell/startup.h"
 
 namespace shell {
 
@@ -78,6 +79,7 @@ void ConfigureDirList() {
   DirList->SetFormat(FormatEntry, EntryWidth);
   DirList->SetExclude(ExcludeEntry);
   DirList->SetMultipleChoice(TagMarker, ' ');
+  DirList->SetClickProc(MenuCommandAt);
 }
 
 void ConfigurePathList() {

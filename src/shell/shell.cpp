@@ -3,6 +3,7 @@
 #include <string>
 
 #include "display/display.h"
+#include "toolkit/mouse.h"
 #include "toolkit/screen.h"
 #include "shell/browser.h"
 #include "shell/commands.h"
@@ -95,6 +96,7 @@ void ResetShellState() {
   SavedScreen.reset();
   BuildCommandMap();
   toolkit::ResetScreenState();
+  toolkit::ResetMouseState();
 }
 
 }  // namespace shell

@@ -1,10 +1,13 @@
 #include "shell/startup.h"
 
+#include <vector>
+
 #include "display/display.h"
 #include "platform/dos.h"
 #include "platform/farmem.h"
 #include "toolkit/screen.h"
 #include "toolkit/strings.h"
+#include "shell/commands.h"
 #include "shell/shell.h"
 
 namespace shell {
@@ -19,6 +22,19 @@ constexpr std::string_view CommandsLine =
     "\1\x11\xC4\xD9\1 view  \1ESC\1 cancel ";
 constexpr std::string_view AltCommandsLine =
     " ALT-COMMANDS  \1V\1iew  \1C\1opy  \1M\1ove  \1D\1elete  \1S\1lideShow (all tagged files)         ";
+
+// The words of the menu lines that run a command, by the highlighted letter
+// each begins with.
+struct MenuWord {
+  uint8_t Row;
+  char Letter;
+  uint8_t Command;
+};
+constexpr MenuWord MenuWords[] = {
+    {23, 'V', CmdView},       {23, 'C', CmdCopy},       {23, 'M', CmdMove},       {23, 'D', CmdDelete},
+    {23, 'T', CmdTag},        {24, 'V', CmdViewTagged}, {24, 'C', CmdCopyTagged}, {24, 'M', CmdMoveTagged},
+    {24, 'D', CmdDeleteTagged}, {24, 'S', CmdSlideShow},
+};
 
 // The longest maker's text taken from the VESA information block.
 constexpr size_t MaxMakerText = 255;
@@ -59,6 +75,29 @@ void WriteBanner() {
 void WriteMenuLines() {
   toolkit::WriteSwitched(23, 1, MenuAttrs, CommandsLine);
   toolkit::WriteSwitched(24, 1, MenuAttrs, AltCommandsLine);
+}
+
+uint8_t MenuCommandAt(uint8_t row, uint8_t column) {
+  const std::string_view line = row == 23 ? CommandsLine : row == 24 ? AltCommandsLine : std::string_view();
+  // The line as shown, and which of its characters are highlighted.
+  std::string shown;
+  std::vector<bool> highlighted;
+  bool on = false;
+  for (const char c : line) {
+    if (c == '\1') {
+      on = !on;
+    } else {
+      shown += c;
+      highlighted.push_back(on);
+    }
+  }
+  if (column < 1 || column > shown.size() || shown[column - 1] == ' ') return toolkit::CmdNone;
+  size_t start = column - 1u;
+  while (start > 0 && shown[start - 1] != ' ') --start;
+  if (!highlighted[start]) return toolkit::CmdNone;
+  for (const MenuWord& word : MenuWords)
+    if (word.Row == row && word.Letter == shown[start]) return word.Command;
+  return toolkit::CmdNone;
 }
 
 }  // namespace shell

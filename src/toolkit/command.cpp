@@ -75,8 +75,8 @@ uint8_t CommandProcessor::Lookup(std::initializer_list<uint16_t> keys) const {
   return Find(std::span<const uint16_t>(keys.begin(), keys.size())).command;
 }
 
-uint8_t CommandProcessor::GetCommand() const {
-  std::vector<uint16_t> typed{platform::ReadKey()};
+uint8_t CommandProcessor::GetCommand(uint16_t first) const {
+  std::vector<uint16_t> typed{first};
   for (;;) {
     Match match = Find(typed);
     if (match.command != CmdNone || !match.longer) return match.command;

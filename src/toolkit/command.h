@@ -51,9 +51,9 @@ class CommandProcessor {
   // the table has no room for it.
   bool AddCommand(uint8_t command, std::initializer_list<uint16_t> keys);
 
-  // Reads keys until they form a bound sequence or fail to; the command, or
-  // CmdNone for keys bound to nothing.
-  uint8_t GetCommand() const;
+  // Takes keys, from first on, reading more until they form a bound sequence
+  // or fail to; the command, or CmdNone for keys bound to nothing.
+  uint8_t GetCommand(uint16_t first) const;
 
   // The command a key sequence is bound to, CmdNone when none.
   uint8_t Lookup(std::initializer_list<uint16_t> keys) const;

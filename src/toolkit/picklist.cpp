@@ -4,6 +4,7 @@
 
 #include "platform/bios.h"
 #include "toolkit/errors.h"
+#include "toolkit/mouse.h"
 #include "toolkit/screen.h"
 
 namespace toolkit {
@@ -14,6 +15,9 @@ namespace {
 constexpr uint8_t TopLeft = 0xC9, TopRight = 0xBB, BottomLeft = 0xC8, BottomRight = 0xBC;
 constexpr uint8_t Horizontal = 0xCD, Vertical = 0xBA;
 constexpr uint8_t ArrowUp = 0x1E, ArrowDown = 0x1F, Track = 0xB0, SliderMark = 0xDB;
+
+constexpr uint16_t EnterKey = 0x1C0D;
+constexpr int WheelItems = 3;
 
 constexpr uint8_t PickKeyTable[] = {
     3, 0, 0x48, CmdUp,     3, 0, 0x50, CmdDown,     3, 0, 0x49, CmdPageUp, 3, 0, 0x51, CmdPageDown,
@@ -101,6 +105,11 @@ void PickList::Untag(uint16_t n) {
   if (Valid(n)) items_[n - 1].Tagged = false;
 }
 
+void PickList::Toggle(uint16_t n) {
+  if (IsTagged(n)) Untag(n);
+  else Tag(n);
+}
+
 void PickList::UntagAll() {
   for (PickItem& item : items_) item.Tagged = false;
 }
@@ -168,10 +177,7 @@ void PickList::Handle(uint8_t command) {
   switch (command) {
     case CmdTagItem: Tag(current_); break;
     case CmdUntagItem: Untag(current_); break;
-    case CmdToggleItem:
-      if (IsTagged(current_)) Untag(current_);
-      else Tag(current_);
-      break;
+    case CmdToggleItem: Toggle(current_); break;
     case CmdTagOrUntagAll:
       if (FirstTagged() <= Count()) {
         UntagAll();
@@ -186,8 +192,58 @@ void PickList::Handle(uint8_t command) {
   }
 }
 
+// The item shown at a screen cell, 0 for none.
+uint16_t PickList::ItemAt(uint8_t row, uint8_t column) const {
+  if (row < top_ || row > bottom_ || column < left_ || column > right_) return 0;
+  const uint16_t shownColumn = uint16_t((column - left_) / CellWidth());
+  if (shownColumn >= ColumnsShown()) return 0;
+  const uint32_t n = first_ + uint32_t(shownColumn) * RowsShown() + (row - top_);
+  return n <= Count() ? uint16_t(n) : 0;
+}
+
+// The slider's row on the track between the arrows.
+uint16_t PickList::SliderRow() const {
+  const int track = bottom_ - top_ - 1;
+  const int at = Count() <= 1 ? 0 : (current_ - 1) * (track - 1) / (Count() - 1);
+  return uint16_t(top_ + 1 + at);
+}
+
+// The arrows move one item, the track above or below the slider one page.
+uint8_t PickList::ScrollBarCommand(uint8_t row) const {
+  if (row == top_) return CmdUp;
+  if (row == bottom_) return CmdDown;
+  if (row < SliderRow()) return CmdPageUp;
+  if (row > SliderRow()) return CmdPageDown;
+  return CmdNone;
+}
+
+uint8_t PickList::MouseCommand(uint16_t key) {
+  if (key == WheelKey) {
+    MoveTo(current_ + WheelItems * Mouse.WheelNotches);
+    return CmdNone;
+  }
+  const uint16_t n = ItemAt(Mouse.Row, Mouse.Column);
+  if (key == RightButtonKey) {
+    if (multipleChoice_) Toggle(n);
+    return CmdNone;
+  }
+  if (key != LeftButtonKey) return CmdNone;
+  if (n != 0) {
+    if (Mouse.DoubleClick && n == current_) return commands_->Lookup({EnterKey});
+    SetCurrent(n);
+    return CmdNone;
+  }
+  if (scrollBar_ && Mouse.Column == right_ + 1 && Mouse.Row >= top_ && Mouse.Row <= bottom_) {
+    return ScrollBarCommand(Mouse.Row);
+  }
+  return clickProc_ ? clickProc_(Mouse.Row, Mouse.Column) : uint8_t(CmdNone);
+}
+
 uint8_t PickList::NextCommand() {
-  if (fed_.empty()) return commands_->GetCommand();
+  if (fed_.empty()) {
+    const uint16_t key = ReadKeyOrMouse();
+    return IsMouseKey(key) ? MouseCommand(key) : commands_->GetCommand(key);
+  }
   uint8_t command = fed_.front();
   fed_.pop_front();
   return command;
@@ -277,8 +333,7 @@ void PickList::DrawScrollBar() const {
   int track = bottom_ - top_ - 1;
   if (track < 1) return;
   for (int i = 0; i < track; ++i) WriteRepeated(uint16_t(top_ + 1 + i), column, attr, Track, 1);
-  int at = Count() <= 1 ? 0 : (current_ - 1) * (track - 1) / (Count() - 1);
-  WriteRepeated(uint16_t(top_ + 1 + at), column, Attr(colors_.Slider), SliderMark, 1);
+  WriteRepeated(SliderRow(), column, Attr(colors_.Slider), SliderMark, 1);
 }
 
 }  // namespace toolkit

@@ -38,6 +38,10 @@ struct PickItem {
 // moves, Enter to select, Esc to leave.
 const CommandProcessor& DefaultPickKeys();
 
+// The program's part in a left click outside a list's window: the command
+// that the click at a 1-based row and column stands for, CmdNone for none.
+using ClickProc = uint8_t (*)(uint8_t row, uint8_t column);
+
 class PickList {
  public:
   // Entries beyond this many are left out with "Too many files".
@@ -62,9 +66,15 @@ class PickList {
   // A popup list saves the screen under it and puts it back when it ends.
   void SetPopup(bool on) { popup_ = on; }
   void SetEntryLimit(uint16_t limit) { entryLimit_ = limit; }
+  void SetClickProc(ClickProc proc) { clickProc_ = proc; }
 
   // Draws the list and handles keys until a command it does not handle
   // itself: select (3), exit (4), error (5) or a program code (200 up).
+  // The mouse: a left click on an item highlights it, a double click is the
+  // Enter key's command, a right click switches the item's tag and leaves
+  // the highlight where it is, each wheel notch moves three items, a click
+  // on the scroll bar's arrows or track is a move of one item or one page,
+  // and a left click elsewhere runs the click procedure's command.
   void Process();
   uint8_t GetLastCommand() const { return lastCommand_; }
   uint16_t GetLastError() const { return lastError_; }
@@ -105,7 +115,12 @@ class PickList {
   uint16_t TextWidth() const;
   uint16_t PageSize() const { return uint16_t(RowsShown() * ColumnsShown()); }
   uint8_t Attr(const ColorPair& pair) const;
+  void Toggle(uint16_t n);
   void Handle(uint8_t command);
+  uint8_t MouseCommand(uint16_t key);
+  uint16_t ItemAt(uint8_t row, uint8_t column) const;
+  uint8_t ScrollBarCommand(uint8_t row) const;
+  uint16_t SliderRow() const;
   void MoveTo(int n);
   void KeepCurrentShown();
   void TagBlock();
@@ -124,6 +139,7 @@ class PickList {
   uint8_t taggedMarker_ = 0x04, untaggedMarker_ = ' ';
   bool popup_ = false;
   uint16_t entryLimit_ = DefaultEntryLimit;
+  ClickProc clickProc_ = nullptr;
 
   std::vector<PickItem> items_;
   uint16_t current_ = 0;

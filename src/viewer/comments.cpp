@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "platform/keyboard.h"
+#include "toolkit/mouse.h"
 #include "toolkit/screen.h"
 #include "viewer/gif_stream.h"
 
@@ -53,7 +53,8 @@ void ReadComment() {
 void ShowComments() {
   toolkit::ClearWindow();
   for (const CommentLine& line : CommentLines) toolkit::WriteLine(line.Text);
-  while (!EndsCommentWait(platform::ReadKey())) {
+  // The read with the toolkit's mouse support, so that a button ends the wait too.
+  while (!EndsCommentWait(toolkit::ReadKeyOrMouse())) {
   }
 }
 

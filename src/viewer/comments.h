@@ -23,7 +23,8 @@ extern std::list<CommentLine> CommentLines;
 // Reads the sub-blocks of one comment extension (after its label) and appends
 // its complete lines.
 void ReadComment();
-// Shows CommentLines on a cleared screen and waits for Enter or Esc.
+// Shows CommentLines on a cleared screen and waits for Enter, Esc or a mouse
+// button.
 void ShowComments();
 
 }  // namespace viewer

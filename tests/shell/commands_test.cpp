@@ -18,7 +18,7 @@ class KeyMapTest : public ToolkitTest, public ::testing::WithParamInterface<Bind
 TEST_P(KeyMapTest, BindsTheBrowsersKeys) {
   shell::BuildCommandMap();
   for (uint16_t key : GetParam().keys) pc_.PushKey(key);
-  EXPECT_EQ(shell::CommandMap.GetCommand(), GetParam().command) << std::hex << GetParam().keys[0];
+  EXPECT_EQ(shell::CommandMap.GetCommand(platform::ReadKey()), GetParam().command) << std::hex << GetParam().keys[0];
   EXPECT_FALSE(pc_.HasKey());
 }
 

@@ -1,5 +1,5 @@
 // Readies the current PC for a view: the viewer and every layer under it
-// (display, toolkit screen, DOS drives) back at their initial state, drive C:
+// (display, toolkit screen and mouse, DOS drives) back at their initial state, drive C:
 // on the given folder, text mode 3. Header-only, so that the benchmarks and
 // the fuzz target use it without the test library.
 #pragma once
@@ -8,6 +8,7 @@
 #include "display/display.h"
 #include "machine/dos/drives.h"
 #include "platform/dos.h"
+#include "toolkit/mouse.h"
 #include "toolkit/screen.h"
 #include "viewer/viewer.h"
 
@@ -17,6 +18,7 @@ inline void ResetViewerLayers() {
   viewer::ResetViewerState();
   display::ResetDisplayState();
   toolkit::ResetScreenState();
+  toolkit::ResetMouseState();
   dos::ResetDosState();
 }
 

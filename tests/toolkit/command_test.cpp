@@ -24,7 +24,7 @@ TEST_P(CommandLookupTest, ReadsKeysIntoTheBoundCommand) {
   CommandProcessor commands(Table);
   for (uint16_t key : GetParam().keys) pc_.PushKey(key);
   pc_.PushKey('z');  // a sentinel that must stay unread
-  EXPECT_EQ(commands.GetCommand(), GetParam().command) << GetParam().what;
+  EXPECT_EQ(commands.GetCommand(platform::ReadKey()), GetParam().command) << GetParam().what;
   EXPECT_EQ(platform::ReadKey(), 'z') << GetParam().what;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "host/headless/headless.h"
 #include "toolkit/command.h"
 #include "toolkit/errors.h"
 #include "toolkit/picklist.h"
@@ -54,6 +55,14 @@ class PickListTest : public ToolkitTest {
     list_.Process();
     return list_.GetLastCommand();
   }
+  // Runs the list on a key script (the mouse tokens included).
+  uint8_t RunScript(std::string_view script) {
+    host::HeadlessHost headless(script);
+    headless.Attach(pc_);
+    list_.Process();
+    pc_.SetHost(nullptr);
+    return list_.GetLastCommand();
+  }
   std::string Tags() const {
     std::string s;
     for (uint16_t n = 1; n <= list_.Count(); ++n) s += list_.IsTagged(n) ? 'x' : '.';
@@ -98,6 +107,77 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{"page up moves a page", 40, 20, {PgUp}, 11},
                       MoveCase{"home and end", 40, 20, {End, Home}, 1},
                       MoveCase{"end", 40, 20, {End}, 40}));
+
+struct MouseCase {
+  const char* what;
+  int count;
+  uint16_t start;
+  const char* script;
+  uint16_t end;
+  const char* tags;
+  uint8_t command = 200;
+};
+
+class PickListMouseTest : public PickListTest, public ::testing::WithParamInterface<MouseCase> {};
+
+// The window: rows 6 to 8, item columns at 11, 18 and 25; the scroll bar in
+// column 32 with its arrows on rows 6 and 8 and the slider on row 7.
+TEST_P(PickListMouseTest, ActsOnTheItemOrBarUnderThePointer) {
+  const MouseCase& c = GetParam();
+  list_.Fill(c.count, {3});
+  list_.SetCurrent(c.start);
+  EXPECT_EQ(RunScript(c.script), c.command) << c.what;
+  EXPECT_EQ(list_.Current(), c.end) << c.what;
+  EXPECT_EQ(Tags(), c.tags) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clicks, PickListMouseTest,
+    ::testing::Values(
+        MouseCase{"a click highlights the item under it", 12, 1, "click:7,19 T", 5, "............"},
+        MouseCase{"on its marker and its last blank too", 12, 1, "click:8,19 click:6,31 T", 7, "............"},
+        MouseCase{"a click after the last item changes nothing", 4, 2, "click:8,19 T", 2, "...."},
+        MouseCase{"a double click is the Enter key's command", 12, 1, "dclick:7,19", 5, "............", CmdSelect},
+        MouseCase{"clicks far apart in time are no double click", 12, 1, "click:7,19 wait:600 click:7,19 T", 5,
+                  "............"},
+        MouseCase{"clicks on two items are no double click", 12, 1, "click:7,19 click:8,19 T", 6, "............"},
+        MouseCase{"a right click switches the tag and leaves the highlight", 6, 1,
+                  "rclick:7,19 rclick:8,19 rclick:7,19 rclick:6,19 T", 1, "...x.x"},
+        MouseCase{"no tag for an item that takes none", 6, 1, "rclick:8,11 T", 1, "......"},
+        MouseCase{"a wheel notch moves three items", 12, 1, "wheeldown:1,1 wheeldown:7,19 wheelup:2,2 T", 4,
+                  "............"},
+        MouseCase{"the wheel stops at the last", 5, 2, "wheeldown:7,19 wheeldown:7,19 T", 5, "....."},
+        MouseCase{"the wheel stops at the first", 5, 2, "wheelup:7,19 T", 1, "....."},
+        MouseCase{"the up arrow", 12, 5, "click:6,32 T", 4, "............"},
+        MouseCase{"the down arrow", 12, 5, "click:8,32 T", 6, "............"},
+        MouseCase{"the slider", 12, 5, "click:7,32 T", 5, "............"},
+        MouseCase{"a click outside the list without a procedure", 12, 5, "click:20,5 click:5,10 T", 5,
+                  "............"}));
+
+TEST_F(PickListTest, TheScrollBarsTrackPagesTowardsTheClick) {
+  list_.SetWindow(11, 6, 31, 12);  // 7 rows: the track on rows 7 to 11
+  list_.Fill(60);
+  list_.SetCurrent(1);
+  EXPECT_EQ(RunScript("click:10,32 T"), 200);
+  EXPECT_EQ(list_.Current(), 22) << "a page of 21 down";
+  EXPECT_EQ(RowText(8, 32, 1), "\xDB") << "the slider moved";
+  EXPECT_EQ(RunScript("click:11,32 click:7,32 T"), 200);
+  EXPECT_EQ(list_.Current(), 22) << "a page down and one up";
+}
+
+TEST_F(PickListTest, ALeftClickOutsideTheListRunsTheProceduresCommand) {
+  static std::vector<std::pair<uint8_t, uint8_t>> clicks;
+  clicks.clear();
+  list_.SetClickProc([](uint8_t row, uint8_t column) -> uint8_t {
+    clicks.emplace_back(row, column);
+    return row == 23 ? 201 : CmdNone;
+  });
+  list_.Fill(12);
+  EXPECT_EQ(RunScript("click:24,3 rclick:23,9 click:7,19 click:7,32 click:23,9"), 201);
+  EXPECT_EQ(clicks, (std::vector<std::pair<uint8_t, uint8_t>>{{24, 3}, {23, 9}}))
+      << "items, the bar and right clicks are the list's";
+  EXPECT_EQ(list_.Current(), 5);
+}
 
 TEST_F(PickListTest, ShowsItemsInSnakingColumnsAndScrollsByColumns) {
   list_.Fill(14);

@@ -12,6 +12,7 @@
 #include "platform/dos.h"
 #include "platform/keyboard.h"
 #include "machine/pc/pc.h"
+#include "toolkit/mouse.h"
 #include "toolkit/screen.h"
 #include "support/readback.h"
 #include "support/test_pc.h"
@@ -32,6 +33,7 @@ class ToolkitTest : public ::testing::Test {
  protected:
   ToolkitTest() {
     toolkit::ResetScreenState();
+    toolkit::ResetMouseState();
     toolkit::ReReadScreenState();
     toolkit::SetTextMode(toolkit::Screen.CurrentMode);
   }

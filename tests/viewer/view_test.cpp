@@ -7,6 +7,7 @@
 #include "support/allocation_failure.h"
 #include "display/display.h"
 #include "gif_fixtures.h"
+#include "host/headless/headless.h"
 #include "platform/keyboard.h"
 #include "toolkit/screen.h"
 #include "view_fixture.h"
@@ -199,6 +200,21 @@ TEST_F(ViewTest, CommentsAreShownAfterTheBeepUntilEnterOrEsc) {
   // The lines went to the picture screen through the teletype.
   const pc::Frame frame = machine->ScanOut();
   EXPECT_TRUE(std::any_of(frame.pixels.begin(), frame.pixels.begin() + 320 * 16, [](uint32_t p) { return p != 0; }));
+}
+
+TEST_F(ViewTest, ACommentWaitEndsOnEitherMouseButtonButNotTheWheel) {
+  tools::File file;
+  file.width = 320;
+  file.height = 200;
+  file.blocks.push_back(tools::Comment{"Note\r"});
+  for (const char* button : {"click:5,5", "rclick:5,5"}) {
+    host::HeadlessHost headless(std::string("wheeldown:5,5 Space ") + button + " y");
+    headless.Attach(*machine);
+    EXPECT_TRUE(View(tools::Encode(file)));
+    EXPECT_FALSE(headless.ScriptDone()) << button << " ended the wait, the y is left";
+    EXPECT_EQ(platform::ReadKey(), 0x1579);
+    machine->SetHost(nullptr);
+  }
 }
 
 TEST_F(ViewTest, AbortedViewShowsNoComments) {
