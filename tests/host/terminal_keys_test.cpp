@@ -262,4 +262,57 @@ TEST(KeyDecoder, HugeParametersAndGarbageStayHarmless) {
   EXPECT_EQ(d.TakeKeys().back(), 0x2F76);
 }
 
+using host::MouseReport;
+
+struct MouseSequence {
+  const char* what;
+  std::string bytes;
+  std::vector<MouseReport> reports;
+  std::vector<uint16_t> keys = {};
+};
+
+MouseReport Press(uint8_t button, int column, int row) { return {MouseReport::Press, button, 0, column, row}; }
+MouseReport Release(uint8_t button, int column, int row) { return {MouseReport::Release, button, 0, column, row}; }
+MouseReport Motion(int column, int row) { return {MouseReport::Motion, 0, 0, column, row}; }
+MouseReport Wheel(int8_t notches, int column, int row) { return {MouseReport::Wheel, 0, notches, column, row}; }
+
+class MouseSequences : public testing::TestWithParam<MouseSequence> {};
+
+TEST_P(MouseSequences, GiveTheMouseReports) {
+  const MouseSequence& m = GetParam();
+  KeyDecoder d(50);
+  d.Feed(m.bytes, 0);
+  d.Tick(1000);
+  EXPECT_EQ(d.TakeMouse(), m.reports) << m.what;
+  EXPECT_EQ(d.TakeKeys(), m.keys) << m.what;
+}
+
+// Cells count from 1 in the reports, from 0 in what they give; the buttons
+// go by the driver's numbers (left 0, right 1, middle 2).
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, MouseSequences,
+    testing::Values(
+        MouseSequence{"SGR left press", "\x1b[<0;10;5M", {Press(0, 9, 4)}},
+        MouseSequence{"SGR left release", "\x1b[<0;10;5m", {Release(0, 9, 4)}},
+        MouseSequence{"SGR right press", "\x1b[<2;1;1M", {Press(1, 0, 0)}},
+        MouseSequence{"SGR middle press", "\x1b[<1;3;3M", {Press(2, 2, 2)}},
+        MouseSequence{"SGR drag with the left button", "\x1b[<32;11;5M", {Motion(10, 4)}},
+        MouseSequence{"SGR motion without a button", "\x1b[<35;80;25M", {Motion(79, 24)}},
+        MouseSequence{"SGR wheel up", "\x1b[<64;4;7M", {Wheel(-1, 3, 6)}},
+        MouseSequence{"SGR wheel down", "\x1b[<65;4;7M", {Wheel(1, 3, 6)}},
+        MouseSequence{"SGR wheel sideways", "\x1b[<66;4;7M\x1b[<67;4;7M", {}},
+        MouseSequence{"SGR Shift, Meta and Ctrl with a click", "\x1b[<4;2;2M\x1b[<8;2;2m\x1b[<16;2;2M\x1b[<26;2;2m",
+                      {Press(0, 1, 1), Release(0, 1, 1), Press(0, 1, 1), Release(1, 1, 1)}},
+        MouseSequence{"SGR Ctrl with the wheel", "\x1b[<81;5;5M", {Wheel(1, 4, 4)}},
+        MouseSequence{"SGR extra buttons", "\x1b[<128;2;2M\x1b[<129;2;2m", {}},
+        MouseSequence{"SGR beyond 223 columns", "\x1b[<0;300;100M", {Press(0, 299, 99)}},
+        MouseSequence{"SGR without a cell", "\x1b[<0;0;5M\x1b[<0;5M\x1b[<0;5;5;5M", {}},
+        MouseSequence{"SGR between keys", "a\x1b[<0;1;1Mb\x1b[<0;1;1m", {Press(0, 0, 0), Release(0, 0, 0)},
+                      {0x1E61, 0x3062}},
+        MouseSequence{"X10 press and release", "\x1b[M !!\x1b[M#!!", {Press(0, 0, 0), Release(0, 0, 0)}},
+        MouseSequence{"X10 release of two buttons", "\x1b[M\"+,\x1b[M +,\x1b[M#+,",
+                      {Press(1, 10, 11), Press(0, 10, 11), Release(0, 10, 11), Release(1, 10, 11)}},
+        MouseSequence{"X10 wheel and motion", "\x1b[M`%&\x1b[MC%&", {Wheel(-1, 4, 5), Motion(4, 5)}},
+        MouseSequence{"X10 outside 223 columns", std::string("\x1b[M \x00!", 6), {}}));
+
 }  // namespace

@@ -42,12 +42,25 @@ std::unique_ptr<TerminalChild> Started(WayOut way) {
   return child;
 }
 
-// What a terminal shows after the child's whole output.
+// A terminal taken over: the alternate screen, and the mouse reporting every
+// motion in the SGR form.
+void ExpectTakenOver(const std::string& output) {
+  host::test::EmulatedTerminal term(80, 25);
+  term.Write(output);
+  EXPECT_TRUE(term.AltScreen());
+  EXPECT_EQ(term.MouseReporting(), VTERM_PROP_MOUSE_MOVE);
+  EXPECT_NE(output.find("\x1b[?1006h"), std::string::npos);
+}
+
+// What a terminal shows after the child's whole output: the mouse reports
+// nothing and no longer in the SGR form.
 void ExpectScreenGivenBack(const std::string& output) {
   host::test::EmulatedTerminal term(80, 25);
   term.Write(output);
   EXPECT_FALSE(term.AltScreen());
   EXPECT_TRUE(term.CursorVisible());
+  EXPECT_EQ(term.MouseReporting(), VTERM_PROP_MOUSE_NONE);
+  EXPECT_GT(output.rfind("\x1b[?1006l"), output.rfind("\x1b[?1006h"));
 }
 
 class RestoredAfterSignal : public testing::TestWithParam<int> {};
@@ -56,6 +69,7 @@ TEST_P(RestoredAfterSignal, ModesAndScreenComeBack) {
   const auto started = Started(WayOut::Pause);
   TerminalChild& child = *started;
   EXPECT_TRUE(child.Raw());
+  ExpectTakenOver(child.Output());
   ::kill(child.Pid(), GetParam());
   child.Wait();
   EXPECT_TRUE(child.Cooked());
@@ -81,6 +95,7 @@ TEST(TerminalRestore, OnAnExitFromAnywhereAndOnTheWayOutOfScope) {
 TEST(TerminalRestore, AStopGivesTheTerminalBackAndAContinueTakesItAgain) {
   const auto started = Started(WayOut::Pause);
   TerminalChild& child = *started;
+  ExpectTakenOver(child.Output());
   ::kill(child.Pid(), SIGTSTP);
   ASSERT_TRUE(WIFSTOPPED(child.Wait(WUNTRACED)));
   EXPECT_TRUE(child.Cooked());

@@ -58,6 +58,8 @@ class EmulatedTerminal {
   std::string TakeAnswers() { return std::exchange(answers_, {}); }
   bool CursorVisible() const { return cursorVisible_; }
   bool AltScreen() const { return altScreen_; }
+  // What the mouse reports: VTERM_PROP_MOUSE_NONE, _CLICK, _DRAG or _MOVE.
+  int MouseReporting() const { return mouse_; }
 
  private:
   static void OnOutput(const char* bytes, size_t length, void* user) {
@@ -67,6 +69,7 @@ class EmulatedTerminal {
     auto* self = static_cast<EmulatedTerminal*>(user);
     if (prop == VTERM_PROP_CURSORVISIBLE) self->cursorVisible_ = value->boolean;
     if (prop == VTERM_PROP_ALTSCREEN) self->altScreen_ = value->boolean;
+    if (prop == VTERM_PROP_MOUSE) self->mouse_ = value->number;
     return 1;
   }
 
@@ -74,6 +77,7 @@ class EmulatedTerminal {
   VTermScreen* screen_;
   VTermScreenCallbacks callbacks_{};
   bool cursorVisible_ = true, altScreen_ = false;
+  int mouse_ = VTERM_PROP_MOUSE_NONE;
   std::string answers_;
 };
 

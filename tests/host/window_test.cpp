@@ -11,6 +11,7 @@
 #include "host/window/tones.h"
 #include "platform/farmem.h"
 #include "platform/keyboard.h"
+#include "platform/mouse.h"
 #include "support/test_pc.h"
 
 namespace {
@@ -208,6 +209,84 @@ TEST_F(Window, KeyEventsBecomeBiosKeyWords) {
     if (c.word) {
       EXPECT_EQ(platform::ReadKey(), *c.word) << e.key.keysym.sym;
     }
+  }
+}
+
+SDL_Event Button(Uint32 type, uint8_t button, int x, int y) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.button = button;
+  e.button.x = x;
+  e.button.y = y;
+  return e;
+}
+
+SDL_Event Wheel(int away, int x, int y, bool flipped = false) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.y = away;
+  e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+  e.wheel.mouseX = x;
+  e.wheel.mouseY = y;
+  return e;
+}
+
+platform::Regs Int33(uint16_t ax, uint16_t bx = 0) {
+  platform::Regs r;
+  r.ax = ax;
+  r.bx = bx;
+  platform::Int33(r);
+  return r;
+}
+
+// The window's mouse on the PC's screen, which fills the largest 4:3 area:
+// from column 93 to 625 of a 720x400 window, twice that at 1440x800, the
+// black bars beside it outside. Beside a picture a press counts at the
+// picture's edge.
+TEST_F(Window, MouseEventsReachTheDriverScaledToTheTextCells) {
+  struct Case {
+    int width, height;
+    std::vector<SDL_Event> events;
+    uint16_t leftPresses, leftReleases, rightPresses;
+    uint16_t x, y;  // the pointer after the events
+    uint8_t wheel;
+    uint8_t mode = 0x03;
+  };
+  const Case cases[] = {
+      {720, 400, {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 363, 207), Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 363, 207)},
+       1, 1, 0, 320, 96, 0},
+      {720, 400,
+       {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 620, 399), Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 620, 399),
+        Wheel(2, 100, 0)},
+       0, 0, 1, 8, 0, 0xFE},
+      {720, 400, {Wheel(1, 100, 10, true), Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1, 100, 10)}, 0, 0, 0, 8, 0, 0x01},
+      {1440, 800, {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 727, 414), Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 727, 414)},
+       1, 1, 0, 320, 96, 0},
+      {1000, 400,
+       {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 243, 20), Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 100, 20),
+        Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 30), Wheel(1, 900, 30)},
+       1, 1, 0, 8, 8, 0},
+      {1000, 400, {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 399)}, 1, 0, 0, 0, 478, 0, 0x12},
+  };
+  for (const Case& c : cases) {
+    machine_.Bios(c.mode);
+    Open(c.width, c.height);
+    Int33(0x0000);
+    Int33(0x0011);
+    for (const SDL_Event& event : c.events) {
+      SDL_Event e = event;
+      SDL_PushEvent(&e);
+    }
+    EXPECT_FALSE(platform::KeyPressed());
+    EXPECT_EQ(Int33(0x0005, 0).bx, c.leftPresses) << c.width;
+    EXPECT_EQ(Int33(0x0006, 0).bx, c.leftReleases) << c.width;
+    EXPECT_EQ(Int33(0x0005, 1).bx, c.rightPresses) << c.width;
+    const platform::Regs state = Int33(0x0003);
+    EXPECT_EQ(state.cx, c.x) << c.width;
+    EXPECT_EQ(state.dx, c.y) << c.width;
+    EXPECT_EQ(state.bh(), c.wheel) << c.width;
+    machine_->SetHost(nullptr);
+    window_.reset();
   }
 }
 

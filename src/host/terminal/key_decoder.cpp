@@ -159,9 +159,38 @@ std::optional<uint64_t> KeyDecoder::Deadline() const {
 }
 
 std::vector<uint16_t> KeyDecoder::TakeKeys() { return std::exchange(keys_, {}); }
+std::vector<MouseReport> KeyDecoder::TakeMouse() { return std::exchange(mouse_, {}); }
 
 void KeyDecoder::Emit(uint16_t word) {
   if (word != 0) keys_.push_back(word);
+}
+
+// A report's button code: the button in bits 0-1 (0 left, 1 middle,
+// 2 right, 3 none), Shift, Meta and Ctrl in bits 2-4 (not used), motion in
+// bit 5, the wheel in bit 6 (0 up, 1 down, 2 and 3 sideways), the extra
+// buttons in bit 7 (not used). The cell counts from 1. The X10 form says
+// "released" with button 3, without saying which.
+void KeyDecoder::EmitMouse(int code, int column, int row, bool release) {
+  static constexpr std::array<uint8_t, 3> kDriverButton = {0, 2, 1};
+  if (column < 1 || row < 1 || (code & 128)) return;
+  MouseReport report{MouseReport::Motion, 0, 0, column - 1, row - 1};
+  const int button = code & 3;
+  if (code & 64) {
+    if (release || button > 1) return;
+    report.kind = MouseReport::Wheel;
+    report.notches = int8_t(button == 0 ? -1 : 1);
+  } else if (!(code & 32) && button < 3) {
+    report.kind = release ? MouseReport::Release : MouseReport::Press;
+    report.button = kDriverButton[size_t(button)];
+    buttonsDown_ = uint8_t(release ? buttonsDown_ & ~(1 << report.button) : buttonsDown_ | 1 << report.button);
+  } else if (!(code & 32) && release) {
+    for (uint8_t b = 0; b < kDriverButton.size(); ++b) {
+      if (buttonsDown_ & (1 << b)) mouse_.push_back({MouseReport::Release, b, 0, column - 1, row - 1});
+    }
+    buttonsDown_ = 0;
+    return;
+  }
+  mouse_.push_back(report);
 }
 
 void KeyDecoder::Decode(bool final) {
@@ -257,6 +286,12 @@ size_t KeyDecoder::DecodeCsi(std::string_view s, bool final) {
     if (s[3] >= 'A' && s[3] <= 'E') Emit(BiosKeyWord(kLinuxF[size_t(s[3] - 'A')], 0));
     return 4;
   }
+  if (s[2] == 'M') {  // an X10 mouse report: Esc [ M, then code, column and row, each plus 32
+    if (s.size() < 6) return incomplete();
+    const int code = uint8_t(s[3]) - 32;
+    EmitMouse(code, uint8_t(s[4]) - 32, uint8_t(s[5]) - 32, code >= 0 && (code & 3) == 3);
+    return 6;
+  }
   size_t i = 2;
   while (i < s.size() && s[i] >= 0x30 && s[i] <= 0x3F) ++i;
   const size_t paramsEnd = i;
@@ -269,7 +304,9 @@ size_t KeyDecoder::DecodeCsi(std::string_view s, bool final) {
   const char prefix = params.empty() ? 0 : params[0];
   if (prefix == '?' || prefix == '>' || prefix == '<' || prefix == '=') {
     const Params p = ParseParams(params.substr(1));
-    if (prefix == '?' && finalByte == 'c') {
+    if (prefix == '<' && (finalByte == 'M' || finalByte == 'm') && p.size() == 3) {
+      EmitMouse(p[0][0], p[1][0], p[2][0], finalByte == 'm');  // SGR: Esc [ < code ; column ; row M (m released)
+    } else if (prefix == '?' && finalByte == 'c') {
       replies_.deviceAttributes = true;
       for (const auto& field : p) replies_.sixel |= field[0] == 4;
     } else if (prefix == '?' && finalByte == 'u') {

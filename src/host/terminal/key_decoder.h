@@ -1,7 +1,8 @@
 // Terminal input to BIOS key words: xterm, kitty (its keyboard protocol
 // included), tmux and Linux console sequences, Alt as an Esc prefix or as
 // xterm's 8-bit meta, UTF-8 text through code page 437, and the terminal's
-// answers to our queries.
+// answers to our queries; mouse reports (SGR, mode 1006, and the older X10
+// form) to mouse events.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -25,6 +26,17 @@ struct TerminalReplies {
   bool operator==(const TerminalReplies&) const = default;
 };
 
+// What the mouse did: a button went down or up, the pointer moved, or the
+// wheel turned a notch, at a cell of the terminal (from 0).
+struct MouseReport {
+  enum Kind : uint8_t { Press, Release, Motion, Wheel };
+  Kind kind = Motion;
+  uint8_t button = 0;  // Press, Release: 0 left, 1 right, 2 middle
+  int8_t notches = 0;  // Wheel: -1 away from the user, 1 towards
+  int column = 0, row = 0;
+  bool operator==(const MouseReport&) const = default;
+};
+
 // The direct colour that the colour query sets and asks back.
 inline constexpr std::array<int, 3> kProbeColour = {10, 20, 30};
 
@@ -40,6 +52,7 @@ class KeyDecoder {
   std::optional<uint64_t> Deadline() const;
 
   std::vector<uint16_t> TakeKeys();
+  std::vector<MouseReport> TakeMouse();
   const TerminalReplies& Replies() const { return replies_; }
 
  private:
@@ -50,11 +63,14 @@ class KeyDecoder {
   void ReadDeviceControl(std::string_view body);
   size_t DecodeText(std::string_view s, bool alt, bool final);
   void Emit(uint16_t word);
+  void EmitMouse(int code, int column, int row, bool release);
 
   uint32_t escapeMs_;
   std::string pending_;
   uint64_t pendingSince_ = 0;
   std::vector<uint16_t> keys_;
+  std::vector<MouseReport> mouse_;
+  uint8_t buttonsDown_ = 0;  // reported down, for the X10 form's release
   TerminalReplies replies_;
 };
 

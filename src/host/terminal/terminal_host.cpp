@@ -23,9 +23,14 @@ constexpr uint32_t kDefaultEscapeMs = 50;
 constexpr int kProbeWaitMs = 500;
 constexpr uint64_t kTextIntervalMs = 20, kPictureIntervalMs = 150;
 
-constexpr const char* kEnter = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[2J";
+// The mouse reports presses, releases and every motion (1000, 1002, 1003:
+// a terminal without the later modes keeps the earlier), in the SGR form
+// (1006).
+constexpr const char* kEnter =
+    "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[2J\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 // Cleared before the alternate screen is left, for terminals that have none.
-constexpr const char* kLeave = "\x1b[0m\x1b[2J\x1b[H\x1b[?7h\x1b[?25h\x1b[?1049l";
+constexpr const char* kLeave =
+    "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[2J\x1b[H\x1b[?7h\x1b[?25h\x1b[?1049l";
 
 uint64_t NowMs() {
   return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -62,6 +67,7 @@ struct TerminalHost::Impl {
   void ReadGeometry();
   void ReadInput(int timeoutMs, bool wake);
   void Drain(pc::Pc& pc, int timeoutMs);
+  void DeliverMouse(pc::Pc& pc, const std::vector<MouseReport>& reports) const;
   int WaitMs() const;
   void Present(pc::Pc& pc, bool atOnce);
   bool Fits() const;
@@ -138,6 +144,31 @@ void TerminalHost::Impl::Drain(pc::Pc& pc, int timeoutMs) {
   // only the keys that leave are taken.
   for (const uint16_t key : decoder.TakeKeys())
     if (Fits() || key == BiosKeyWord(PcKey::Esc, 0) || key == BiosKeyWord(PcKey::Character, Ctrl, 'c')) pc.PushKey(key);
+  DeliverMouse(pc, decoder.TakeMouse());
+}
+
+// The mouse on the PC's screen as the terminal shows it: the text screen's
+// cells where it is centred, the whole terminal over a picture. Outside the
+// screen, and while it does not fit, only a release counts, so that no
+// button stays down.
+void TerminalHost::Impl::DeliverMouse(pc::Pc& pc, const std::vector<MouseReport>& reports) const {
+  if (reports.empty()) return;
+  const pc::TextScreen screen = pc.Text();
+  const bool inText = screen.columns > 0;
+  const int columns = inText ? screen.columns : geometry.columns, rows = inText ? screen.rows : geometry.rows;
+  const ScreenOrigin origin = inText ? CentredOrigin(columns, rows, geometry.columns, geometry.rows) : ScreenOrigin{0, 0};
+  for (const MouseReport& report : reports) {
+    const int column = report.column - origin.left, row = report.row - origin.top;
+    const bool inside = Fits() && column >= 0 && column < columns && row >= 0 && row < rows;
+    if (!inside && report.kind != MouseReport::Release) continue;
+    if (inside) pc.MouseMoved(column, columns, row, rows);
+    switch (report.kind) {
+      case MouseReport::Press: pc.MouseButton(report.button, true); break;
+      case MouseReport::Release: pc.MouseButton(report.button, false); break;
+      case MouseReport::Wheel: pc.MouseWheel(report.notches); break;
+      case MouseReport::Motion: break;
+    }
+  }
 }
 
 // How long a blocking wait may sleep: until a lone Esc is due, else until

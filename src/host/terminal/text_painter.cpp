@@ -112,9 +112,13 @@ void TextPainter::AppendStyle(std::string& out, const Style& style) const {
   out += 'm';
 }
 
+ScreenOrigin CentredOrigin(int screenColumns, int screenRows, int columns, int rows) {
+  return {std::max(0, (columns - screenColumns) / 2), std::max(0, (rows - screenRows) / 2)};
+}
+
 std::string TextPainter::Paint(const pc::TextScreen& screen, int columns, int rows, bool monochrome) {
   std::string out;
-  const int left = std::max(0, (columns - screen.columns) / 2), top = std::max(0, (rows - screen.rows) / 2);
+  const auto [left, top] = CentredOrigin(screen.columns, screen.rows, columns, rows);
   const bool fresh = shown_.size() != screen.cells.size() || shownColumns_ != screen.columns ||
                      shownRows_ != screen.rows || shownLeft_ != left || shownTop_ != top ||
                      shownMonochrome_ != monochrome || shownBlink_ != screen.blinkEnabled;

@@ -16,6 +16,14 @@ enum class ColourDepth { Sixteen, Palette256, TrueColour };
 // fills erased cells with the current background, as most do).
 std::string ClearToBlack(ColourDepth depth);
 
+// Where a PC screen of screenColumns x screenRows begins in a terminal of
+// columns x rows (0-based column and row): centred, or at the top left of a
+// terminal too small for it.
+struct ScreenOrigin {
+  int left, top;
+};
+ScreenOrigin CentredOrigin(int screenColumns, int screenRows, int columns, int rows);
+
 class TextPainter {
  public:
   explicit TextPainter(ColourDepth depth) : depth_(depth) {}

@@ -100,6 +100,17 @@ std::string SoundDrivers() {
   return drivers;
 }
 
+// The mouse driver's number of an SDL button (0 left, 1 right, 2 middle), -1
+// for the others.
+int DriverButton(uint8_t button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    default: return -1;
+  }
+}
+
 // The largest rectangle of the given aspect centred in an area.
 SDL_Rect Fit(int areaWidth, int areaHeight, int aspectWidth, int aspectHeight) {
   int w = areaWidth, h = int(int64_t(areaWidth) * aspectHeight / aspectWidth);
@@ -129,7 +140,9 @@ struct WindowHost::Impl {
   ~Impl();
   void OpenSound();
   void Upload(const pc::Frame& frame);
+  SDL_Rect Target() const;
   void Compose() const;
+  void MouseAt(pc::Pc& pc, int x, int y, bool& inside) const;
   void Present(pc::Pc& pc);
   void Handle(const SDL_Event& event, pc::Pc& pc);
   void HandleEvents(pc::Pc& pc, int waitMs);
@@ -180,15 +193,36 @@ void WindowHost::Impl::Upload(const pc::Frame& frame) {
 // taller. Pixels are scaled to the nearest: the screens are text and few
 // colours, often dithered, which a smooth filter would blur and mix into
 // colours that the PC never showed.
+SDL_Rect WindowHost::Impl::Target() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer, &w, &h);
+  return Fit(w, h, 4, 3);
+}
+
 void WindowHost::Impl::Compose() const {
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
   if (!texture) return;
   SDL_RenderSetViewport(renderer, nullptr);  // the whole output, as it is now
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer, &w, &h);
-  const SDL_Rect target = Fit(w, h, 4, 3);
+  const SDL_Rect target = Target();
   SDL_RenderCopy(renderer, texture, nullptr, &target);
+}
+
+// A position in the window's own units (which a high-density display makes
+// fewer than its pixels) on the PC's screen as the window shows it. Outside
+// a text screen it is nothing; beside a picture, which the bars of a wider
+// or taller window frame, it is the picture's nearest edge.
+void WindowHost::Impl::MouseAt(pc::Pc& pc, int x, int y, bool& inside) const {
+  int windowWidth = 0, windowHeight = 0, outputWidth = 0, outputHeight = 0;
+  SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+  SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
+  if (windowWidth > 0 && windowHeight > 0) {
+    x = int(int64_t(x) * outputWidth / windowWidth);
+    y = int(int64_t(y) * outputHeight / windowHeight);
+  }
+  const SDL_Rect target = Target();
+  inside = !pc.InTextMode() || (x >= target.x && x < target.x + target.w && y >= target.y && y < target.y + target.h);
+  if (inside) pc.MouseMoved(x - target.x, target.w, y - target.y, target.h);
 }
 
 void WindowHost::Impl::Present(pc::Pc& pc) {
@@ -240,6 +274,28 @@ void WindowHost::Impl::Handle(const SDL_Event& event, pc::Pc& pc) {
         break;
       }
       if (const uint16_t word = KeyPressWord(k)) pc.PushKey(word);
+      break;
+    }
+    case SDL_MOUSEMOTION: {
+      bool inside = false;
+      MouseAt(pc, event.motion.x, event.motion.y, inside);
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      // A press counts on the PC's screen only; a release anywhere, so that no button stays down.
+      const int button = DriverButton(event.button.button);
+      bool inside = false;
+      MouseAt(pc, event.button.x, event.button.y, inside);
+      const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+      if (button >= 0 && (inside || !down)) pc.MouseButton(button, down);
+      break;
+    }
+    case SDL_MOUSEWHEEL: {
+      bool inside = false;
+      MouseAt(pc, event.wheel.mouseX, event.wheel.mouseY, inside);
+      const int away = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+      if (inside && away != 0) pc.MouseWheel(-away);
       break;
     }
     case SDL_TEXTINPUT:
