@@ -229,9 +229,8 @@ uint8_t PickList::MouseCommand(uint16_t key) {
   }
   if (key != LeftButtonKey) return CmdNone;
   if (n != 0) {
-    if (Mouse.DoubleClick && n == current_) return commands_->Lookup({EnterKey});
     SetCurrent(n);
-    return CmdNone;
+    return Mouse.DoubleClick ? commands_->Lookup({EnterKey}) : uint8_t(CmdNone);
   }
   if (scrollBar_ && Mouse.Column == right_ + 1 && Mouse.Row >= top_ && Mouse.Row <= bottom_) {
     return ScrollBarCommand(Mouse.Row);

@@ -154,6 +154,35 @@ INSTANTIATE_TEST_SUITE_P(
         MouseCase{"a click outside the list without a procedure", 12, 5, "click:20,5 click:5,10 T", 5,
                   "............"}));
 
+// A host whose first idle call brings a whole double click at once, as a
+// terminal's one read may; every later wait gets 'T'.
+class DoubleClickAtOnce : public pc::Host {
+ public:
+  void Pump(pc::Pc& pc, pc::WaitKind kind, uint32_t) override {
+    if (pc.HasKey() || kind == pc::WaitKind::Poll || kind == pc::WaitKind::Delay) return;
+    if (clicked_) return pc.PushKey('T');
+    clicked_ = true;
+    pc.MouseMoved(18, 80, 6, 25);  // row 7, column 19: item 5
+    for (int i = 0; i < 2; ++i) {
+      pc.MouseButton(0, true);
+      pc.MouseButton(0, false);
+    }
+  }
+
+ private:
+  bool clicked_ = false;
+};
+
+TEST_F(PickListTest, ADoubleClickThatComesInOneGoHighlightsAndSelects) {
+  list_.Fill(12);
+  DoubleClickAtOnce host;
+  pc_.SetHost(&host);
+  list_.Process();
+  pc_.SetHost(nullptr);
+  EXPECT_EQ(list_.GetLastCommand(), CmdSelect);
+  EXPECT_EQ(list_.Current(), 5);
+}
+
 TEST_F(PickListTest, TheScrollBarsTrackPagesTowardsTheClick) {
   list_.SetWindow(11, 6, 31, 12);  // 7 rows: the track on rows 7 to 11
   list_.Fill(60);
