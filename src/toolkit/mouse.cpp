@@ -1,9 +1,12 @@
 #include "toolkit/mouse.h"
 
+#include <algorithm>
+
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/multiplex.h"
 #include "platform/timer.h"
+#include "toolkit/screen.h"
 
 namespace toolkit {
 
@@ -11,7 +14,10 @@ MouseStateRecord Mouse;
 
 namespace {
 
+// The driver's virtual pixels per cell: 8 down, 8 across 80 columns, at
+// least 640 across the screen.
 constexpr int CellPixels = 8;
+constexpr int LeastWidth = 640;
 constexpr uint16_t DriverInstalled = 0xFFFF;
 constexpr uint16_t WheelSignature = 0x574D;
 
@@ -37,7 +43,7 @@ uint32_t ClockTicks() {
 
 void SetCell(uint16_t x, uint16_t y) {
   Mouse.Row = uint8_t(y / CellPixels + 1);
-  Mouse.Column = uint8_t(x / CellPixels + 1);
+  Mouse.Column = uint8_t(x / std::max(CellPixels, LeastWidth / std::max<int>(Screen.Columns, 1)) + 1);
 }
 
 // A second left press on the first one's cell in time; a third press starts

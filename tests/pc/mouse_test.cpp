@@ -50,6 +50,7 @@ TEST(MouseDriver, ResetReportsTwoButtonsAndCentresThePointerOnACell) {
   struct Case { const char* adapter; uint16_t mode; Position centre; };
   const Case cases[] = {
       {"vga", 0x03, {320, 96}},   // 80x25 text: 640x200, row 12 at 96
+      {"vga", 0x01, {320, 96}},   // 40x25 text: 640x200 too, cells 16 wide
       {"vga", 0x13, {320, 100}},  // 320x200 counted 640 across
       {"vga", 0x12, {320, 240}},
       {"mda", 0x07, {320, 96}},
@@ -74,6 +75,8 @@ TEST(MouseDriver, HostPositionsBecomeVirtualPixelsOfTheMode) {
       {0x03, -4, 80, -1, 25, {0, 0}},
       {0x03, 719, 720, 399, 400, {632, 192}},  // a window's pixels
       {0x03, 367, 720, 207, 400, {320, 96}},   // inside cell (40, 12)
+      {0x01, 39, 40, 24, 25, {624, 192}},
+      {0x01, 21, 40, 3, 25, {336, 24}},
       {0x13, 160, 320, 100, 200, {320, 100}},
       {0x12, 639, 640, 479, 480, {639, 479}},
   };
@@ -217,6 +220,18 @@ TEST(MouseDriver, TextCursorOnTheMonochromeScreenAndNotInGraphicsModes) {
   const uint64_t before = vga->VideoChanges();
   vga->MouseMoved(100, 640, 100, 480);
   EXPECT_EQ(vga->VideoChanges(), before) << "graphics modes get no text cursor";
+}
+
+TEST(MouseDriver, TextCursorOnFortyColumnTextTakesItsCell) {
+  testsupport::TestPc machine;
+  machine.Bios(0x0001);
+  const uint16_t at = uint16_t((3 * 40 + 21) * 2);
+  platform::WriteFar(0xB800, at, 'A');
+  platform::WriteFar(0xB800, uint16_t(at + 1), 0x1B);
+  Mouse(0x0000);
+  Mouse(0x0001);
+  machine->MouseMoved(21, 40, 3, 25);
+  EXPECT_EQ(platform::ReadFar(0xB800, uint16_t(at + 1)), uint8_t(Inverted(0x1B41) >> 8));
 }
 
 TEST(MouseDriver, ModeSetForgetsTheCellUnderTheCursor) {

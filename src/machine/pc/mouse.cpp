@@ -8,29 +8,33 @@ namespace pc {
 
 namespace {
 
-constexpr uint16_t DriverInstalled = 0xFFFF;
-constexpr uint16_t TwoButtons = 2;
-constexpr uint16_t WheelSignature = 0x574D;  // "WM"
-constexpr int CellPixels = 8;
+constexpr uint16_t kDriverInstalled = 0xFFFF;
+constexpr uint16_t kTwoButtons = 2;
+constexpr uint16_t kWheelSignature = 0x574D;  // "WM"
+constexpr int kCellPixels = 8;
+constexpr int kLeastWidth = 640;
 
-// The screen as the driver counts it.
+// The screen as the driver counts it: every mode at least 640 across, so
+// that 40-column text has cells 16 wide and 320-pixel graphics modes count
+// each pixel twice; 80-column text has cells of 8x8.
 struct VirtualScreen {
   int width, height;
   bool text;
+  int cellWidth;  // text modes
 };
 
-// Text modes are 8x8 virtual pixels per cell; 320-pixel graphics modes count
-// each pixel twice across, so that every mode is at least 640 wide.
 VirtualScreen Virtual(const Pc::State& s) {
   const ModeInfo& mode = s.adapter->Mode();
-  if (mode.layout == Layout::Text) return {mode.width * CellPixels, mode.height * CellPixels, true};
-  return {std::max<int>(mode.width, 640), mode.height, false};
+  if (mode.layout != Layout::Text) return {std::max<int>(mode.width, kLeastWidth), mode.height, false, 1};
+  const int cellWidth = std::max(kCellPixels, kLeastWidth / std::max<int>(mode.width, 1));
+  return {mode.width * cellWidth, mode.height * kCellPixels, true, cellWidth};
 }
 
 // The text memory address of the cell at a virtual position, on the active page.
-uint32_t CellAddress(const Pc::State& s, int x, int y) {
+uint32_t CellAddress(const Pc::State& s, const VirtualScreen& screen, int x, int y) {
   const uint32_t segment = s.Bda8(0x49) == 0x07 ? 0xB000 : 0xB800;
-  const uint16_t offset = uint16_t(s.Bda16(0x4E) + ((y / CellPixels) * s.Bda16(0x4A) + x / CellPixels) * 2);
+  const uint16_t offset =
+      uint16_t(s.Bda16(0x4E) + ((y / kCellPixels) * s.Bda16(0x4A) + x / screen.cellWidth) * 2);
   return segment * 16 + offset;
 }
 
@@ -49,7 +53,7 @@ void Draw(Pc::State& s) {
   MouseDriver& m = s.mouse;
   const VirtualScreen screen = Virtual(s);
   if (m.hides > 0 || !m.placed || !screen.text || m.x >= screen.width || m.y >= screen.height) return;
-  const uint32_t at = CellAddress(s, m.x, m.y);
+  const uint32_t at = CellAddress(s, screen, m.x, m.y);
   m.savedCharacter = s.Read(at);
   m.savedAttribute = s.Read(at + 1);
   const uint16_t cell = uint16_t(((m.savedCharacter | m.savedAttribute << 8) & m.screenMask) ^ m.cursorMask);
@@ -72,8 +76,8 @@ Point Clipped(const Pc::State& s, int x, int y) {
   x = std::min(std::clamp(x, int(m.minX), int(m.maxX)), screen.width - 1);
   y = std::min(std::clamp(y, int(m.minY), int(m.maxY)), screen.height - 1);
   if (screen.text) {
-    x -= x % CellPixels;
-    y -= y % CellPixels;
+    x -= x % screen.cellWidth;
+    y -= y % kCellPixels;
   }
   return {x, y};
 }
@@ -147,8 +151,8 @@ void MouseService(Pc::State& s, platform::Regs& r) {
   switch (r.ax) {
     case 0x0000:
       Reset(s);
-      r.ax = DriverInstalled;
-      r.bx = TwoButtons;
+      r.ax = kDriverInstalled;
+      r.bx = kTwoButtons;
       break;
     case 0x0001:
       if (m.hides > 0 && --m.hides == 0) Draw(s);
@@ -176,7 +180,7 @@ void MouseService(Pc::State& s, platform::Regs& r) {
       break;
     case 0x0011:
       m.wheelAsked = true;
-      r.ax = WheelSignature;
+      r.ax = kWheelSignature;
       r.bx = 0;
       r.cx = 1;
       break;
