@@ -17,6 +17,7 @@
 #include "display/display.h"
 #include "gif_encoder.h"
 #include "platform/dos.h"
+#include "platform/keyboard.h"
 #include "machine/pc/pc.h"
 #include "support/viewer_pc.h"
 #include "viewer/viewer.h"
@@ -60,6 +61,7 @@ void BM_ViewGif(benchmark::State& state, const char* adapter, uint16_t chipset, 
     if (!viewer::ViewGifFile(file)) state.SkipWithError("the view failed");
     state.PauseTiming();
     display::LeaveGraphicsMode();
+    while (platform::KeyPressed()) platform::ReadKey();  // the key that stopped an animation
     state.ResumeTiming();
   }
   if (display::ChipsetId != chipset) state.SkipWithError("the board was not detected as its chipset");

@@ -166,10 +166,22 @@ void PlaceFrame(const FrameRecord& frame) {
 
 // ---- The scan ------------------------------------------------------------------
 
-void PassOverSubBlocks() {
-  SubBlock block;
-  while (ReadSubBlock(block)) {
+// Passes over count bytes of the file, in bulk where the byte source holds them.
+void PassOver(uint32_t count) {
+  SubBlock scratch;
+  while (count > 0) {
+    const uint16_t wanted = uint16_t(std::min<uint32_t>(count, scratch.size()));
+    uint16_t got = HeldBytes ? HeldBytes(scratch.data(), wanted) : 0;
+    if (got == 0) {
+      ByteSource();
+      got = 1;
+    }
+    count -= got;
   }
+}
+
+void PassOverSubBlocks() {
+  for (uint8_t length = ByteSource(); length != 0; length = ByteSource()) PassOver(length);
 }
 
 // One image of the scan: its control, rectangle and colours; its data passed over.
@@ -216,7 +228,7 @@ void ScanAnimation() {
 // the start again for an earlier frame.
 void GoToFrame(const FrameRecord& frame) {
   if (GifFilePosition() > frame.Position) RewindGifFile(frame.Position);
-  while (GifFilePosition() < frame.Position) ByteSource();
+  PassOver(frame.Position - GifFilePosition());
 }
 
 // ---- Playing ---------------------------------------------------------------------
