@@ -129,6 +129,7 @@ std::vector<KeyName> BuildNamedKeys() {
   }
   keys.push_back({"Ctrl-PgUp", BiosKeyWord(PcKey::PgUp, Ctrl)});
   keys.push_back({"Ctrl-PgDn", BiosKeyWord(PcKey::PgDn, Ctrl)});
+  keys.push_back({"Ctrl-Break", 0x0000});  // the BIOS leaves no character and no scan code
   return keys;
 }
 

@@ -46,7 +46,7 @@ struct KeyName {
 };
 
 // Every named key: Enter Esc Space Tab Backspace, the cursor block, F1 to F12,
-// Ctrl-A to Ctrl-Z, Alt-A to Alt-Z, Ctrl-PgUp and Ctrl-PgDn.
+// Ctrl-A to Ctrl-Z, Alt-A to Alt-Z, Ctrl-PgUp, Ctrl-PgDn and Ctrl-Break.
 std::span<const KeyName> NamedKeys();
 
 // The key word of a typed character (20h to 7Eh, US layout, Shift where the

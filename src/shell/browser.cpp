@@ -7,6 +7,7 @@
 #include "toolkit/screen.h"
 #include "shell/commands.h"
 #include "shell/startup.h"
+#include "shell/status.h"
 
 namespace shell {
 
@@ -92,6 +93,10 @@ void ReadCurrentDirectory() {
   toolkit::WriteString(25, 28, 0x8E, "<< Reading Directory >>");
   DirList->SetMask(GifMask, SearchAttributes);
   toolkit::WriteRepeated(25, 28, 0x0F, ' ', 23);
+  uint16_t error = DirList->GetLastError();
+  if (error == toolkit::TooManyFiles) ShowMessage("Too many files: the first " + std::to_string(DirList->Count()) + " shown");
+  else if (error > toolkit::DosErrorBase && error != toolkit::DosErrorBase + toolkit::DosNoMoreFiles)
+    ShowMessage("Cannot read " + DirList->Directory() + ": " + DosErrorText(uint16_t(error - toolkit::DosErrorBase)));
 }
 
 void TagCurrentEntry(uint8_t command) {
@@ -101,9 +106,22 @@ void TagCurrentEntry(uint8_t command) {
   if (n < DirList->Count()) DirList->FeedCommand(toolkit::CmdDown);
 }
 
+// Going up through ".." highlights the folder just left.
 void EnterDirectory(const std::string& path) {
-  DirList->ChangeDirectory(path);
+  std::string left;
+  if (path.ends_with("\\..")) {
+    std::string_view directory = DirList->Directory();
+    directory.remove_suffix(1);
+    left = directory.substr(directory.find_last_of("\\") + 1);
+  }
+  if (!DirList->ChangeDirectory(path)) return ShowMessage("Cannot open " + path);
   ReadCurrentDirectory();
+  for (uint16_t n = 1; !left.empty() && n <= DirList->Count(); ++n)
+    if (DirList->EntryName(n) == left && (DirList->Entry(n).Attr & dos::Directory)) DirList->SetCurrent(n);
+}
+
+void EnterParent(uint8_t) {
+  if (DirList->Directory().size() > 3) EnterDirectory(DirList->Directory() + "..");
 }
 
 }  // namespace shell

@@ -31,7 +31,10 @@ void ConfigurePathList();
 void ReadCurrentDirectory();
 // The tagging step of CmdTag and CmdToggleTag.
 void TagCurrentEntry(uint8_t command);
-// Makes path the current directory and reads it.
+// Makes path the current directory and reads it; a path ending in ".."
+// highlights the folder it leaves.
 void EnterDirectory(const std::string& path);
+// CmdParent: up one folder, outside a root.
+void EnterParent(uint8_t command);
 
 }  // namespace shell

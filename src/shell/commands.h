@@ -20,13 +20,15 @@ enum Commands : uint8_t {
   CmdSlideShow = 210,
   CmdEnter = 211,
   CmdToggleTag = 212,
+  CmdParent = 213,  // up one folder
 };
 
 // The key map: the directory list's key sequences to command codes.
 extern toolkit::CommandProcessor CommandMap;
 
 // Creates CommandMap on the shipped key table and adds the program's own
-// bindings (letters in both cases, Enter and Space re-bound).
+// bindings (letters in both cases, Enter and Space re-bound, Backspace up one
+// folder, Ctrl-C and Ctrl-Break leaving as Esc does).
 void BuildCommandMap();
 
 }  // namespace shell

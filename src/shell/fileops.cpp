@@ -1,14 +1,19 @@
 #include "shell/fileops.h"
 
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/dos.h"
 #include "platform/keyboard.h"
+#include "toolkit/breaks.h"
+#include "toolkit/errors.h"
 #include "toolkit/filecopy.h"
 #include "toolkit/screen.h"
 #include "toolkit/strings.h"
 #include "shell/browser.h"
 #include "shell/commands.h"
+#include "shell/status.h"
 
 namespace shell {
 
@@ -30,15 +35,35 @@ struct Operation {
   std::string_view verb;
   std::string_view taggedPrompt;
   std::string_view drivePrompt;
+  std::string_view doing;   // the progress of a tagged run: "Copying 3 of 9: A.GIF"
+  std::string_view undone;  // what a failed file was not: "A.GIF not copied: ..."
 };
 
-constexpr Operation Delete{"Delete", "Delete all tagged files (Y/N)?", ""};
-constexpr Operation Copy{"Copy", "Copy all tagged files (Y/N)?", "Copy To Which Drive?"};
-constexpr Operation Move{"Move", "Move all tagged files (Y/N)?", "Move To Which Drive?"};
+constexpr Operation Delete{"Delete", "Delete all tagged files (Y/N)?", "", "Deleting", "not deleted"};
+constexpr Operation Copy{"Copy", "Copy all tagged files (Y/N)?", "Copy To Which Drive?", "Copying", "not copied"};
+constexpr Operation Move{"Move", "Move all tagged files (Y/N)?", "Move To Which Drive?", "Moving", "not moved"};
 
 bool IsMove(uint8_t command) { return command == CmdMove || command == CmdMoveTagged; }
 
 const Operation& CopyOrMove(uint8_t command) { return IsMove(command) ? Move : Copy; }
+
+// What went wrong with one file, in a few words: what it was not, and why.
+struct Failure {
+  std::string_view undone;
+  std::string reason;
+};
+
+std::string CopyFailureReason(uint16_t result) {
+  switch (result) {
+    case toolkit::CopySourceFailed: return "cannot read the file";
+    case toolkit::CopyCreateFailed: return "cannot create the copy";
+    case toolkit::CopyReadFailed: return "read error";
+    case toolkit::CopyWriteFailed: return "disk full or write error";
+    case toolkit::CopyGetTimeFailed:
+    case toolkit::CopySetTimeFailed: return "cannot set the date";
+    default: return "cannot finish the copy";
+  }
+}
 
 // Writes the prompt, waits for a key, erases the prompt, then reads the key.
 uint8_t Ask(std::string_view prompt, size_t eraseWidth) {
@@ -58,6 +83,12 @@ bool ConfirmCurrent(const Operation& operation) {
   return Confirm(std::string(operation.verb) + " '" + name + "'" + " (Y/N)?", SingleErase);
 }
 
+// A drive the tree could not show: the tree has sounded its tone.
+void ReportDrive(char drive) {
+  std::string letter{drive, ':'};
+  ShowMessage(dos::DriveMapped(drive) ? "Drive " + letter + " cannot be read" : "There is no drive " + letter);
+}
+
 // The drive question and the pick in its tree; false ends the operation.
 // SrcDir is the highlighted entry's directory, which every tagged entry
 // shares.
@@ -66,7 +97,10 @@ bool AskDestination(const Operation& operation) {
   DestDrive = toolkit::UpperChar(static_cast<char>(key));
   if (DestDrive < 'A' || DestDrive > 'Z') return false;
   DestDir = PathList->PickDestination(DestDrive);
-  if (DestDir.empty()) return false;
+  if (DestDir.empty()) {
+    if (PathList->GetLastError() != toolkit::NoError) ReportDrive(DestDrive);
+    return false;
+  }
   DestDir = toolkit::WithBackslash(DestDir);
   SrcDir = toolkit::DirectoryOf(DirList->EntryPath(DirList->Current()));
   return true;
@@ -79,12 +113,70 @@ uint16_t CopyEntry(uint16_t n) {
   return CopyResult;
 }
 
+// One file of an operation; nothing when it was done.
+std::optional<Failure> DeleteEntry(uint16_t n) {
+  if (uint16_t error = dos::DeleteFile(DirList->EntryPath(n))) return Failure{Delete.undone, DosErrorText(error)};
+  return std::nullopt;
+}
+
+// The copy is complete and on the disk when it gives 0; only then does a
+// move take the source away.
+std::optional<Failure> CopyOrMoveEntry(uint16_t n, bool move) {
+  if (CopyEntry(n) != toolkit::CopyDone) return Failure{move ? Move.undone : Copy.undone, CopyFailureReason(CopyResult)};
+  if (!move) return std::nullopt;
+  if (uint16_t error = dos::DeleteFile(DirList->EntryPath(n))) return Failure{"copied but not removed", DosErrorText(error)};
+  return std::nullopt;
+}
+
+void ReportSingle(uint16_t n, const Failure& failure) {
+  ReportFailure(DirList->EntryName(n) + " " + std::string(failure.undone) + ": " + failure.reason);
+}
+
+// The entries a tagged run has done, and whether a break stopped it.
+struct TaggedRun {
+  std::vector<uint16_t> done;
+  bool stopped = false;
+};
+
+uint32_t CountTagged() {
+  uint32_t count = 0;
+  for (uint16_t n = DirList->FirstTagged(); n <= DirList->Count(); n = DirList->NextTagged(n)) ++count;
+  return count;
+}
+
+// Does the operation on every tagged entry in list order, entries staying in
+// the list during the walk, with its progress on the status row. A break
+// stops the walk after the file in hand. Failures are counted and reported
+// after the walk, with the reason of the first.
+template <typename Action>
+TaggedRun RunTagged(const Operation& operation, Action action) {
+  toolkit::BreakWatch watch;
+  const std::string total = std::to_string(CountTagged());
+  TaggedRun run;
+  uint32_t number = 0, failed = 0;
+  std::optional<Failure> first;
+  for (uint16_t n = DirList->FirstTagged(); n <= DirList->Count() && !watch.Pressed(); n = DirList->NextTagged(n)) {
+    ShowStatus(std::string(operation.doing) + " " + std::to_string(++number) + " of " + total + ": " +
+               DirList->EntryName(n));
+    if (std::optional<Failure> failure = action(n)) {
+      if (failed++ == 0) first = std::move(failure);
+    } else {
+      run.done.push_back(n);
+    }
+    platform::KeyPressed();  // the host's turn: the progress shows and a break can come
+  }
+  run.stopped = watch.Pressed();
+  ClearStatus();
+  if (first) ReportFailure(std::to_string(failed) + " of " + total + " " + std::string(first->undone) + ": " + first->reason);
+  return run;
+}
+
 }  // namespace
 
 void DeleteCurrent(uint8_t) {
   uint16_t n = DirList->Current();
   if (!ConfirmCurrent(Delete)) return;
-  dos::DeleteFile(DirList->EntryPath(n));
+  if (std::optional<Failure> failure = DeleteEntry(n)) return ReportSingle(n, *failure);
   DirList->RemoveEntry(n);
 }
 
@@ -92,28 +184,32 @@ void CopyOrMoveCurrent(uint8_t command) {
   const Operation& operation = CopyOrMove(command);
   uint16_t n = DirList->Current();
   if (!ConfirmCurrent(operation) || !AskDestination(operation) || DestDir == SrcDir) return;
-  // The copy is complete and on the disk when it gives 0; only then does a
-  // move take the source away.
-  if (CopyEntry(n) != toolkit::CopyDone || !IsMove(command)) return;
-  dos::DeleteFile(DirList->EntryPath(n));
-  DirList->RemoveEntry(n);
+  if (std::optional<Failure> failure = CopyOrMoveEntry(n, IsMove(command))) return ReportSingle(n, *failure);
+  if (IsMove(command)) DirList->RemoveEntry(n);
 }
 
+// Only the files deleted leave the list: one that stays on the disk keeps
+// its entry and its tag.
 void DeleteTagged(uint8_t) {
   if (!Confirm(Delete.taggedPrompt, Delete.taggedPrompt.size())) return;
-  for (uint16_t n = DirList->FirstTagged(); n <= DirList->Count(); n = DirList->NextTagged(n))
-    dos::DeleteFile(DirList->EntryPath(n));
-  DirList->RemoveTagged();
+  DirList->RemoveEntries(RunTagged(Delete, DeleteEntry).done);
 }
 
+// A move takes out the entries of the files moved; a copy keeps the tags,
+// unless a break stopped it: then the files copied lose theirs, and the rest
+// stay tagged for another run.
 void CopyOrMoveTagged(uint8_t command) {
   const Operation& operation = CopyOrMove(command);
   if (!Confirm(operation.taggedPrompt, operation.taggedPrompt.size()) || !AskDestination(operation) ||
       DestDir == SrcDir)
     return;
-  for (uint16_t n = DirList->FirstTagged(); n <= DirList->Count(); n = DirList->NextTagged(n))
-    if (CopyEntry(n) == toolkit::CopyDone && IsMove(command)) dos::DeleteFile(DirList->EntryPath(n));
-  if (IsMove(command)) DirList->RemoveTagged();
+  const bool move = IsMove(command);
+  TaggedRun run = RunTagged(operation, [move](uint16_t n) { return CopyOrMoveEntry(n, move); });
+  if (move) {
+    DirList->RemoveEntries(run.done);
+  } else if (run.stopped) {
+    for (uint16_t n : run.done) DirList->Untag(n);
+  }
 }
 
 }  // namespace shell

@@ -9,6 +9,7 @@
 #include "shell/commands.h"
 #include "shell/dispatch.h"
 #include "shell/startup.h"
+#include "shell/status.h"
 #include "shell/view.h"
 
 namespace shell {
@@ -30,6 +31,7 @@ void ShowListError(uint8_t) {
 constexpr CommandAction BrowserCommandTable[] = {
     {CmdTag, TagCurrentEntry}, {CmdToggleTag, TagCurrentEntry}, {CmdView, ViewOrEnter},
     {CmdEnter, ViewOrEnter},   {toolkit::CmdError, ShowListError}, {toolkit::CmdExit, Quit},
+    {CmdParent, EnterParent},
 };
 
 // Stops start-up with the toolkit's status on the console; false then.
@@ -58,6 +60,7 @@ int RunSteps() {
   toolkit::WriteLine("");
   ReadCurrentDirectory();
   while (!QuitRequested) {
+    AwaitMessageKey();
     DirList->Process();
     Dispatch(DirList->GetLastCommand());
   }
@@ -94,6 +97,7 @@ void ResetShellState() {
   DirList.reset();
   PathList.reset();
   SavedScreen.reset();
+  ResetStatus();
   BuildCommandMap();
   toolkit::ResetScreenState();
   toolkit::ResetMouseState();

@@ -7,6 +7,8 @@
 #include "platform/keyboard.h"
 #include "shell/browser.h"
 #include "shell/commands.h"
+#include "shell/status.h"
+#include "viewer/gif_stream.h"
 #include "viewer/viewer.h"
 
 namespace shell {
@@ -25,13 +27,15 @@ void RestoreBrowserScreen() {
 
 namespace {
 
-void ViewEntry(const std::string& path) {
+// A file that is not a GIF file has had its tone; the status row names it.
+void ViewEntry(const std::string& path, const std::string& name) {
   SaveBrowserScreen();
-  viewer::ViewGifFile(path);
+  bool shown = viewer::ViewGifFile(path);
   platform::WaitForKey();
   platform::ReadKey();
   display::LeaveGraphicsMode();
   RestoreBrowserScreen();
+  if (!shown && !viewer::GifSignature.empty() && !viewer::SignatureValid()) ShowMessage(name + " is not a GIF file");
 }
 
 }  // namespace
@@ -50,7 +54,7 @@ void ViewOrEnter(uint8_t command) {
     EnterDirectory(path);
     return;
   }
-  ViewEntry(path);
+  ViewEntry(path, DirList->EntryName(n));
 }
 
 }  // namespace shell

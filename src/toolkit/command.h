@@ -41,7 +41,9 @@ enum ListCommands : uint8_t {
 
 class CommandProcessor {
  public:
-  static constexpr size_t MaxTableSize = 170;
+  // Room for the shipped table, the program's letters and its keys for
+  // going up a folder and for Ctrl-C and Ctrl-Break.
+  static constexpr size_t MaxTableSize = 255;
 
   // Copies the key table (cut at MaxTableSize bytes).
   explicit CommandProcessor(std::span<const uint8_t> keyTable);

@@ -100,11 +100,17 @@ void DirectoryList::RemoveEntry(uint16_t n) {
   RemoveItem(n);
 }
 
-void DirectoryList::RemoveTagged() {
-  for (uint16_t n = 1; n <= Count();) {
-    if (IsTagged(n)) RemoveEntry(n);
-    else ++n;
+void DirectoryList::RemoveEntries(std::span<const uint16_t> numbers) {
+  size_t kept = 0;
+  auto removed = numbers.begin();
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    while (removed != numbers.end() && *removed < i + 1) ++removed;
+    if (removed != numbers.end() && *removed == i + 1) continue;
+    if (kept != i) entries_[kept] = std::move(entries_[i]);
+    ++kept;
   }
+  entries_.resize(kept);
+  RemoveItems(numbers);
 }
 
 bool DirectoryList::ChangeDirectory(std::string_view path) {

@@ -2,6 +2,7 @@
 // of one directory, sorted, shown through the program's format procedure.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,9 +51,10 @@ class DirectoryList : public PickList {
   // The list's directory followed by the entry's name.
   std::string EntryPath(uint16_t n) const;
 
-  // Takes entries out of the list; the files are not touched.
+  // Takes entries out of the list; the files are not touched. RemoveEntries
+  // takes entry numbers in ascending order and costs one pass over the list.
   void RemoveEntry(uint16_t n);
-  void RemoveTagged();
+  void RemoveEntries(std::span<const uint16_t> numbers);
 
   // Makes path the DOS current directory (of its drive, which becomes the
   // current drive); "Path not found" with the error tone when DOS refuses.

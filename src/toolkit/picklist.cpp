@@ -89,6 +89,29 @@ void PickList::RemoveItem(uint16_t n) {
   KeepCurrentShown();
 }
 
+// As RemoveItem for each number from the highest down: the highlight keeps
+// its number unless the list ends before it; a block start that goes is
+// forgotten, one behind removed items moves up with its item.
+void PickList::RemoveItems(std::span<const uint16_t> numbers) {
+  size_t kept = 0, removedBelowBlock = 0;
+  auto removed = numbers.begin();
+  for (size_t i = 0; i < items_.size(); ++i) {
+    const size_t n = i + 1;
+    while (removed != numbers.end() && *removed < n) ++removed;
+    if (removed != numbers.end() && *removed == n) {
+      if (n < blockStart_) ++removedBelowBlock;
+      if (n == blockStart_) blockStart_ = 0;
+      continue;
+    }
+    if (kept != i) items_[kept] = std::move(items_[i]);
+    ++kept;
+  }
+  items_.resize(kept);
+  if (blockStart_ != 0) blockStart_ = uint16_t(blockStart_ - removedBelowBlock);
+  if (current_ > Count()) current_ = Count();
+  KeepCurrentShown();
+}
+
 void PickList::SetCurrent(uint16_t n) {
   if (!Valid(n)) return;
   current_ = n;

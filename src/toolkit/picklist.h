@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,8 @@ class PickList {
   // New items: the highlight on the first, no tags, no block.
   void SetItems(std::vector<PickItem> items);
   void RemoveItem(uint16_t n);
+  // Items by number, in ascending order, in one pass.
+  void RemoveItems(std::span<const uint16_t> numbers);
   // Draws the item in the second colour row.
   void MarkItem(uint16_t n) {
     if (Valid(n)) items_[n - 1].ColorRow = 1;

@@ -138,6 +138,7 @@ bool EscPressed() {
 }
 
 bool ViewGifFile(std::string_view path, uint32_t playOnMs) {
+  GifSignature.clear();  // until this file's is read
   ByteSource = BufferedByteReader;
   HeldBytes = BufferedHeldBytes;
   RowStepper = StepRow;

@@ -30,7 +30,7 @@ constexpr Expected NamedKeyWords[] = {
     {"Alt-P", 0x1900}, {"Alt-Q", 0x1000}, {"Alt-R", 0x1300}, {"Alt-S", 0x1F00}, {"Alt-T", 0x1400},
     {"Alt-U", 0x1600}, {"Alt-V", 0x2F00}, {"Alt-W", 0x1100}, {"Alt-X", 0x2D00}, {"Alt-Y", 0x1500},
     {"Alt-Z", 0x2C00},
-    {"Ctrl-PgUp", 0x8400}, {"Ctrl-PgDn", 0x7600},
+    {"Ctrl-PgUp", 0x8400}, {"Ctrl-PgDn", 0x7600}, {"Ctrl-Break", 0x0000},
 };
 
 // Every printable character with the scan code of the key that types it.

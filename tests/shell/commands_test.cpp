@@ -38,7 +38,9 @@ INSTANTIATE_TEST_SUITE_P(
         BindingCase{{0x1454}, 200}, BindingCase{{0x1474}, 200}, BindingCase{{0x2F56}, 201}, BindingCase{{0x2F76}, 201},
         BindingCase{{0x2044}, 202}, BindingCase{{0x2064}, 202}, BindingCase{{0x2E43}, 203}, BindingCase{{0x2E63}, 203},
         BindingCase{{0x324D}, 204}, BindingCase{{0x326D}, 204}, BindingCase{{0x1749}, 205}, BindingCase{{0x1769}, 205},
-        BindingCase{{0x2D78}, 0}, BindingCase{{CtrlK, 0x2D78}, 0}));
+        BindingCase{{0x2D78}, 0}, BindingCase{{CtrlK, 0x2D78}, 0},
+        // Going up, and the break keys leaving the browser as Esc does.
+        BindingCase{{0x0E08}, 213}, BindingCase{{CtrlC}, 4}, BindingCase{{0x0000}, 4}));
 
 TEST(KeyMap, EnterAndSpaceAreReboundInPlaceAndTheTableFits) {
   shell::BuildCommandMap();
@@ -48,8 +50,9 @@ TEST(KeyMap, EnterAndSpaceAreReboundInPlaceAndTheTableFits) {
   EXPECT_NE(std::search(bytes.begin(), bytes.end(), esc.begin(), esc.end()), bytes.end());
   EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 212), 1);
   EXPECT_LE(bytes.size(), toolkit::CommandProcessor::MaxTableSize);
-  // The letters went in behind the shipped entries, the last being 'i'.
-  const std::vector<uint8_t> tail = {2, 'i', 205, 0};
+  // The letters went in behind the shipped entries, then Backspace, Ctrl-C
+  // and Ctrl-Break.
+  const std::vector<uint8_t> tail = {2, 'i', 205, 2, 8, 213, 2, 3, 4, 3, 0, 0, 4, 0};
   EXPECT_TRUE(std::equal(tail.rbegin(), tail.rend(), bytes.rbegin()));
 }
 

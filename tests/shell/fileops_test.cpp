@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -67,12 +68,16 @@ class FileOperations : public ProgramTest {
     }
     return entries;
   }
+
+ public:
   // "..", SUB and the files given, none tagged.
   static std::vector<std::string> Entries(std::vector<std::string> files) {
     std::vector<std::string> entries = {" <..>", " <SUB>"};
     for (const std::string& file : files) entries.push_back(" " + file + std::string(12, ' ') + "3k");
     return entries;
   }
+
+ protected:
   int ErrorTones() const {
     return int(std::count_if(pc_.Tones().begin(), pc_.Tones().end(),
                              [](const pc::ToneRecord& tone) { return tone.hertz == 700; }));
@@ -161,7 +166,8 @@ struct Kept {
 class MoveKeeps : public FileOperations, public ::testing::WithParamInterface<Kept> {};
 
 // Each of these moves ends before the copy or with a failed one: the
-// source, its entry and the destination stay as they were, byte for byte.
+// source, its entry and the destination stay as they were, byte for byte. A
+// failed copy sounds the error tone (an unmapped drive: the tree's).
 TEST_P(MoveKeeps, TheSourceItsEntryAndTheDestination) {
   GetParam().prepare(drive_.Root());
   std::vector<std::string> before = HostNames("DEST");
@@ -189,11 +195,11 @@ INSTANTIATE_TEST_SUITE_P(
                std::ofstream(root / "DEST/A.GIF") << "read-only";
                chmod((root / "DEST/A.GIF").c_str(), 0444);
              },
-             false},
+             true},
         Kept{"UnwritableDestinationFolder", {"d", "Enter"},
-             [](const std::filesystem::path& root) { chmod((root / "DEST").c_str(), 0555); }, false},
+             [](const std::filesystem::path& root) { chmod((root / "DEST").c_str(), 0555); }, true},
         Kept{"SameFileThroughAnotherDrive", {"e", "Enter"},
-             [](const std::filesystem::path& root) { dos::MapDrive('E', root / "PICS"); }, false}),
+             [](const std::filesystem::path& root) { dos::MapDrive('E', root / "PICS"); }, true}),
     [](const ::testing::TestParamInfo<Kept>& info) { return info.param.what; });
 
 // A full disk: the file size limit stops the copy half-way.
@@ -215,13 +221,17 @@ TEST_F(FileOperations, AMoveOntoAFullDiskKeepsTheSourceAndLeavesNoPartialFile) {
   EXPECT_EQ(Listed().size(), 5u);
 }
 
+// Both fail, each said on the status row, and the entry stays.
 TEST_F(FileOperations, ADirectoryEntryIsNeverCopiedOrDeleted) {
   Run({K("Up"), K("C"), K("y"), K("d"), K("Enter"), K("D"), K("y")});
   EXPECT_LT(Prompt("Copy 'SUB' (Y/N)?"), host_.screens.size());
+  EXPECT_LT(Prompt("SUB not copied: cannot read the file"), host_.screens.size());
   EXPECT_LT(Prompt("Delete 'SUB' (Y/N)?"), host_.screens.size());
+  EXPECT_LT(Prompt("SUB not deleted: access denied"), host_.screens.size());
   EXPECT_TRUE(std::filesystem::is_directory(drive_.Root() / "PICS/SUB"));
   EXPECT_TRUE(HostNames("DEST").empty());
-  EXPECT_EQ(Listed(), (std::vector<std::string>{" <..>", " A            3k", " B            3k", " C            3k"}));
+  EXPECT_EQ(Listed(), Entries({"A", "B", "C"}));
+  EXPECT_EQ(ErrorTones(), 2);
 }
 
 TEST_F(FileOperations, TaggedDeleteTakesTheTaggedFilesAndTheirEntries) {
@@ -242,9 +252,9 @@ TEST_F(FileOperations, TaggedCopyKeepsTheTags) {
   EXPECT_EQ(Listed(), tagged);
 }
 
-// C's copy fails on a read-only file of that name: C stays on the disk, but
-// its entry leaves the list with the others.
-TEST_F(FileOperations, TaggedMoveTakesEveryTaggedEntryAndOnlyTheCopiedFiles) {
+// C's copy fails on a read-only file of that name: C stays on the disk, and
+// its entry stays in the list, tagged, with the failure on the status row.
+TEST_F(FileOperations, TaggedMoveTakesTheEntriesOfTheFilesMovedOnly) {
   Write("DEST/C.GIF", "locked");
   chmod((drive_.Root() / "DEST/C.GIF").c_str(), 0444);
   Run({K("T"), K("T"), K("T"), K("Alt-M"), K("y"), K("d"), K("Enter")});
@@ -254,7 +264,11 @@ TEST_F(FileOperations, TaggedMoveTakesEveryTaggedEntryAndOnlyTheCopiedFiles) {
   EXPECT_EQ(Read("DEST/A.GIF"), Picture("A"));
   EXPECT_EQ(Read("DEST/B.GIF"), Picture("B"));
   EXPECT_EQ(Read("DEST/C.GIF"), "locked");
-  EXPECT_EQ(Listed(), Entries({}));
+  std::vector<std::string> kept = Entries({"C"});
+  kept[2][0] = '\x04';
+  EXPECT_EQ(Listed(), kept);
+  EXPECT_LT(Prompt("1 of 3 not moved: cannot create the copy"), host_.screens.size());
+  EXPECT_EQ(ErrorTones(), 1);
 }
 
 // Files with long names listed under aliases: moving the first must not
@@ -273,6 +287,141 @@ TEST_F(FileOperations, ATaggedCopyWithoutTagsAsksBothQuestionsAndCopiesNothing) 
   EXPECT_LT(Prompt("Copy To Which Drive?"), host_.screens.size());
   EXPECT_TRUE(HostNames("DEST").empty());
 }
+
+}  // namespace
+}  // namespace shell::test
+
+namespace shell::test {
+namespace {
+
+struct Outcome {
+  const char* what;
+  std::vector<const char*> keys;
+  std::function<void(const std::filesystem::path& root)> prepare;
+  const char* message;  // on the status row after the operation
+  int errorTones;
+  std::vector<std::string> listed;  // the files listed at the end
+};
+
+class SaysWhy : public FileOperations, public ::testing::WithParamInterface<Outcome> {};
+
+// A failure stays on the status row until the next key, which then acts as
+// usual; the entry of a file that stays on the disk stays in the list.
+TEST_P(SaysWhy, AFailedOperationOnTheStatusRow) {
+  GetParam().prepare(drive_.Root());
+  std::vector<uint16_t> keys;
+  for (const char* key : GetParam().keys) keys.push_back(K(key));
+  keys.push_back(K("End"));
+  host_.keys.assign(keys.begin(), keys.end());
+  EXPECT_EQ(shell::RunProgram(), 0);
+  size_t shown = Prompt(GetParam().message);
+  ASSERT_LT(shown + 1, host_.screens.size()) << GetParam().message;
+  EXPECT_EQ(RowText(host_.screens[shown], 25), GetParam().message + std::string(80 - strlen(GetParam().message), ' '));
+  EXPECT_EQ(RowText(host_.screens[shown + 1], 25), std::string(80, ' '));  // the key erased it
+  EXPECT_EQ(EntryAttr(host_.screens.back(), int(Listed().size())), 0x2F);  // and End moved the highlight
+  EXPECT_EQ(ErrorTones(), GetParam().errorTones);
+  const std::vector<std::string> listed = Listed();
+  std::vector<std::string> files(listed.begin() + 2, listed.end());
+  for (std::string& file : files) file = file.substr(1, file.find(' ', 1) - 1);
+  EXPECT_EQ(files, GetParam().listed);
+}
+
+void ReadOnlyA(const std::filesystem::path& root) { chmod((root / "PICS/A.GIF").c_str(), 0444); }
+void LockedDestination(const std::filesystem::path& root) {
+  std::ofstream(root / "DEST/A.GIF") << "read-only";
+  chmod((root / "DEST/A.GIF").c_str(), 0444);
+}
+void ReadOnlyFolder(const std::filesystem::path& root) { chmod((root / "PICS").c_str(), 0555); }
+void Nothing(const std::filesystem::path&) {}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, SaysWhy,
+    ::testing::Values(
+        Outcome{"DeleteReadOnly", {"D", "y"}, ReadOnlyA, "A.GIF not deleted: access denied", 1, {"A", "B", "C"}},
+        Outcome{"CopyOntoReadOnly", {"C", "y", "d", "Enter"}, LockedDestination,
+                "A.GIF not copied: cannot create the copy", 1, {"A", "B", "C"}},
+        Outcome{"MoveOutOfReadOnlyFolder", {"M", "y", "d", "Enter"}, ReadOnlyFolder,
+                "A.GIF copied but not removed: access denied", 1, {"A", "B", "C"}},
+        Outcome{"TaggedDeleteInReadOnlyFolder", {"T", "T", "Alt-D", "y"}, ReadOnlyFolder,
+                "2 of 2 not deleted: access denied", 1, {"A", "B", "C"}},
+        Outcome{"TaggedMoveOutOfReadOnlyFolder", {"T", "Down", "T", "Alt-M", "y", "d", "Enter"}, ReadOnlyFolder,
+                "2 of 2 copied but not removed: access denied", 1, {"A", "B", "C"}},
+        Outcome{"TaggedDeleteOneReadOnly", {"T", "T", "T", "Alt-D", "y"}, ReadOnlyA,
+                "1 of 3 not deleted: access denied", 1, {"A"}},
+        Outcome{"NoSuchDrive", {"C", "y", "q"}, Nothing, "There is no drive Q:", 1, {"A", "B", "C"}}),
+    [](const ::testing::TestParamInfo<Outcome>& info) { return info.param.what; });
+
+TEST_F(FileOperations, AMoveFromAReadOnlyFolderLeavesTheCopyAndTheSource) {
+  ReadOnlyFolder(drive_.Root());
+  Run({K("M"), K("y"), K("d"), K("Enter")});
+  EXPECT_EQ(Read("DEST/A.GIF"), Picture("A"));
+  EXPECT_EQ(Read("PICS/A.GIF"), Picture("A"));
+}
+
+// Each file of a tagged run shows on the status row before it is done;
+// the row is blank again once the run is over.
+TEST_F(FileOperations, ATaggedRunShowsItsProgressAndErasesIt) {
+  Run({K("T"), K("T"), K("T"), K("Alt-C"), K("y"), K("d"), K("Enter")});
+  std::vector<std::string> progress;  // the status rows seen at the polls, each once
+  for (const pc::TextScreen& screen : host_.polled) {
+    const std::string row = RowText(screen, 25);
+    if (row.starts_with("Copying") && (progress.empty() || progress.back() != row)) progress.push_back(row);
+  }
+  const std::string blanks(59, ' ');
+  EXPECT_EQ(progress, (std::vector<std::string>{"Copying 1 of 3: A.GIF" + blanks, "Copying 2 of 3: B.GIF" + blanks,
+                                                "Copying 3 of 3: C.GIF" + blanks}));
+  EXPECT_EQ(RowText(host_.screens.back(), 25), std::string(80, ' '));
+}
+
+struct Stop {
+  const char* what;
+  std::vector<const char*> keys;
+  const char* progress;  // the status row while the first file is done
+  const char* breakKey;
+  std::vector<std::string> source;       // host names left in PICS
+  std::vector<std::string> destination;  // and in DEST
+  std::vector<std::string> listed;       // entries after the run
+};
+
+class StopsAfterTheFileInHand : public FileOperations, public ::testing::WithParamInterface<Stop> {};
+
+// A, B and C are tagged; the break comes while the first file is done (at
+// the poll after it, the status row showing it). The
+// run stops after it, leaves no partial or temporary file, and the program
+// goes on in the browser: the break key does not end it.
+TEST_P(StopsAfterTheFileInHand, ABreakDuringATaggedRun) {
+  std::vector<uint16_t> keys = {K("T"), K("T"), K("T")};
+  for (const char* key : GetParam().keys) keys.push_back(K(key));
+  keys.push_back(K("Up"));
+  host_.statusKey = {GetParam().progress, K(GetParam().breakKey)};
+  host_.keys.assign(keys.begin(), keys.end());
+  EXPECT_EQ(shell::RunProgram(), 0);
+  EXPECT_TRUE(host_.keys.empty());  // every key was taken: the run did not end the program
+  EXPECT_EQ(HostNames("PICS"), GetParam().source);
+  EXPECT_EQ(HostNames("DEST"), GetParam().destination);
+  EXPECT_EQ(Listed(), GetParam().listed);
+  EXPECT_EQ(RowText(host_.screens.back(), 25), std::string(80, ' '));
+}
+
+std::vector<std::string> Marked(std::vector<std::string> entries, std::initializer_list<size_t> tagged) {
+  for (size_t i : tagged) entries[i][0] = '\x04';
+  return entries;
+}
+
+const std::vector<std::string> AllSource = {"A.GIF", "B.GIF", "C.GIF", "SUB"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, StopsAfterTheFileInHand,
+    ::testing::Values(
+        Stop{"CopyCtrlC", {"Alt-C", "y", "d", "Enter"}, "Copying 1 of 3", "Ctrl-C", AllSource, {"A.GIF"},
+             Marked(FileOperations::Entries({"A", "B", "C"}), {3, 4})},
+        Stop{"CopyCtrlBreak", {"Alt-C", "y", "d", "Enter"}, "Copying 1 of 3", "Ctrl-Break", AllSource, {"A.GIF"},
+             Marked(FileOperations::Entries({"A", "B", "C"}), {3, 4})},
+        Stop{"Move", {"Alt-M", "y", "d", "Enter"}, "Moving 1 of 3", "Ctrl-C", {"B.GIF", "C.GIF", "SUB"}, {"A.GIF"},
+             Marked(FileOperations::Entries({"B", "C"}), {2, 3})},
+        Stop{"Delete", {"Alt-D", "y"}, "Deleting 1 of 3", "Ctrl-Break", {"B.GIF", "C.GIF", "SUB"}, {},
+             Marked(FileOperations::Entries({"B", "C"}), {2, 3})}),
+    [](const ::testing::TestParamInfo<Stop>& info) { return info.param.what; });
 
 }  // namespace
 }  // namespace shell::test

@@ -8,6 +8,9 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "../toolkit/toolkit_fixture.h"
 #include "display/display.h"
@@ -31,6 +34,16 @@ inline uint16_t K(const char* name) { return *host::KeyWordOf(name); }
 class ScriptHost : public pc::Host {
  public:
   void Pump(pc::Pc& pc, pc::WaitKind kind, uint32_t) override {
+    if (kind == pc::WaitKind::Poll) {
+      if (!pc.InTextMode()) {
+        if (pictureKey) pc.PushKey(*std::exchange(pictureKey, std::nullopt));
+        return;
+      }
+      polled.push_back(pc.Text());
+      if (statusKey && RowText(polled.back(), 25).starts_with(statusKey->first))
+        pc.PushKey(std::exchange(statusKey, std::nullopt)->second);
+      return;
+    }
     if (kind == pc::WaitKind::Timed && timedWaits > 0) --timedWaits;
     else if (kind == pc::WaitKind::Timed) kind = pc::WaitKind::Block;
     if ((kind != pc::WaitKind::Block && kind != pc::WaitKind::Idle) || pc.HasKey()) return;
@@ -45,6 +58,12 @@ class ScriptHost : public pc::Host {
   // Run before the key of the wait with that number (from 0).
   std::map<size_t, std::function<void()>> actions;
   std::vector<pc::TextScreen> screens;
+  // A key typed at the first poll made while a picture is shown, and one at
+  // the first poll whose status row begins with the text given; the text
+  // screen at every poll made in a text mode.
+  std::optional<uint16_t> pictureKey;
+  std::optional<std::pair<std::string, uint16_t>> statusKey;
+  std::vector<pc::TextScreen> polled;
   size_t timedWaits = 0;
 };
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/dos.h"
 #include "toolkit/errors.h"
@@ -56,15 +57,22 @@ TEST_F(ProgramTest, StartUpScreenShowsBannerVideoLineMenusAndTheList) {
   EXPECT_EQ(EntryAttr(screen, 2), 0x2F);
 }
 
-TEST_F(ProgramTest, EscEndsWithAClearedScreen) {
+class LeaveTest : public ProgramTest, public ::testing::WithParamInterface<const char*> {};
+
+// Ctrl-C and Ctrl-Break leave the browser as Esc does; the key behind is
+// never read.
+TEST_P(LeaveTest, EndsWithAClearedScreen) {
   drive_.File("a.gif", 10);
-  EXPECT_EQ(Run({Esc}), 0);
+  EXPECT_EQ(Run({K(GetParam()), Down}), 0);
+  EXPECT_EQ(host_.keys.size(), 1u);
   pc::TextScreen screen = pc_.Text();
   for (const pc::TextCell& cell : screen.cells) {
     ASSERT_EQ(cell.character, ' ');
     ASSERT_EQ(cell.attribute, 0x07);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, LeaveTest, ::testing::Values("Esc", "Ctrl-C", "Ctrl-Break"));
 
 TEST_F(ProgramTest, TaggingKeysTagAndMoveDown) {
   for (const char* name : {"a.gif", "b.gif", "c.gif"}) drive_.File(name, 10);
@@ -132,6 +140,71 @@ TEST_P(EnterTest, EnterChangesIntoADirectoryWhateverItsOtherBitsAndBackThroughTh
 INSTANTIATE_TEST_SUITE_P(Folders, EnterTest,
                          ::testing::Values(FolderCase{"sub", false}, FolderCase{".secret", false},
                                            FolderCase{"locked", true}));
+
+struct UpCase {
+  const char* what;
+  std::vector<const char*> keys;
+  int highlighted;  // the entry highlighted at the end
+  const char* header;
+};
+
+class GoingUp : public ProgramTest, public ::testing::WithParamInterface<UpCase> {};
+
+// C:\ holds the folders ONE and TWO, each with a picture, and TOP.GIF.
+// Leaving a folder for its parent highlights the folder left; any other
+// reading of a folder highlights its first file.
+TEST_P(GoingUp, HighlightsTheFolderLeft) {
+  drive_.File("one/a.gif", 10);
+  drive_.File("two/b.gif", 10);
+  drive_.File("top.gif", 10);
+  std::vector<uint16_t> keys;
+  for (const char* key : GetParam().keys) keys.push_back(K(key));
+  host_.keys.assign(keys.begin(), keys.end());
+  EXPECT_EQ(shell::RunProgram(), 0);
+  const pc::TextScreen& last = host_.screens.back();
+  EXPECT_NE(RowText(last, 5).find(GetParam().header), std::string::npos) << RowText(last, 5);
+  for (int n = 1; n <= 3; ++n) EXPECT_EQ(EntryAttr(last, n) == 0x2F, n == GetParam().highlighted) << n;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, GoingUp,
+    ::testing::Values(UpCase{"ThroughTheParentEntry", {"Up", "Enter", "Home", "Enter"}, 2, " C:\\*.GIF "},
+                      UpCase{"WithBackspace", {"Up", "Enter", "Backspace"}, 2, " C:\\*.GIF "},
+                      UpCase{"BackspaceInTheRootDoesNothing", {"Up", "Backspace"}, 2, " C:\\*.GIF "},
+                      UpCase{"IntoAFolderTheFirstFile", {"Up", "Up", "Enter"}, 2, " C:\\ONE\\*.GIF "}),
+    [](const ::testing::TestParamInfo<UpCase>& info) { return info.param.what; });
+
+struct NoteCase {
+  const char* what;
+  std::vector<const char*> keys;
+  const char* note;  // on the status row once the key is dealt with
+};
+
+class NoteTest : public ProgramTest, public ::testing::WithParamInterface<NoteCase> {};
+
+// C:\ holds a file that is not a GIF file and a folder that cannot be read.
+TEST_P(NoteTest, SaysWhatWentWrongOnTheStatusRowUntilTheNextKey) {
+  drive_.File("bad.gif", 10);
+  drive_.Folder("shut");
+  chmod((drive_.Root() / "shut").c_str(), 0);
+  std::vector<uint16_t> keys;
+  for (const char* key : GetParam().keys) keys.push_back(K(key));
+  keys.push_back(K("x"));
+  host_.keys.assign(keys.begin(), keys.end());
+  EXPECT_EQ(shell::RunProgram(), 0);
+  chmod((drive_.Root() / "shut").c_str(), 0755);
+  const auto& s = host_.screens;
+  ASSERT_GE(s.size(), 2u);
+  std::string note = GetParam().note;
+  EXPECT_EQ(RowText(s[s.size() - 2], 25), note + std::string(80 - note.size(), ' '));
+  EXPECT_EQ(RowText(s.back(), 25), std::string(80, ' '));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Notes, NoteTest,
+    ::testing::Values(NoteCase{"NotAGifFile", {"Enter", "x"}, "BAD.GIF is not a GIF file"},
+                      NoteCase{"FolderUnreadable", {"Up", "Enter"}, "Cannot read C:\\SHUT\\: access denied"}),
+    [](const ::testing::TestParamInfo<NoteCase>& info) { return info.param.what; });
 
 TEST_F(ProgramTest, TheCurrentDirectoryStaysWhereTheUserLeftIt) {
   drive_.File("sub/x.gif", 10);

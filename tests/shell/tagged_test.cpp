@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "gif_encoder.h"
@@ -136,6 +138,48 @@ TEST_F(TaggedViewing, EscDuringASlideShowPictureEndsThatPictureOnly) {
   EXPECT_EQ(Beeps(), 1);
   ASSERT_EQ(times.size(), 5u);
   EXPECT_GE(times[4] - times[3], 20000u);
+}
+
+struct BreakCase {
+  const char* command;
+  const char* breakKey;
+};
+
+class BreakTest : public TaggedViewing, public ::testing::WithParamInterface<BreakCase> {};
+
+// A, B and C tagged; the break comes while A is drawn. A is finished, no key
+// is waited for after it and no slide delay runs: the browser is back at
+// once, graphics mode left, A untagged and B and C still tagged.
+TEST_P(BreakTest, StopsTheRunAfterThePictureInHand) {
+  host_.pictureKey = K(GetParam().breakKey);
+  Run({K("T"), K("T"), K("T"), K(GetParam().command), K("Up")});
+  EXPECT_EQ(colors, std::vector<uint32_t>(6, TextScreen));  // three tags, the command, Up, the final Esc
+  EXPECT_LT(times[4] - times[3], 10000u);
+  EXPECT_EQ(Beeps(), 1);
+  EXPECT_TRUE(host_.keys.empty());  // Up was read in the browser: the break did not end the program
+  EXPECT_EQ(Listed(), (std::vector<std::string>{" A", "\x04" "B", "\x04" "C"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, BreakTest,
+                         ::testing::Values(BreakCase{"Alt-V", "Ctrl-C"}, BreakCase{"Alt-V", "Ctrl-Break"},
+                                           BreakCase{"Alt-S", "Ctrl-C"}, BreakCase{"Alt-S", "Ctrl-Break"}));
+
+// After B: the key at the picture is a break.
+TEST_F(TaggedViewing, ABreakAtThePictureEndsTheRunLikeEsc) {
+  Run({K("T"), K("T"), K("T"), K("Alt-V"), K("Space"), K("Ctrl-C"), K("Up")});
+  EXPECT_EQ(colors, (std::vector<uint32_t>{TextScreen, TextScreen, TextScreen, TextScreen, Red, Green, TextScreen,
+                                           TextScreen}));
+  EXPECT_EQ(Listed(), (std::vector<std::string>{" A", " B", "\x04" "C"}));
+}
+
+// D on a picture whose file DOS will not delete: it stays, entry and all,
+// and the status row says so once the run is over.
+TEST_F(TaggedViewing, ADeleteThatFailsKeepsTheEntryAndSaysSo) {
+  chmod((drive_.Root() / "A.GIF").c_str(), 0444);
+  Run({K("T"), K("T"), K("Alt-V"), K("D"), K("Space")});
+  EXPECT_TRUE(Exists("A.GIF"));
+  EXPECT_EQ(Listed(), (std::vector<std::string>{" A", " B", " C"}));
+  EXPECT_TRUE(RowText(host_.screens.back(), 25).starts_with("A.GIF not deleted: access denied"));
 }
 
 }  // namespace

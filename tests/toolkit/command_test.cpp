@@ -61,11 +61,11 @@ TEST(CommandTable, AddingRebindsAnExactSequenceAndAppendsAnyOther) {
 TEST(CommandTable, RefusesBindingsBeyondItsSize) {
   CommandProcessor commands(Table);
   int added = 0;
-  for (uint16_t key = 'A'; key <= 'z' && commands.AddCommand(200, {key}); ++key) ++added;
-  // 18 bytes in use, 3 bytes per binding, the closing 0 included in 170.
+  for (uint16_t key = '!'; key <= 0xFF && commands.AddCommand(200, {key}); ++key) ++added;
+  // 18 bytes in use, 3 bytes per binding, the closing 0 included in the size.
   EXPECT_EQ(added, (int(CommandProcessor::MaxTableSize) - 19) / 3);
   EXPECT_LE(commands.Table().size(), CommandProcessor::MaxTableSize);
-  EXPECT_EQ(commands.Lookup({'A'}), 200);
+  EXPECT_EQ(commands.Lookup({'!'}), 200);
   EXPECT_EQ(commands.Table().back(), 0);
 }
 

@@ -100,7 +100,8 @@ TEST_F(DirListTest, RemovingEntriesMovesTheRestUpWithTheirTags) {
   list_.RemoveEntry(1);
   EXPECT_EQ(Names(), "B.GIF C.GIF D.GIF E.GIF");
   EXPECT_TRUE(list_.IsTagged(1) && list_.IsTagged(2) && !list_.IsTagged(3) && list_.IsTagged(4));
-  list_.RemoveTagged();
+  const uint16_t tagged[] = {1, 2, 4};
+  list_.RemoveEntries(tagged);
   EXPECT_EQ(Names(), "D.GIF");
   EXPECT_EQ(list_.Current(), 1);
   EXPECT_FALSE(list_.IsTagged(1));

@@ -70,6 +70,13 @@ uint16_t KeyPressWord(const SDL_Keysym& keysym) {
   return 0;
 }
 
+// Ctrl with Pause is Ctrl-Break, whose key word is 0000h (no character, no
+// scan code).
+constexpr uint16_t CtrlBreakWord = 0x0000;
+bool IsCtrlBreak(const SDL_Keysym& keysym) {
+  return keysym.sym == SDLK_PAUSE && (keysym.mod & KMOD_CTRL) && !(keysym.mod & KMOD_ALT);
+}
+
 std::string Env(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
@@ -273,7 +280,8 @@ void WindowHost::Impl::Handle(const SDL_Event& event, pc::Pc& pc) {
         ToggleFullScreen();
         break;
       }
-      if (const uint16_t word = KeyPressWord(k)) pc.PushKey(word);
+      if (IsCtrlBreak(k)) pc.PushKey(CtrlBreakWord);
+      else if (const uint16_t word = KeyPressWord(k)) pc.PushKey(word);
       break;
     }
     case SDL_MOUSEMOTION: {

@@ -59,7 +59,16 @@ std::vector<std::pair<std::string, std::string>> Pc::AdapterNames() {
 void Pc::SetHost(Host* host) { state_->host = host; }
 Host* Pc::GetHost() const { return state_->host; }
 
+// Ctrl-C and Ctrl-Break go to the break handler when one is set, as the
+// keyboard interrupt hands them on, and leave key word 0000h behind.
 void Pc::PushKey(uint16_t keyWord) {
+  constexpr uint16_t CtrlC = 0x2E03, CtrlBreak = 0x0000;
+  if (state_->breakHandler && (keyWord == CtrlC || keyWord == CtrlBreak)) {
+    state_->keys.push_back(CtrlBreak);
+    ++state_->inputEvents;
+    state_->breakHandler();
+    return;
+  }
   state_->keys.push_back(keyWord);
   ++state_->inputEvents;
 }

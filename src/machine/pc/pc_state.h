@@ -10,6 +10,7 @@
 #include "machine/pc/adapters/adapter.h"
 #include "machine/pc/mouse.h"
 #include "machine/pc/pc.h"
+#include "platform/keyboard.h"
 
 namespace pc {
 
@@ -23,6 +24,7 @@ struct Pc::State {
   std::deque<uint16_t> keys;
   MouseDriver mouse;
   uint64_t inputEvents = 0;
+  platform::BreakHandler breakHandler = nullptr;
   bool virtualClock = false;
   uint64_t virtualMs = 0;
   std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();

@@ -87,6 +87,7 @@ bool KeyPressed() {
 void WaitForKey() { CurrentState().WaitKey(false); }
 uint16_t ReadKey() { return CurrentState().WaitKey(true); }
 bool WaitForKey(uint32_t milliseconds) { return CurrentState().WaitKeyFor(milliseconds); }
+void SetBreakHandler(BreakHandler handler) { CurrentState().breakHandler = handler; }
 
 void SoundOn(uint16_t hertz) { CurrentState().ToneOn(hertz); }
 void SoundOff() { CurrentState().ToneOff(); }

@@ -1,0 +1,26 @@
+// The status row (row 25) outside the prompts: the progress of a run over
+// files, and messages that say what went wrong, kept until the next key.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace shell {
+
+// Writes text across the status row (cut at its width), blanks after it.
+void ShowStatus(std::string_view text);
+void ClearStatus();
+// A message that stays until the next key: ShowMessage for a failure whose
+// tone has already sounded, ReportFailure sounds the error tone with it.
+void ShowMessage(std::string_view text);
+void ReportFailure(std::string_view text);
+// With a message showing: draws the list as it now stands, waits for a key
+// (which is left for the list) and erases the message.
+void AwaitMessageKey();
+// A DOS error in a few words: "access denied".
+std::string DosErrorText(uint16_t error);
+
+// Forgets a message (the start of a run of the program).
+void ResetStatus();
+
+}  // namespace shell
