@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "machine/pc/cp437.h"
+
 namespace host {
 
 // The keys of the PC keyboard that are not characters.
@@ -28,17 +30,10 @@ uint16_t BiosKeyWord(PcKey key, uint8_t modifiers, uint8_t character = 0);
 // when Shift changes nothing).
 uint8_t ShiftedCharacter(uint8_t c);
 
-// The code page 437 character that shows a Unicode character, 0 when none does.
-uint8_t Cp437Of(char32_t c);
-
-// The first character of UTF-8 text: its code point and its length in
-// bytes. Length 0 when the text ends inside the character; code point 0 for
-// bytes that are no character, length then the bytes to drop.
-struct Utf8Character {
-  char32_t code;
-  size_t length;
-};
-Utf8Character FirstUtf8Character(std::string_view text);
+// Typed text through code page 437: the machine's own translation.
+using pc::Cp437Of;
+using pc::FirstUtf8Character;
+using pc::Utf8Character;
 
 struct KeyName {
   std::string name;

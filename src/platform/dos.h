@@ -50,6 +50,13 @@ uint16_t ChangeDirectory(std::string_view path);
 uint16_t FindFirst(std::string_view pathMask, uint8_t attributes, SearchRec& rec);
 uint16_t FindNext(SearchRec& rec);
 
+// The long name of an existing file or folder, as INT 21h AX=7160h CL=02h
+// gives it: the full path with every name as the host stores it, in code
+// page 437 ('?' for a character it has not); 2 or 3 when the path does not
+// resolve. For a name that is its own DOS name it is that name, in the
+// host's case.
+uint16_t GetLongName(std::string_view path, std::string& longName);
+
 uint16_t GetAttributes(std::string_view path, uint8_t& attr);
 // Only ReadOnly has a host meaning (the write permission); other bits are kept
 // by the host's own rules.

@@ -5,6 +5,7 @@
 #include "platform/dos.h"
 #include "toolkit/errors.h"
 #include "toolkit/screen.h"
+#include "toolkit/strings.h"
 #include "shell/commands.h"
 #include "shell/startup.h"
 #include "shell/status.h"
@@ -42,7 +43,38 @@ std::string SizeText(int32_t size) {
   return std::string(4 - digits.size(), ' ') + digits;
 }
 
+constexpr uint16_t LongNameRow = 4;
+constexpr uint8_t LongNameAttr = 0x0F;
+
+// The path whose long name row 4 shows, so that a redraw of the list asks
+// DOS again only when the highlight is on another entry.
+std::string LongNameShown;
+
+// The highlighted entry's long name on row 4, cut in the middle to the
+// row's width; blank for a name that is its own DOS name.
+void ShowLongName(uint16_t current) {
+  std::string path = current == 0 ? "" : DirList->EntryPath(current);
+  if (path == LongNameShown) return;
+  LongNameShown = path;
+  std::string name;
+  if (!path.empty() && dos::GetLongName(path, name) == 0) name = name.substr(name.find_last_of('\\') + 1);
+  if (toolkit::UpperCase(name) == DirList->EntryName(current)) name.clear();
+  toolkit::WriteString(LongNameRow, 1, LongNameAttr, ShortenedInMiddle(name, toolkit::Screen.Columns));
+}
+
 }  // namespace
+
+std::string ShortenedInMiddle(std::string_view text, size_t width) {
+  std::string out;
+  if (text.size() <= width) {
+    out = text;
+  } else {
+    const size_t head = (width - 3) / 2;
+    out = std::string(text.substr(0, head)) + "..." + std::string(text.substr(text.size() - (width - 3 - head)));
+  }
+  out.resize(width, ' ');
+  return out;
+}
 
 std::string FormatEntry(const toolkit::DirEntry& entry, uint8_t& colorRow) {
   if (entry.Attr & dos::Directory) {
@@ -81,6 +113,8 @@ void ConfigureDirList() {
   DirList->SetExclude(ExcludeEntry);
   DirList->SetMultipleChoice(TagMarker, ' ');
   DirList->SetClickProc(MenuCommandAt);
+  DirList->SetHighlightHook(ShowLongName);
+  LongNameShown = "\n";  // nothing shown yet: the first draw writes the row
 }
 
 void ConfigurePathList() {

@@ -17,6 +17,9 @@ extern std::unique_ptr<toolkit::DirectoryTree> PathList;
 // The display text of an entry (15 columns) and its colour row: 1 for a
 // directory, 0 for a file.
 std::string FormatEntry(const toolkit::DirEntry& entry, uint8_t& colorRow);
+// Text cut to width with "..." in its middle when it is longer, blanks
+// after it when it is shorter.
+std::string ShortenedInMiddle(std::string_view text, size_t width);
 // True for entries the browser does not list.
 bool ExcludeEntry(const toolkit::DirEntry& entry, std::string_view directory);
 

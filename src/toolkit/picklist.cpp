@@ -306,6 +306,7 @@ void PickList::Draw() const {
   DrawFrame();
   DrawItems();
   if (scrollBar_) DrawScrollBar();
+  if (highlightHook_) highlightHook_(current_);
 }
 
 void PickList::DrawFrame() const {

@@ -68,6 +68,10 @@ class PickList {
   void SetPopup(bool on) { popup_ = on; }
   void SetEntryLimit(uint16_t limit) { entryLimit_ = limit; }
   void SetClickProc(ClickProc proc) { clickProc_ = proc; }
+  // Called with the highlighted item's number (0 for none) each time the
+  // list is drawn, so that the program can show more about it.
+  using HighlightProc = void (*)(uint16_t current);
+  void SetHighlightHook(HighlightProc hook) { highlightHook_ = hook; }
 
   // Draws the list and handles keys until a command it does not handle
   // itself: select (3), exit (4), error (5) or a program code (200 up).
@@ -143,6 +147,7 @@ class PickList {
   bool popup_ = false;
   uint16_t entryLimit_ = DefaultEntryLimit;
   ClickProc clickProc_ = nullptr;
+  HighlightProc highlightHook_ = nullptr;
 
   std::vector<PickItem> items_;
   uint16_t current_ = 0;

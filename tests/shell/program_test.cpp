@@ -206,6 +206,26 @@ INSTANTIATE_TEST_SUITE_P(
                       NoteCase{"FolderUnreadable", {"Up", "Enter"}, "Cannot read C:\\SHUT\\: access denied"}),
     [](const ::testing::TestParamInfo<NoteCase>& info) { return info.param.what; });
 
+// Row 4 follows the highlight with the entry's long name: the host's name in
+// code page 437, cut in the middle to the row, blank for a name that is its
+// own DOS name.
+TEST_F(ProgramTest, RowFourShowsTheHighlightedEntrysLongName) {
+  const std::string longest = std::string(50, 'x') + " " + std::string(50, 'y') + ".gif";
+  for (const std::string& name : {std::string("A.GIF"), std::string("holiday beach day 1.gif"),
+                                  std::string("holiday city night.gif"), longest})
+    drive_.File(name, 10);
+  drive_.Folder("Holiday Pictures");
+  Run({Up, Down, Down, Down, Down});
+  const auto& s = host_.screens;
+  ASSERT_EQ(s.size(), 6u);
+  const std::string shortened = std::string(38, 'x') + "..." + std::string(35, 'y') + ".gif";
+  const std::vector<std::string> expected = {"", "Holiday Pictures", "", "holiday beach day 1.gif",
+                                             "holiday city night.gif", shortened};
+  for (size_t wait = 0; wait < s.size(); ++wait)
+    EXPECT_EQ(RowText(s[wait], 4), expected[wait] + std::string(80 - expected[wait].size(), ' ')) << wait;
+  EXPECT_EQ(EntryCell(s[3], 3), "  HOLIDA~1     1k ");  // the list keeps the DOS names
+}
+
 TEST_F(ProgramTest, TheCurrentDirectoryStaysWhereTheUserLeftIt) {
   drive_.File("sub/x.gif", 10);
   Run({Enter, Esc});

@@ -35,4 +35,37 @@ void AppendCp437AsUtf8(std::string& out, uint8_t b) {
   }
 }
 
+uint8_t Cp437Of(char32_t c) {
+  if (c >= 0x20 && c < 0x7F) return uint8_t(c);
+  for (int b = 0x80; b < 0x100; ++b)
+    if (Cp437ToUnicode[b] == c) return uint8_t(b);
+  return 0;
+}
+
+Utf8Character FirstUtf8Character(std::string_view text) {
+  const auto lead = uint8_t(text[0]);
+  if (lead < 0x80) return {lead, 1};
+  const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  if (length == 1) return {0, 1};  // a stray continuation byte
+  char32_t code = lead & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) {
+    if (i == text.size()) return {0, 0};
+    const auto next = uint8_t(text[i]);
+    if ((next & 0xC0) != 0x80) return {0, i};
+    code = code << 6 | (next & 0x3F);
+  }
+  return {code, length};
+}
+
+std::string Utf8ToCp437(std::string_view text, char substitute) {
+  std::string out;
+  while (!text.empty()) {
+    const Utf8Character c = FirstUtf8Character(text);
+    const uint8_t b = c.code != 0 ? Cp437Of(c.code) : 0;
+    out += b != 0 ? char(b) : substitute;
+    text.remove_prefix(c.length != 0 ? c.length : text.size());
+  }
+  return out;
+}
+
 }  // namespace pc
