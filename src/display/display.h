@@ -136,6 +136,10 @@ extern bool GraphicsActive;
 extern uint16_t SavedTextMode;
 void EnterGraphicsMode(uint8_t mode);
 void LoadPalette(uint8_t mode);
+// Colour 0 black and colour 15 white, so that text written on a picture's
+// cleared screen (its comments) reads whatever the picture's palette;
+// LoadPalette puts the picture's colours back. The CGA modes keep theirs.
+void LoadTextColors(uint8_t mode);
 void LeaveGraphicsMode();
 // Makes the planar writer replace what the screen shows instead of XORing
 // into it (frames of an animation drawn over one another); the other writers

@@ -1,6 +1,9 @@
 // Switches the screen into a picture's graphics mode, loads its palette, and
 // returns to the browser's text mode.
 #include "display/display.h"
+
+#include <utility>
+
 #include "platform/bios.h"
 #include "platform/ports.h"
 #include "toolkit/screen.h"
@@ -89,6 +92,26 @@ void LoadPalette(uint8_t mode) {
 
 void DrawOverScreen(uint8_t mode) {
   if (IsPlanarMode(mode)) platform::Out16(0x3CE, 0x0003);
+}
+
+void LoadTextColors(uint8_t mode) {
+  constexpr uint8_t Background = 0, Foreground = 15;
+  platform::Regs regs;
+  if (IsPlanarMode(mode) || Is16ColorSvgaMode(mode)) {
+    for (uint16_t value : {uint16_t(0x00 << 8 | Background), uint16_t(0x3F << 8 | Foreground)}) {
+      regs.ax = 0x1000;  // BL the palette register, BH its colour
+      regs.bx = value;
+      platform::Int10(regs);
+    }
+  } else if (Is256ColorMode(mode)) {
+    for (auto [index, level] : {std::pair<uint16_t, uint8_t>{Background, 0}, {Foreground, 63}}) {
+      regs.ax = 0x1010;  // BX the DAC register, DH red, CH green, CL blue
+      regs.bx = index;
+      regs.dx = uint16_t(level << 8);
+      regs.cx = uint16_t(level << 8 | level);
+      platform::Int10(regs);
+    }
+  }
 }
 
 void LeaveGraphicsMode() {

@@ -4,9 +4,11 @@
 
 #include <new>
 
+#include "display/display.h"
 #include "toolkit/mouse.h"
 #include "toolkit/screen.h"
 #include "viewer/gif_stream.h"
+#include "viewer/view.h"
 
 namespace viewer {
 
@@ -28,7 +30,7 @@ void AppendLine(const std::string& pending) {
 bool EndsCommentWait(uint16_t key) {
   const uint8_t character = uint8_t(key);
   const uint8_t scan = uint8_t(key >> 8);
-  return character == EnterKey || character == EscKey || (scan >= 0xED && scan <= 0xEF);
+  return character == EnterKey || character == EscKey || key == BreakKeyWord || (scan >= 0xED && scan <= 0xEF);
 }
 
 }  // namespace
@@ -52,10 +54,12 @@ void ReadComment() {
 
 void ShowComments() {
   toolkit::ClearWindow();
+  display::LoadTextColors(CurrentMode);
   for (const CommentLine& line : CommentLines) toolkit::WriteLine(line.Text);
   // The read with the toolkit's mouse support, so that a button ends the wait too.
   while (!EndsCommentWait(toolkit::ReadKeyOrMouse())) {
   }
+  display::LoadPalette(CurrentMode);
 }
 
 }  // namespace viewer

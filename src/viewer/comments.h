@@ -23,8 +23,9 @@ extern std::list<CommentLine> CommentLines;
 // Reads the sub-blocks of one comment extension (after its label) and appends
 // its complete lines.
 void ReadComment();
-// Shows CommentLines on a cleared screen and waits for Enter, Esc or a mouse
-// button.
+// Shows CommentLines on a cleared screen in white on black and waits for
+// Enter, Esc, a break or a mouse button; the picture's palette is loaded
+// again after.
 void ShowComments();
 
 }  // namespace viewer

@@ -159,9 +159,11 @@ bool ViewGifFile(std::string_view path, uint32_t playOnMs) {
     Beep();
   }
   CloseGifFile();
+  // The picture stays until a key (an animation: the key that stopped it);
+  // then the comments, unless that key is Esc or a break.
   if (!CommentLines.empty()) {
-    if (Animation.Stopped && platform::KeyPressed()) platform::ReadKey();  // the key was for the animation
-    ShowComments();
+    const uint16_t key = platform::ReadKey();
+    if (uint8_t(key) != EscCharacter && key != BreakKeyWord) ShowComments();
   }
   return true;
 }

@@ -47,6 +47,10 @@ constexpr uint16_t BeepMs = 100;
 // 440 Hz for BeepMs.
 void Beep();
 
+// The key word a Ctrl-Break leaves (and a Ctrl-C while the program's break
+// handler is set): like Esc, it ends a wait of the viewer's.
+constexpr uint16_t BreakKeyWord = 0x0000;
+
 // True when a key is waiting and it is Esc; any other waiting key is dropped.
 bool EscPressed();
 

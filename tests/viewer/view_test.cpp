@@ -194,7 +194,8 @@ TEST_F(ViewTest, CommentsAreShownAfterTheBeepUntilEnterOrEsc) {
   for (uint16_t key : {Space, uint16_t(0x2D78), Enter, uint16_t(0x1579)}) machine->PushKey(key);
   EXPECT_TRUE(View(tools::Encode(file)));
   EXPECT_EQ(Beeps(), (std::vector<uint16_t>{440}));
-  // Space and x were read and ignored, Enter ended the wait.
+  // Space left the picture for the comments, x was read and ignored, Enter
+  // ended the wait.
   ASSERT_TRUE(machine->HasKey());
   EXPECT_EQ(platform::ReadKey(), 0x1579);
   // The lines went to the picture screen through the teletype.
@@ -224,6 +225,72 @@ TEST_F(ViewTest, AbortedViewShowsNoComments) {
   machine->PushKey(Enter);
   EXPECT_FALSE(View(tools::Encode(file)));
   EXPECT_TRUE(machine->HasKey()) << "no comment wait took the Enter";
+}
+
+// Keeps the screen at every wait for a key (a blocking one, or the idle call
+// of a read that takes the mouse too) and answers it with the next key.
+class FrameHost : public pc::Host {
+ public:
+  void Pump(pc::Pc& pc, pc::WaitKind kind, uint32_t) override {
+    if ((kind != pc::WaitKind::Block && kind != pc::WaitKind::Idle) || pc.HasKey()) return;
+    frames.push_back(pc.ScanOut());
+    if (!keys.empty()) {
+      pc.PushKey(keys.front());
+      keys.erase(keys.begin());
+    }
+  }
+  std::vector<uint16_t> keys;
+  std::vector<pc::Frame> frames;
+};
+
+constexpr uint32_t White = 0xFFFFFF, Black = 0x000000;
+
+// The top rows, where the comment lines go: the colours that show there.
+std::vector<uint32_t> TopColours(const pc::Frame& frame) {
+  std::vector<uint32_t> colours(frame.pixels.begin(), frame.pixels.begin() + frame.width * 16);
+  std::sort(colours.begin(), colours.end());
+  colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
+  return colours;
+}
+
+class CommentsAfterThePicture : public ViewTest {
+ protected:
+  CommentsAfterThePicture() {
+    file = test::SmallPicture();
+    file.blocks.push_back(tools::Comment{"Hello\r"});
+    machine->SetHost(&host);
+  }
+  ~CommentsAfterThePicture() override { machine->SetHost(nullptr); }
+  tools::File file;
+  FrameHost host;
+};
+
+// The picture stays until a key; the comments then show in white on black
+// whatever the picture's colours 0 and 15 are, and the picture's palette
+// is back once they are done.
+TEST_F(CommentsAfterThePicture, ShowAfterAKeyInColoursThatRead) {
+  host.keys = {Space, Enter};
+  EXPECT_TRUE(View(tools::Encode(file)));
+  ASSERT_EQ(host.frames.size(), 2u);
+  ExpectPictureOnScreen(host.frames[0], file, 24);
+  EXPECT_EQ(TopColours(host.frames[1]), (std::vector<uint32_t>{Black, White}));
+  const std::vector<uint32_t> after = TopColours(machine->ScanOut());
+  EXPECT_EQ(after, (std::vector<uint32_t>{test::ScreenColour(file.globalTable[0]),
+                                          test::ScreenColour(file.globalTable[15])}));
+  display::LeaveGraphicsMode();
+}
+
+// Esc, or the key word a break leaves, at the picture: no comments, and
+// the picture still on the screen.
+TEST_F(CommentsAfterThePicture, EscOrABreakAtThePictureSkipsThem) {
+  for (uint16_t key : {Esc, uint16_t(0x0000)}) {
+    host.frames.clear();
+    host.keys = {key};
+    EXPECT_TRUE(View(tools::Encode(file)));
+    EXPECT_EQ(host.frames.size(), 1u) << key;
+    ExpectPictureOnScreen(machine->ScanOut(), file, 24);
+    display::LeaveGraphicsMode();
+  }
 }
 
 }  // namespace
