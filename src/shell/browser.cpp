@@ -7,6 +7,7 @@
 #include "toolkit/screen.h"
 #include "toolkit/strings.h"
 #include "shell/commands.h"
+#include "shell/help.h"
 #include "shell/startup.h"
 #include "shell/status.h"
 
@@ -114,6 +115,7 @@ void ConfigureDirList() {
   DirList->SetMultipleChoice(TagMarker, ' ');
   DirList->SetClickProc(MenuCommandAt);
   DirList->SetHighlightHook(ShowLongName);
+  DirList->SetHelp(ShowHelp);
   LongNameShown = "\n";  // nothing shown yet: the first draw writes the row
 }
 

@@ -11,9 +11,7 @@ namespace toolkit {
 
 namespace {
 
-// Frame characters: corners, lines, and the scroll bar's arrows, track and slider.
-constexpr uint8_t TopLeft = 0xC9, TopRight = 0xBB, BottomLeft = 0xC8, BottomRight = 0xBC;
-constexpr uint8_t Horizontal = 0xCD, Vertical = 0xBA;
+// The scroll bar's arrows, track and slider.
 constexpr uint8_t ArrowUp = 0x1E, ArrowDown = 0x1F, Track = 0xB0, SliderMark = 0xDB;
 
 constexpr uint16_t EnterKey = 0x1C0D;
@@ -194,6 +192,9 @@ void PickList::Handle(uint8_t command) {
       break;
     case CmdFirstItem: MoveTo(1); break;
     case CmdLastItem: MoveTo(Count()); break;
+    case CmdHelp:
+      if (help_) help_();
+      break;
     default: break;
   }
   if (!multipleChoice_) return;
@@ -310,19 +311,9 @@ void PickList::Draw() const {
 }
 
 void PickList::DrawFrame() const {
-  uint8_t attr = Attr(colors_.Frame);
-  uint16_t width = uint16_t(right_ - left_ + 1);
-  WriteString(uint16_t(top_ - 1), uint16_t(left_ - 1), attr, std::string{char(TopLeft)});
-  WriteRepeated(uint16_t(top_ - 1), left_, attr, Horizontal, width);
-  WriteString(uint16_t(top_ - 1), uint16_t(right_ + 1), attr, std::string{char(TopRight)});
-  for (uint16_t row = top_; row <= bottom_; ++row) {
-    WriteRepeated(row, uint16_t(left_ - 1), attr, Vertical, 1);
-    WriteRepeated(row, uint16_t(right_ + 1), attr, Vertical, 1);
-  }
-  WriteString(uint16_t(bottom_ + 1), uint16_t(left_ - 1), attr, std::string{char(BottomLeft)});
-  WriteRepeated(uint16_t(bottom_ + 1), left_, attr, Horizontal, width);
-  WriteString(uint16_t(bottom_ + 1), uint16_t(right_ + 1), attr, std::string{char(BottomRight)});
+  WriteFrame(left_, top_, right_, bottom_, Attr(colors_.Frame));
   if (header_.empty()) return;
+  uint16_t width = uint16_t(right_ - left_ + 1);
   std::string header = header_.substr(0, width);
   WriteString(uint16_t(top_ - 1), uint16_t(left_ + (width - header.size()) / 2), Attr(colors_.Header), header);
 }

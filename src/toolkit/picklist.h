@@ -72,6 +72,9 @@ class PickList {
   // list is drawn, so that the program can show more about it.
   using HighlightProc = void (*)(uint16_t current);
   void SetHighlightHook(HighlightProc hook) { highlightHook_ = hook; }
+  // Called on CmdHelp (F1); the list is drawn again after it.
+  using HelpProc = void (*)();
+  void SetHelp(HelpProc help) { help_ = help; }
 
   // Draws the list and handles keys until a command it does not handle
   // itself: select (3), exit (4), error (5) or a program code (200 up).
@@ -148,6 +151,7 @@ class PickList {
   uint16_t entryLimit_ = DefaultEntryLimit;
   ClickProc clickProc_ = nullptr;
   HighlightProc highlightHook_ = nullptr;
+  HelpProc help_ = nullptr;
 
   std::vector<PickItem> items_;
   uint16_t current_ = 0;

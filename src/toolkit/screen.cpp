@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <tuple>
 
 #include "platform/bios.h"
 #include "platform/farmem.h"
@@ -231,6 +232,22 @@ void WriteSwitched(uint16_t row, uint16_t column, const std::array<uint8_t, 4>& 
 
 void WriteRepeated(uint16_t row, uint16_t column, uint8_t attr, uint8_t character, uint16_t count) {
   WriteCells(row, column, count, [&] { return std::pair{character, attr}; });
+}
+
+void WriteFrame(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t attr) {
+  constexpr uint8_t TopLeft = 0xC9, TopRight = 0xBB, BottomLeft = 0xC8, BottomRight = 0xBC;
+  constexpr uint8_t Horizontal = 0xCD, Vertical = 0xBA;
+  const uint16_t width = uint16_t(right - left + 1);
+  for (auto [row, leftCorner, rightCorner] : {std::tuple{uint16_t(top - 1), TopLeft, TopRight},
+                                              std::tuple{uint16_t(bottom + 1), BottomLeft, BottomRight}}) {
+    WriteRepeated(row, uint16_t(left - 1), attr, leftCorner, 1);
+    WriteRepeated(row, left, attr, Horizontal, width);
+    WriteRepeated(row, uint16_t(right + 1), attr, rightCorner, 1);
+  }
+  for (uint16_t row = top; row <= bottom; ++row) {
+    WriteRepeated(row, uint16_t(left - 1), attr, Vertical, 1);
+    WriteRepeated(row, uint16_t(right + 1), attr, Vertical, 1);
+  }
 }
 
 uint8_t CharacterAt(uint16_t row, uint16_t column) {

@@ -58,6 +58,8 @@ void WriteString(uint16_t row, uint16_t column, uint8_t attr, std::string_view t
 void WriteSwitched(uint16_t row, uint16_t column, const std::array<uint8_t, 4>& attrs, std::string_view text);
 // Writes count copies of one character in one attribute.
 void WriteRepeated(uint16_t row, uint16_t column, uint8_t attr, uint8_t character, uint16_t count);
+// A double-line frame one cell outside a rectangle (1-based, inclusive).
+void WriteFrame(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t attr);
 // The character and attribute of one cell.
 uint8_t CharacterAt(uint16_t row, uint16_t column);
 uint8_t AttributeAt(uint16_t row, uint16_t column);

@@ -57,6 +57,12 @@ TEST_F(ProgramTest, StartUpScreenShowsBannerVideoLineMenusAndTheList) {
   EXPECT_EQ(EntryAttr(screen, 2), 0x2F);
 }
 
+std::string Dump(const pc::TextScreen& screen) {
+  std::string s;
+  for (const pc::TextCell& cell : screen.cells) s += {char(cell.character), char(cell.attribute)};
+  return s + std::to_string(screen.cursorRow) + "," + std::to_string(screen.cursorColumn);
+}
+
 class LeaveTest : public ProgramTest, public ::testing::WithParamInterface<const char*> {};
 
 // Ctrl-C and Ctrl-Break leave the browser as Esc does; the key behind is
@@ -226,6 +232,22 @@ TEST_F(ProgramTest, RowFourShowsTheHighlightedEntrysLongName) {
   EXPECT_EQ(EntryCell(s[3], 3), "  HOLIDA~1     1k ");  // the list keeps the DOS names
 }
 
+// F1 frames the keys over the list; any key puts every cell and the cursor
+// back, and the list goes on where it was.
+TEST_F(ProgramTest, HelpShowsTheKeysUntilAnyKeyAndRestoresTheScreen) {
+  drive_.File("a.gif", 10);
+  drive_.File("b.gif", 10);
+  Run({K("F1"), 'x', Down});
+  const auto& s = host_.screens;
+  ASSERT_EQ(s.size(), 4u);
+  EXPECT_NE(RowText(s[1], 2).find(" Keys "), std::string::npos);
+  EXPECT_EQ(RowText(s[1], 2, 3, 1), "\xC9");
+  EXPECT_EQ(RowText(s[1], 6, 5, 30), "Backspace                     ");
+  EXPECT_EQ(RowText(s[1], 23, 5, 25), "Any key closes this help.");
+  EXPECT_EQ(Dump(s[2]), Dump(s[0]));  // x closed it, and was not taken as a command
+  EXPECT_EQ(EntryAttr(s[3], 2), 0x2F);
+}
+
 TEST_F(ProgramTest, TheCurrentDirectoryStaysWhereTheUserLeftIt) {
   drive_.File("sub/x.gif", 10);
   Run({Enter, Esc});
@@ -248,12 +270,6 @@ TEST_F(ProgramTest, TheErrorCommandWritesTheListsNumberOnTheLastRow) {
   EXPECT_TRUE(shell::QuitRequested);
   pc::TextScreen screen = pc_.Text();
   EXPECT_EQ(RowText(screen, 25, 1, 12), "Error 28200 ");
-}
-
-std::string Dump(const pc::TextScreen& screen) {
-  std::string s;
-  for (const pc::TextCell& cell : screen.cells) s += {char(cell.character), char(cell.attribute)};
-  return s + std::to_string(screen.cursorRow) + "," + std::to_string(screen.cursorColumn);
 }
 
 int Bells(const pc::Pc& pc) {

@@ -1,0 +1,73 @@
+#include "shell/help.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/keyboard.h"
+#include "toolkit/screen.h"
+
+namespace shell {
+namespace {
+
+struct HelpLine {
+  std::string_view keys;
+  std::string_view does;
+};
+
+// The key map's bindings, as the README's table gives them.
+constexpr std::array<HelpLine, 19> HelpLines = {{
+    {"arrows, PgUp, PgDn", "move the highlight (Left, Right: a column)"},
+    {"Home, End (Ctrl-Q R, Ctrl-Q C)", "first, last entry"},
+    {"Enter", "view the picture, or open the folder"},
+    {"Backspace", "up one folder"},
+    {"V", "view the highlighted picture"},
+    {"T", "tag and go to the next entry"},
+    {"Space", "switch the tag and go to the next entry"},
+    {"Ins, +", "tag, switch the tag"},
+    {"Del, -", "untag"},
+    {"Ctrl-J", "tag every file, or untag all"},
+    {"F7, F8 (Ctrl-K B, Ctrl-K K)", "a block's first entry, then tag to here"},
+    {"Ctrl-K H", "untag all"},
+    {"D, C, M", "delete, copy, move the highlighted file"},
+    {"Alt-D, Alt-C, Alt-M", "delete, copy, move every tagged file"},
+    {"Alt-V", "view the tagged pictures one by one"},
+    {"Alt-S", "slide show of the tagged pictures"},
+    {"Ctrl-C, Ctrl-Break", "stop a run of files; here: leave"},
+    {"F1", "this help"},
+    {"Esc", "leave gifdesk"},
+}};
+
+// The window inside its frame; the key column's width.
+constexpr uint8_t Left = 4, Top = 3, Right = 77, Bottom = 23;
+constexpr size_t KeysWidth = 31;
+constexpr uint8_t FrameAttr = 0x1B, TitleAttr = 0x1E, TextAttr = 0x1F, KeysAttr = 0x1E;
+
+void WriteHelpRow(uint16_t row, std::string_view keys, std::string_view does) {
+  std::string text = " " + std::string(keys);
+  text.resize(KeysWidth, ' ');
+  toolkit::WriteString(row, Left, KeysAttr, text);
+  std::string rest(does);
+  rest.resize(Right - Left + 1 - KeysWidth, ' ');
+  toolkit::WriteString(row, uint16_t(Left + KeysWidth), TextAttr, rest);
+}
+
+}  // namespace
+
+void ShowHelp() {
+  std::unique_ptr<toolkit::ScreenCopy> under =
+      toolkit::SaveRectangle(uint8_t(Left - 1), uint8_t(Top - 1), uint8_t(Right + 1), uint8_t(Bottom + 1));
+  if (!under) return;
+  toolkit::WriteFrame(Left, Top, Right, Bottom, FrameAttr);
+  constexpr std::string_view Title = " Keys ";
+  toolkit::WriteString(Top - 1, uint16_t(Left + (Right - Left + 1 - Title.size()) / 2), TitleAttr, Title);
+  uint16_t row = Top;
+  for (const HelpLine& line : HelpLines) WriteHelpRow(row++, line.keys, line.does);
+  WriteHelpRow(row, "", "");
+  WriteHelpRow(Bottom, "Any key closes this help.", "");
+  platform::ReadKey();
+  toolkit::RestoreRectangle(*under);
+}
+
+}  // namespace shell
