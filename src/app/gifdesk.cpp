@@ -8,6 +8,8 @@
 #include "host/headless/headless.h"
 #include "host/terminal/terminal_host.h"
 #include "host/window/window_host.h"
+#include "machine/dos/drives.h"
+#include "platform/dos.h"
 #include "machine/pc/pc.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
@@ -75,10 +77,54 @@ Screen MakeScreen(ScreenKind kind, const GifdeskOptions& options, pc::Pc& machin
   return MakeWindow(machine, err);
 }
 
+// Where the browser starts, and the pictures to show there first.
+struct Start {
+  fs::path folder = ".";
+  std::vector<fs::path> pictures;
+};
+
+// A single argument that is no file is the folder (or a folder that is
+// missing); every other argument must be a picture, all in one folder.
+Start StartOf(const std::vector<fs::path>& paths) {
+  std::error_code ec;
+  if (paths.empty()) return {};
+  if (paths.size() == 1 && !fs::is_regular_file(paths[0], ec)) return {paths[0], {}};
+  Start start{fs::canonical(paths[0], ec).parent_path(), {}};
+  for (size_t i = 0; i < paths.size(); ++i) {
+    const fs::path& path = paths[i];
+    if (fs::is_directory(path, ec)) {
+      const fs::path& extra = paths[i == 0 ? 1 : i];  // a DIR first: what follows it is too many
+      throw UsageError("unexpected argument \"" + extra.string() + "\"; gifdesk takes one DIR or pictures of one folder");
+    }
+    if (!fs::is_regular_file(path, ec)) throw UsageError("no such file \"" + path.string() + "\"");
+    if (fs::canonical(path, ec).parent_path() != start.folder)
+      throw UsageError("\"" + paths[0].string() + "\" and \"" + path.string() +
+                       "\" lie in different folders; the pictures given must share one");
+    start.pictures.push_back(path);
+  }
+  return start;
+}
+
+// The DOS paths of the pictures, on the drive whose folder holds them, as
+// the program's command line.
+std::string CommandTailOf(const std::vector<fs::path>& pictures) {
+  const char drive = dos::CurrentDrive();
+  const fs::path root = dos::HostPath(std::string(1, drive) + ":\\");
+  std::string tail;
+  for (const fs::path& picture : pictures) {
+    const std::optional<std::string> path = DosPathOf(drive, root, picture);
+    if (!path) throw UsageError("\"" + picture.string() + "\" has no DOS name");
+    tail += (tail.empty() ? "" : " ") + *path;
+  }
+  return tail;
+}
+
 int Run(const GifdeskOptions& options, bool stdoutIsTerminal, std::ostream& err) {
   const ScreenKind kind = ChosenScreen(options, stdoutIsTerminal);
   pc::Pc machine(options.adapter);
-  MapDrives(options.drives, options.folder, HomeFolder());
+  const Start start = StartOf(options.paths);
+  MapDrives(options.drives, start.folder, HomeFolder());
+  dos::SetCommandTail(CommandTailOf(start.pictures));
   const Screen screen = MakeScreen(kind, options, machine, err);
   pc::SetCurrent(&machine);
   const int status = shell::RunProgram();

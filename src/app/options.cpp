@@ -119,12 +119,7 @@ constexpr OptionRule<RenderOptions> RenderTable[] = {
 
 GifdeskOptions ParseGifdeskOptions(std::span<const std::string_view> args) {
   GifdeskOptions options;
-  bool haveFolder = false;
-  ParseArguments(options, args, GifdeskTable, [&](std::string_view arg) {
-    if (haveFolder) throw UsageError("unexpected argument " + Quoted(arg) + "; gifdesk takes one DIR");
-    haveFolder = true;
-    options.folder = arg;
-  });
+  ParseArguments(options, args, GifdeskTable, [&](std::string_view arg) { options.paths.emplace_back(arg); });
   return options;
 }
 
@@ -154,7 +149,7 @@ ScreenKind ChosenScreen(const GifdeskOptions& options, bool stdoutIsTerminal) {
 
 std::string GifdeskUsage() {
   return "usage: gifdesk [--adapter NAME] [--screen terminal|window|headless] [--drive L=DIR]...\n"
-         "               [--keys SCRIPT] [--shots DIR] [DIR]\n"
+         "               [--keys SCRIPT] [--shots DIR] [DIR | PICTURE.gif...]\n"
          "       gifdesk --list-adapters | --help | --version\n" +
          RenderUsage().replace(0, 7, "       ");
 }

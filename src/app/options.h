@@ -1,4 +1,5 @@
-// The host options of gifdesk and gifdesk-render (the program itself takes none).
+// The host options of gifdesk and gifdesk-render; the pictures given to gifdesk
+// reach the program as its DOS command line.
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -28,7 +29,8 @@ struct GifdeskOptions {
   std::vector<std::pair<char, std::filesystem::path>> drives;  // letter upper case
   std::optional<std::string> keys;
   std::optional<std::filesystem::path> shots;
-  std::filesystem::path folder = ".";
+  // The arguments that are no options: a DIR, or pictures of one folder.
+  std::vector<std::filesystem::path> paths;
 };
 
 struct RenderOptions {

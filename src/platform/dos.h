@@ -97,6 +97,10 @@ uint16_t Close(Handle handle);
 
 // The environment.
 std::string GetEnv(std::string_view name);
+// The program's command line after its name, as DOS keeps it for the program
+// (the command tail of its PSP): here the DOS paths of the pictures it was
+// started with, separated by blanks; empty when none.
+std::string CommandTail();
 
 // A name or a mask in the eleven-character form of a file control block, as
 // INT 21h AH=29h parses it: eight characters of name and three of extension,

@@ -59,6 +59,7 @@ int RunSteps() {
   if (display::ChipsetId == display::Vesa) toolkit::WriteText(VesaDescription());
   toolkit::WriteLine("");
   ReadCurrentDirectory();
+  ViewGivenPictures();
   while (!QuitRequested) {
     AwaitMessageKey();
     DirList->Process();

@@ -1,13 +1,18 @@
 #include "shell/view.h"
 
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "display/display.h"
 #include "platform/dos.h"
 #include "platform/keyboard.h"
+#include "toolkit/strings.h"
 #include "shell/browser.h"
 #include "shell/commands.h"
 #include "shell/status.h"
+#include "shell/tagged.h"
 #include "viewer/gif_stream.h"
 #include "viewer/viewer.h"
 
@@ -39,6 +44,24 @@ void ViewEntry(const std::string& path, const std::string& name) {
 }
 
 }  // namespace
+
+void ViewGivenPictures() {
+  std::vector<std::string> paths;
+  std::istringstream tail(dos::CommandTail());
+  for (std::string path; tail >> path;) paths.push_back(toolkit::UpperCase(path));
+  if (paths.empty()) return;
+  const std::set<std::string> wanted(paths.begin(), paths.end());
+  uint16_t first = 0;
+  for (uint16_t n = 1; n <= DirList->Count(); ++n) {
+    if (!wanted.contains(DirList->EntryPath(n))) continue;
+    if (first == 0) first = n;
+    if (paths.size() > 1) DirList->Tag(n);
+  }
+  if (first != 0) DirList->SetCurrent(first);
+  DirList->Draw();
+  if (paths.size() > 1) return ViewTagged(CmdViewTagged);
+  ViewEntry(paths[0], paths[0].substr(paths[0].find_last_of('\\') + 1));
+}
 
 void ViewOrEnter(uint8_t command) {
   uint16_t n = DirList->Current();

@@ -23,4 +23,9 @@ void RestoreBrowserScreen();
 // CmdView and CmdEnter on the current entry.
 void ViewOrEnter(uint8_t command);
 
+// The pictures of the command line, all in the current directory: one is
+// shown at once and highlighted, several are tagged and shown one after
+// another (the first highlighted).
+void ViewGivenPictures();
+
 }  // namespace shell

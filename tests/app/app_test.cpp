@@ -85,7 +85,13 @@ TEST_F(Command, BadCommandLinesGiveOneLineAndStatusTwo) {
       {{"--drive", "CC=x"}, "gifdesk: option --drive needs L=DIR (L a drive letter A to Z), not \"CC=x\""},
       {{"--drive=1=samples"}, "gifdesk: option --drive needs L=DIR (L a drive letter A to Z), not \"1=samples\""},
       {{"--help=yes"}, "gifdesk: option --help takes no value"},
-      {{"samples", "tests"}, "gifdesk: unexpected argument \"tests\"; gifdesk takes one DIR"},
+      {{"samples", "tests"}, "gifdesk: unexpected argument \"tests\"; gifdesk takes one DIR or pictures of one folder"},
+      {{"samples/vga320.gif", "samples"},
+       "gifdesk: unexpected argument \"samples\"; gifdesk takes one DIR or pictures of one folder"},
+      {{"samples/vga320.gif", missing}, "gifdesk: no such file \"" + missing + "\""},
+      {{"samples/vga320.gif", "tests/CMakeLists.txt"},
+       "gifdesk: \"samples/vga320.gif\" and \"tests/CMakeLists.txt\" lie in different folders; the pictures given "
+       "must share one"},
       {{"--screen", "window", "--keys", "Esc"}, "gifdesk: --keys and --shots belong to --screen headless"},
       {{missing}, "gifdesk: no such folder \"" + missing + "\""},
       {{"--drive", "D=" + missing, "samples"}, "gifdesk: no such folder \"" + missing + "\" for drive D"},
@@ -257,6 +263,43 @@ TEST_F(Command, HeadlessSessionWritesShotsAndTones) {
   EXPECT_EQ(hertz, 440);
   EXPECT_EQ(length, 100);
   EXPECT_FALSE(tones >> start);
+}
+
+// A picture given on the command line is shown at once; the browser then
+// comes up in its folder with it highlighted. Two of one folder are shown one
+// after the other.
+TEST_F(Command, PicturesGivenAreShownBeforeTheBrowser) {
+  struct Case {
+    std::vector<std::string_view> pictures;
+    std::string keys;
+    std::string highlighted;  // the entry cell's text in the browser
+  };
+  const Case cases[] = {
+      {{"samples/vga320.gif"}, "shot:picture x shot:browser Esc", "VGA320 "},
+      {{"samples/vga320.gif", "samples/cga640.gif"}, "shot:picture x x shot:browser Esc", "CGA640 "},
+  };
+  for (const Case& c : cases) {
+    const std::string shots = Scratch("shots");
+    fs::remove_all(shots);
+    std::vector<std::string_view> args = {"--adapter", "vga", "--keys", c.keys, "--shots", shots};
+    args.insert(args.end(), c.pictures.begin(), c.pictures.end());
+    const Outcome o = Gifdesk(args);
+    EXPECT_EQ(o.status, 0) << o.err;
+    int height = 0;
+    EXPECT_GT(PngWidth(scratch_ / "shots" / "picture.png", height), 0);
+    EXPECT_FALSE(fs::exists(scratch_ / "shots" / "picture.txt")) << "a graphics screen";
+    // The dump: 25 rows of characters, a blank line, 25 of attributes in hex.
+    std::istringstream dump(Contents(scratch_ / "shots" / "browser.txt"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(dump, line);) lines.push_back(line);
+    ASSERT_GE(lines.size(), 51u);
+    const auto row = std::find_if(lines.begin(), lines.begin() + 25,
+                                  [&](const std::string& line) { return line.find(c.highlighted) != std::string::npos; });
+    ASSERT_NE(row, lines.begin() + 25) << c.highlighted;
+    EXPECT_EQ(lines[size_t(row - lines.begin()) + 26].substr(2, 2), "2F") << c.highlighted << " highlighted";
+    dos::ResetDosState();
+    shell::ResetShellState();
+  }
 }
 
 TEST_F(Command, RenderPrintsTheModeLineAndExitsByHowTheFileEnded) {

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "gif_encoder.h"
+#include "machine/dos/drives.h"
 #include "program_fixture.h"
 
 namespace shell::test {
@@ -163,6 +164,23 @@ TEST_P(BreakTest, StopsTheRunAfterThePictureInHand) {
 INSTANTIATE_TEST_SUITE_P(Runs, BreakTest,
                          ::testing::Values(BreakCase{"Alt-V", "Ctrl-C"}, BreakCase{"Alt-V", "Ctrl-Break"},
                                            BreakCase{"Alt-S", "Ctrl-C"}, BreakCase{"Alt-S", "Ctrl-Break"}));
+
+// Pictures given on the command line: one is shown at once and then
+// highlighted; several are shown in list order, every tag gone at the end.
+TEST_F(TaggedViewing, PicturesOfTheCommandLineAreShownFirst) {
+  dos::SetCommandTail("C:\\B.GIF");
+  Run({K("x")});
+  EXPECT_EQ(colors, (std::vector<uint32_t>{Green, TextScreen}));
+  EXPECT_EQ(EntryAttr(host_.screens.back(), 2), 0x2F);
+  colors.clear();
+  host_.screens.clear();
+  shell::ResetShellState();
+  dos::SetCommandTail("C:\\C.GIF C:\\A.GIF");
+  Run({K("x"), K("x")});
+  EXPECT_EQ(colors, (std::vector<uint32_t>{Red, Blue, TextScreen}));
+  EXPECT_EQ(EntryAttr(host_.screens.back(), 1), 0x2F);
+  EXPECT_EQ(Listed(), (std::vector<std::string>{" A", " B", " C"}));
+}
 
 // After B: the key at the picture is a break.
 TEST_F(TaggedViewing, ABreakAtThePictureEndsTheRunLikeEsc) {

@@ -66,6 +66,7 @@ struct DosState {
   std::vector<FolderEntry> searchEntries;  // and the entries it found
   // Per host folder (device, inode): the DOS names it last gave its entries.
   std::map<std::pair<dev_t, ino_t>, FolderIndex> folderNames;
+  std::string commandTail;
 };
 
 DosState& State();

@@ -71,6 +71,10 @@ std::filesystem::path HostPath(std::string_view path) {
   return relative.empty() ? host.folder.root : host.folder.root / relative;
 }
 
+void SetCommandTail(std::string tail) { State().commandTail = std::move(tail); }
+
+std::string CommandTail() { return State().commandTail; }
+
 std::string GetEnv(std::string_view name) {
   const char* value = std::getenv(std::string(name).c_str());
   return value ? value : "";

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace dos {
@@ -30,6 +31,9 @@ uint16_t GetIdentity(std::string_view path, HostIdentity& identity);
 // on file systems without them, they are named files that every way out of
 // the program removes.
 void UseAnonymousTempFiles(bool use);
+
+// The command tail the program is started with (see dos::CommandTail).
+void SetCommandTail(std::string tail);
 
 // Closes every handle, unmaps every drive and makes C: current again.
 void ResetDosState();
