@@ -41,7 +41,7 @@ constexpr std::array<HelpLine, 19> HelpLines = {{
 
 // The window inside its frame; the key column's width.
 constexpr uint8_t Left = 4, Top = 3, Right = 77, Bottom = 23;
-constexpr size_t KeysWidth = 31;
+constexpr size_t KeysWidth = 32;
 constexpr uint8_t FrameAttr = 0x1B, TitleAttr = 0x1E, TextAttr = 0x1F, KeysAttr = 0x1E;
 
 void WriteHelpRow(uint16_t row, std::string_view keys, std::string_view does) {
