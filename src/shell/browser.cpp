@@ -1,6 +1,7 @@
 #include "shell/browser.h"
 
 #include <new>
+#include <optional>
 
 #include "platform/dos.h"
 #include "toolkit/errors.h"
@@ -48,8 +49,9 @@ constexpr uint16_t LongNameRow = 4;
 constexpr uint8_t LongNameAttr = 0x0F;
 
 // The path whose long name row 4 shows, so that a redraw of the list asks
-// DOS again only when the highlight is on another entry.
-std::string LongNameShown;
+// DOS again only when the highlight is on another entry; none before the
+// list's first draw.
+std::optional<std::string> LongNameShown;
 
 // The highlighted entry's long name on row 4, cut in the middle to the
 // row's width; blank for a name that is its own DOS name.
@@ -116,7 +118,7 @@ void ConfigureDirList() {
   DirList->SetClickProc(MenuCommandAt);
   DirList->SetHighlightHook(ShowLongName);
   DirList->SetHelp(ShowHelp);
-  LongNameShown = "\n";  // nothing shown yet: the first draw writes the row
+  LongNameShown.reset();
 }
 
 void ConfigurePathList() {
