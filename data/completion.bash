@@ -94,13 +94,13 @@ _gifdesk() {
     COMPREPLY=()
 
     # The positional arguments before the cursor.
-    local i word positional=0
+    local i word positional=0 first=''
     for ((i = 1; i < cword; i++)); do
         word=${words[i]}
         if [[ $word == -* ]]; then
             [[ $word != *=* && " $options " == *" $word: "* ]] && ((i++))
         else
-            ((positional++))
+            ((positional++ == 0)) && first=$word
         fi
     done
 
@@ -115,7 +115,9 @@ _gifdesk() {
         ((positional == 0)) && _gifdesk_paths "$cur" gif
         ((positional == 1)) && _gifdesk_paths "$cur" all
     else
-        ((positional == 0)) && _gifdesk_paths "$cur"
+        # A folder, or pictures: more pictures may follow a picture, nothing
+        # follows a folder.
+        if ((positional == 0)) || [[ ${first,,} == *.gif ]]; then _gifdesk_paths "$cur" gif; fi
     fi
 
     # bash replaces only the part of the word after its last break character.

@@ -89,13 +89,15 @@ cases=(
   'gifdesk --drive=D=pics/m|pics/more'
   'gifdesk --keys |'
 )
-# Folders for gifdesk, GIF files then any file for gifdesk-render; options
-# and their values are no arguments.
+# A folder or GIF files for gifdesk (more only after a picture), GIF files
+# then any file for gifdesk-render; options and their values are no
+# arguments.
 cases+=(
-  'gifdesk pics/|pics/more pics/sub'
-  'gifdesk --adapter ega pics/|pics/more pics/sub'
+  'gifdesk pics/|pics/B.GIF pics/a.gif pics/more pics/sub'
+  'gifdesk --adapter ega pics/|pics/B.GIF pics/a.gif pics/more pics/sub'
   'gifdesk --keys "Down Enter" pics/s|pics/sub'
   'gifdesk pics pics/|'
+  'gifdesk pics/a.gif pics/|pics/B.GIF pics/a.gif pics/more pics/sub'
   'gifdesk-render pics/|pics/B.GIF pics/a.gif pics/more pics/sub'
   'gifdesk-render --svga=EGA pics/|pics/B.GIF pics/a.gif pics/more pics/sub'
   'gifdesk-render pics/a.gif pics/|pics/B.GIF pics/a.gif pics/more pics/notes.txt pics/sub'
