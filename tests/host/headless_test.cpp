@@ -123,61 +123,47 @@ TEST_F(Headless, TimedKeyWaitsLetTheScriptedWaitsRunOutFirst) {
 }
 
 
-platform::Regs Int33(uint16_t ax, uint16_t bx = 0) {
-  platform::Regs r;
-  r.ax = ax;
-  r.bx = bx;
-  platform::Int33(r);
-  return r;
-}
-
-void Idle() {
-  platform::Regs r;
-  r.ax = 0x1680;
-  platform::Int2F(r);
-}
-
 TEST_F(Headless, MouseStepsGoToTheDriverAtIdleCallsOneByOne) {
-  Int33(0x0000);
-  Int33(0x0011);
+  testsupport::MouseCall(0x0000);
+  testsupport::MouseCall(0x0011);
   Start("click:3,5 rclick:25,80 wheelup:1,1 wheeldown:1,1 a");
-  Idle();
-  platform::Regs left = Int33(0x0005, 0);
+  testsupport::IdleCall();
+  platform::Regs left = testsupport::MouseCall(0x0005, 0);
   EXPECT_EQ(left.bx, 1);
   EXPECT_EQ(left.cx, 4 * 8);
   EXPECT_EQ(left.dx, 2 * 8);
-  EXPECT_EQ(Int33(0x0006, 0).bx, 1) << "a click is a press and a release";
-  EXPECT_EQ(Int33(0x0005, 1).bx, 0) << "one step per idle call";
-  Idle();
-  platform::Regs right = Int33(0x0005, 1);
+  EXPECT_EQ(testsupport::MouseCall(0x0006, 0).bx, 1) << "a click is a press and a release";
+  EXPECT_EQ(testsupport::MouseCall(0x0005, 1).bx, 0) << "one step per idle call";
+  testsupport::IdleCall();
+  platform::Regs right = testsupport::MouseCall(0x0005, 1);
   EXPECT_EQ(right.bx, 1);
   EXPECT_EQ(right.cx, 79 * 8);
   EXPECT_EQ(right.dx, 24 * 8);
-  Idle();
-  EXPECT_EQ(Int33(0x0003).bh(), 0xFF);
-  Idle();
-  EXPECT_EQ(Int33(0x0003).bh(), 0x01);
-  Idle();
+  testsupport::IdleCall();
+  EXPECT_EQ(testsupport::MouseCall(0x0003).bh(), 0xFF);
+  testsupport::IdleCall();
+  EXPECT_EQ(testsupport::MouseCall(0x0003).bh(), 0x01);
+  testsupport::IdleCall();
   EXPECT_EQ(platform::ReadKey(), 0x1E61);
-  Idle();
+  testsupport::IdleCall();
   EXPECT_EQ(platform::ReadKey(), Esc) << "the used-up script answers an idle call with Esc";
 }
 
 TEST_F(Headless, TheLastStepAtAnIdleCallIsNoEscYet) {
-  Int33(0x0000);
+  testsupport::MouseCall(0x0000);
   Start("click:1,1");
-  Idle();
+  testsupport::IdleCall();
   EXPECT_FALSE(machine_->HasKey());
-  EXPECT_EQ(Int33(0x0005, 0).bx, 1);
-  Idle();
+  EXPECT_EQ(testsupport::MouseCall(0x0005, 0).bx, 1);
+  testsupport::IdleCall();
   EXPECT_EQ(platform::ReadKey(), Esc);
 }
 
 TEST_F(Headless, BlockingReadPassesMouseStepsOnToTheDriverOnItsWayToTheKey) {
-  Int33(0x0000);
+  testsupport::MouseCall(0x0000);
   Start("click:2,2 dclick:4,4 b");
   EXPECT_EQ(platform::ReadKey(), 0x3062);
-  const platform::Regs left = Int33(0x0005, 0);
+  const platform::Regs left = testsupport::MouseCall(0x0005, 0);
   EXPECT_EQ(left.bx, 3);
   EXPECT_EQ(left.cx, 24);
   EXPECT_EQ(left.dx, 24);

@@ -241,43 +241,29 @@ TEST_F(TerminalHostTest, WhileTheTerminalIsTooSmallOnlyTheKeysThatLeaveAreTaken)
   pc_->SetHost(nullptr);
 }
 
-platform::Regs Int33(uint16_t ax, uint16_t bx = 0) {
-  platform::Regs r;
-  r.ax = ax;
-  r.bx = bx;
-  platform::Int33(r);
-  return r;
-}
-
-void Idle() {
-  platform::Regs r;
-  r.ax = 0x1680;
-  platform::Int2F(r);
-}
-
 TEST_F(TerminalHostTest, MouseReportsReachTheDriverOnTheCentredScreen) {
   Resize(100, 31);  // the PC's screen from column 10, row 3
   Present();
   pc_->SetHost(&*screen_);
-  Int33(0x0000);
-  Int33(0x0011);
+  testsupport::MouseCall(0x0000);
+  testsupport::MouseCall(0x0011);
   Type("\x1b[<0;21;8M\x1b[<0;21;8m");
-  Idle();
-  const platform::Regs left = Int33(0x0005, 0);
+  testsupport::IdleCall();
+  const platform::Regs left = testsupport::MouseCall(0x0005, 0);
   EXPECT_EQ(left.bx, 1);
   EXPECT_EQ(left.cx, 10 * 8);
   EXPECT_EQ(left.dx, 4 * 8);
-  EXPECT_EQ(Int33(0x0006, 0).bx, 1);
+  EXPECT_EQ(testsupport::MouseCall(0x0006, 0).bx, 1);
   EXPECT_FALSE(pc_->HasKey()) << "the idle call ended for the mouse";
   Type("\x1b[<2;5;8M\x1b[<65;50;20M");  // right press in the margin; the wheel on the screen
-  Idle();
-  EXPECT_EQ(Int33(0x0005, 1).bx, 0) << "outside the PC's screen";
-  const platform::Regs state = Int33(0x0003);
+  testsupport::IdleCall();
+  EXPECT_EQ(testsupport::MouseCall(0x0005, 1).bx, 0) << "outside the PC's screen";
+  const platform::Regs state = testsupport::MouseCall(0x0003);
   EXPECT_EQ(state.bh(), 1);
   EXPECT_EQ(state.cx, 39 * 8);
   EXPECT_EQ(state.dx, 16 * 8);
   Type("\x1b[<2;5;8m" "v");
-  Idle();
+  testsupport::IdleCall();
   EXPECT_EQ(platform::ReadKey(), 0x2F76);
   pc_->SetHost(nullptr);
 }

@@ -231,14 +231,6 @@ SDL_Event Wheel(int away, int x, int y, bool flipped = false) {
   return e;
 }
 
-platform::Regs Int33(uint16_t ax, uint16_t bx = 0) {
-  platform::Regs r;
-  r.ax = ax;
-  r.bx = bx;
-  platform::Int33(r);
-  return r;
-}
-
 // The window's mouse on the PC's screen, which fills the largest 4:3 area:
 // from column 93 to 625 of a 720x400 window, twice that at 1440x800, the
 // black bars beside it outside. Beside a picture a press counts at the
@@ -271,17 +263,17 @@ TEST_F(Window, MouseEventsReachTheDriverScaledToTheTextCells) {
   for (const Case& c : cases) {
     machine_.Bios(c.mode);
     Open(c.width, c.height);
-    Int33(0x0000);
-    Int33(0x0011);
+    testsupport::MouseCall(0x0000);
+    testsupport::MouseCall(0x0011);
     for (const SDL_Event& event : c.events) {
       SDL_Event e = event;
       SDL_PushEvent(&e);
     }
     EXPECT_FALSE(platform::KeyPressed());
-    EXPECT_EQ(Int33(0x0005, 0).bx, c.leftPresses) << c.width;
-    EXPECT_EQ(Int33(0x0006, 0).bx, c.leftReleases) << c.width;
-    EXPECT_EQ(Int33(0x0005, 1).bx, c.rightPresses) << c.width;
-    const platform::Regs state = Int33(0x0003);
+    EXPECT_EQ(testsupport::MouseCall(0x0005, 0).bx, c.leftPresses) << c.width;
+    EXPECT_EQ(testsupport::MouseCall(0x0006, 0).bx, c.leftReleases) << c.width;
+    EXPECT_EQ(testsupport::MouseCall(0x0005, 1).bx, c.rightPresses) << c.width;
+    const platform::Regs state = testsupport::MouseCall(0x0003);
     EXPECT_EQ(state.cx, c.x) << c.width;
     EXPECT_EQ(state.dx, c.y) << c.width;
     EXPECT_EQ(state.bh(), c.wheel) << c.width;

@@ -1,6 +1,8 @@
 #include "support/test_pc.h"
 
 #include "machine/pc/adapters/adapter.h"
+#include "platform/mouse.h"
+#include "platform/multiplex.h"
 
 namespace testsupport {
 
@@ -22,6 +24,22 @@ platform::Regs TestPc::Bios(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx, 
   r.esBuffer = buffer;
   platform::Int10(r);
   return r;
+}
+
+platform::Regs MouseCall(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {
+  platform::Regs r;
+  r.ax = ax;
+  r.bx = bx;
+  r.cx = cx;
+  r.dx = dx;
+  platform::Int33(r);
+  return r;
+}
+
+void IdleCall() {
+  platform::Regs r;
+  r.ax = 0x1680;
+  platform::Int2F(r);
 }
 
 }  // namespace testsupport

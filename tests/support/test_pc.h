@@ -38,4 +38,10 @@ class TestPc {
   pc::Pc pc_;
 };
 
+// INT 33h (the mouse driver) with AX to DX on the current Pc; the registers
+// as the call left them.
+platform::Regs MouseCall(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0);
+// The idle call (INT 2Fh AX=1680h): the program waits for a key or the mouse.
+void IdleCall();
+
 }  // namespace testsupport
