@@ -15,30 +15,34 @@ void TestPc::Start() {
   pc::SetCurrent(&pc_);
 }
 
-platform::Regs TestPc::Bios(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx, void* buffer) {
+namespace {
+
+platform::Regs Registers(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {
   platform::Regs r;
   r.ax = ax;
   r.bx = bx;
   r.cx = cx;
   r.dx = dx;
+  return r;
+}
+
+}  // namespace
+
+platform::Regs TestPc::Bios(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx, void* buffer) {
+  platform::Regs r = Registers(ax, bx, cx, dx);
   r.esBuffer = buffer;
   platform::Int10(r);
   return r;
 }
 
 platform::Regs MouseCall(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {
-  platform::Regs r;
-  r.ax = ax;
-  r.bx = bx;
-  r.cx = cx;
-  r.dx = dx;
+  platform::Regs r = Registers(ax, bx, cx, dx);
   platform::Int33(r);
   return r;
 }
 
 void IdleCall() {
-  platform::Regs r;
-  r.ax = 0x1680;
+  platform::Regs r = Registers(0x1680, 0, 0, 0);
   platform::Int2F(r);
 }
 
