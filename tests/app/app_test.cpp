@@ -56,6 +56,18 @@ class Command : public ::testing::Test {
     const int status = app::RunRender(args, out, err);
     return {status, out.str(), err.str()};
   }
+  // A window on SDL's dummy desktop with the given sound driver, closed as
+  // soon as it opens: the close request waits in SDL's queue for the
+  // window's first look at it.
+  static bool WindowClosedAtOnce(const char* audioDriver) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_AUDIODRIVER", audioDriver, 1);
+    if (SDL_Init(SDL_INIT_EVENTS) != 0) return false;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    return SDL_PushEvent(&quit) == 1;
+  }
   std::string Scratch(const std::string& name = "") const { return (scratch_ / name).string(); }
   static std::string Contents(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -181,14 +193,7 @@ TEST_F(Command, FolderOnNoDriveIsRefused) {
 }
 
 TEST_F(Command, ClosingTheWindowEndsTheProgramWithStatusZero) {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  setenv("SDL_RENDER_DRIVER", "software", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  // The close request waits in SDL's queue for the window's first look at it.
-  ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
-  SDL_Event quit{};
-  quit.type = SDL_QUIT;
-  SDL_PushEvent(&quit);
+  ASSERT_TRUE(WindowClosedAtOnce("dummy"));
   const Outcome o = Gifdesk({"--screen", "window", "samples"});
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.err, "");
@@ -222,13 +227,7 @@ TEST_F(Command, AWindowThatCannotOpenEndsAtOnceWithOneLine) {
 }
 
 TEST_F(Command, AWindowWithoutSoundSaysSoOnceAndRuns) {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  setenv("SDL_RENDER_DRIVER", "software", 1);
-  setenv("SDL_AUDIODRIVER", "nonesuch", 1);
-  ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
-  SDL_Event quit{};
-  quit.type = SDL_QUIT;
-  SDL_PushEvent(&quit);
+  ASSERT_TRUE(WindowClosedAtOnce("nonesuch"));
   const Outcome o = Gifdesk({"--screen", "window", "samples"});
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.err, "gifdesk: no sound device; the window runs silent\n");
