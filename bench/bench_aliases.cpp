@@ -64,7 +64,10 @@ void BM_ListFolder(benchmark::State& state) {
   if (listed != static_cast<size_t>(count)) state.SkipWithError("not every file was listed");
   dos::ResetDosState();
 }
-BENCHMARK(BM_ListFolder)->ArgNames({"long", "files"})->Args({ShortNames, 65000})->Args({LongNames, 65000})
+BENCHMARK(BM_ListFolder)
+    ->ArgNames({"long", "files"})
+    ->Args({ShortNames, 65000})
+    ->Args({LongNames, 65000})
     ->Unit(benchmark::kMillisecond);
 
 void BM_TaggedDelete(benchmark::State& state) {
@@ -86,7 +89,10 @@ void BM_TaggedDelete(benchmark::State& state) {
   if (!deletedAll) state.SkipWithError("not every file was deleted");
   dos::ResetDosState();
 }
-BENCHMARK(BM_TaggedDelete)->ArgNames({"long", "files"})->Args({ShortNames, 8000})->Args({LongNames, 8000})
+BENCHMARK(BM_TaggedDelete)
+    ->ArgNames({"long", "files"})
+    ->Args({ShortNames, 8000})
+    ->Args({LongNames, 8000})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

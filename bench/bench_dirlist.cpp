@@ -11,8 +11,8 @@
 #include <fstream>
 
 #include "machine/dos/drives.h"
-#include "platform/dos.h"
 #include "machine/pc/pc.h"
+#include "platform/dos.h"
 #include "shell/browser.h"
 #include "shell/commands.h"
 

@@ -8,10 +8,10 @@
 
 #include "host/headless/headless.h"
 #include "host/window/window_host.h"
+#include "machine/pc/pc.h"
 #include "platform/bios.h"
 #include "platform/farmem.h"
 #include "platform/keyboard.h"
-#include "machine/pc/pc.h"
 
 namespace {
 

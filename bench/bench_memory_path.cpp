@@ -6,10 +6,10 @@
 
 #include <vector>
 
+#include "machine/pc/pc.h"
 #include "platform/bios.h"
 #include "platform/farmem.h"
 #include "platform/ports.h"
-#include "machine/pc/pc.h"
 
 namespace {
 
@@ -59,8 +59,8 @@ void BM_ModeSet(benchmark::State& state, const char* adapter, uint16_t mode) {
   for (auto _ : state) SetMode(mode);
   pc::SetCurrent(nullptr);
 }
-BENCHMARK_CAPTURE(BM_ModeSet, vga/text03h, "vga", 0x0003)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ModeSet, vga/planar12h, "vga", 0x0012)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ModeSet, tseng4000/text03h, "tseng4000", 0x0003)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ModeSet, vga / text03h, "vga", 0x0003)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ModeSet, vga / planar12h, "vga", 0x0012)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ModeSet, tseng4000 / text03h, "tseng4000", 0x0003)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -3,16 +3,16 @@
 // showing the same picture from a PNG file (skipped when it is not
 // installed).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "host/headless/shots.h"
 #include "host/terminal/picture_painter.h"
@@ -38,8 +38,8 @@ const pc::Frame& Picture() {
     f.pixels.resize(640 * 480);
     for (int y = 0; y < 480; ++y) {
       for (int x = 0; x < 640; ++x) {
-        const double v = std::sin(x * 0.021) + std::sin(y * 0.017) + std::sin((x + y) * 0.011) +
-                         0.3 * std::sin(x * y * 0.0003);
+        const double v =
+            std::sin(x * 0.021) + std::sin(y * 0.017) + std::sin((x + y) * 0.011) + 0.3 * std::sin(x * y * 0.0003);
         f.pixels[size_t(y * 640 + x)] = palette[size_t(int((v + 3.3) * 38.0) & 0xFF)];
       }
     }
@@ -112,8 +112,8 @@ void BM_ChafaCommandLine(benchmark::State& state, const char* format) {
   static const PictureFile file;
   const std::string png = file.Path(), size = std::to_string(box.columns) + "x" + std::to_string(box.rows);
   const std::string formatArg = std::string("--format=") + format, sizeArg = "--size=" + size;
-  std::array<const char*, 7> argv = {chafa.c_str(), formatArg.c_str(), sizeArg.c_str(), "--stretch", "--animate=off",
-                                     png.c_str(), nullptr};
+  std::array<const char*, 7> argv = {chafa.c_str(),   formatArg.c_str(), sizeArg.c_str(), "--stretch",
+                                     "--animate=off", png.c_str(),       nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);

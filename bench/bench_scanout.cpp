@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "platform/bios.h"
 #include "machine/pc/adapters/vga.h"
 #include "machine/pc/pc.h"
+#include "platform/bios.h"
 
 namespace {
 

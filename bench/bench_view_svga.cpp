@@ -16,9 +16,9 @@
 
 #include "display/display.h"
 #include "gif_encoder.h"
+#include "machine/pc/pc.h"
 #include "platform/dos.h"
 #include "platform/keyboard.h"
-#include "machine/pc/pc.h"
 #include "support/viewer_pc.h"
 #include "viewer/viewer.h"
 
@@ -71,12 +71,13 @@ void BM_ViewGif(benchmark::State& state, const char* adapter, uint16_t chipset, 
 
 constexpr const char* Photo = "C:\\PHOTO1K.GIF";
 constexpr const char* Animation = "C:\\ANIM1K.GIF";  // the timed wait after its frame gets Esc: no host
-BENCHMARK_CAPTURE(BM_ViewGif, tseng4000/photo1k.gif, "tseng4000", display::Tseng4000, Photo)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ViewGif, vbe/photo1k.gif, "vbe", display::Vesa, Photo)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ViewGif, vga/photo1k.gif, "vga", display::StandardVga, Photo)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ViewGif, tseng4000/animated photo1k.gif, "tseng4000", display::Tseng4000, Animation)
+BENCHMARK_CAPTURE(BM_ViewGif, tseng4000 / photo1k.gif, "tseng4000", display::Tseng4000, Photo)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ViewGif, vga/animated photo1k.gif, "vga", display::StandardVga, Animation)
+BENCHMARK_CAPTURE(BM_ViewGif, vbe / photo1k.gif, "vbe", display::Vesa, Photo)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ViewGif, vga / photo1k.gif, "vga", display::StandardVga, Photo)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ViewGif, tseng4000 / animated photo1k.gif, "tseng4000", display::Tseng4000, Animation)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ViewGif, vga / animated photo1k.gif, "vga", display::StandardVga, Animation)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

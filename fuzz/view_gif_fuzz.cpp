@@ -11,8 +11,8 @@
 
 #include "display/display.h"
 #include "machine/dos/drives.h"
-#include "platform/dos.h"
 #include "machine/pc/pc.h"
+#include "platform/dos.h"
 #include "support/viewer_pc.h"
 #include "viewer/viewer.h"
 
@@ -56,7 +56,8 @@ class PlayingHost : public pc::Host {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::ofstream(Folder() / "FUZZ.GIF", std::ios::binary).write(reinterpret_cast<const char*>(data), std::streamsize(size));
+  std::ofstream(Folder() / "FUZZ.GIF", std::ios::binary)
+      .write(reinterpret_cast<const char*>(data), std::streamsize(size));
   pc::Pc machine("vga");
   machine.UseVirtualClock(true);
   PlayingHost host;

@@ -8,8 +8,8 @@
 // stays blank.
 #include <zlib.h>
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <stdexcept>

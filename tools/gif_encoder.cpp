@@ -40,9 +40,7 @@ class WidthModel {
     next_ = uint16_t((1u << codeSize_) + 2);
     first_ = true;
   }
-  uint8_t Width() const {
-    return uint8_t(std::clamp<int>(std::bit_width(next_), codeSize_ + 1, MaxWidth));
-  }
+  uint8_t Width() const { return uint8_t(std::clamp<int>(std::bit_width(next_), codeSize_ + 1, MaxWidth)); }
   void DataCode() {
     if (!first_ && next_ < TableSize) ++next_;
     first_ = false;
@@ -164,8 +162,7 @@ std::vector<uint8_t> PackCodes(const std::vector<std::pair<uint16_t, uint8_t>>& 
   return out;
 }
 
-std::vector<uint8_t> SubBlocks(const std::vector<uint8_t>& data, const std::vector<uint8_t>& lengths,
-                               bool terminator) {
+std::vector<uint8_t> SubBlocks(const std::vector<uint8_t>& data, const std::vector<uint8_t>& lengths, bool terminator) {
   std::vector<uint8_t> out;
   size_t pos = 0;
   for (size_t k = 0; pos < data.size(); ++k) {
@@ -289,9 +286,11 @@ std::vector<uint8_t> PhotoPixels(uint16_t width, uint16_t height, uint32_t seed)
   Noise noise(seed);
   std::vector<Shape> shapes;
   for (int i = 0; i < 12; ++i) {
-    shapes.push_back({int(noise.Next() % std::max<uint16_t>(width, 1)), int(noise.Next() % std::max<uint16_t>(height, 1)),
+    shapes.push_back({int(noise.Next() % std::max<uint16_t>(width, 1)),
+                      int(noise.Next() % std::max<uint16_t>(height, 1)),
                       int(noise.Next() % (std::max(width, height) / 6 + 1)) + 8,
-                      {uint8_t(noise.Next()), uint8_t(noise.Next()), uint8_t(noise.Next())}, (noise.Next() & 1) != 0});
+                      {uint8_t(noise.Next()), uint8_t(noise.Next()), uint8_t(noise.Next())},
+                      (noise.Next() & 1) != 0});
   }
   std::vector<uint8_t> pixels(size_t(width) * height);
   const double fx = 6.2832 / std::max<int>(width, 1);
@@ -303,8 +302,8 @@ std::vector<uint8_t> PhotoPixels(uint16_t width, uint16_t height, uint32_t seed)
       int b = int(128 + 90 * std::cos((x + y) * fx * 0.5));
       for (const Shape& s : shapes) {
         const int dx = x - s.cx, dy = y - s.cy;
-        const bool inside = s.round ? dx * dx + dy * dy < s.radius * s.radius
-                                    : std::abs(dx) < s.radius && std::abs(dy) < s.radius / 2;
+        const bool inside =
+            s.round ? dx * dx + dy * dy < s.radius * s.radius : std::abs(dx) < s.radius && std::abs(dy) < s.radius / 2;
         if (!inside) continue;
         const int shade = 60 - 120 * (std::abs(dx) + std::abs(dy)) / (2 * s.radius);
         r = s.colour[0] + shade;
@@ -319,8 +318,7 @@ std::vector<uint8_t> PhotoPixels(uint16_t width, uint16_t height, uint32_t seed)
   return pixels;
 }
 
-File OneImage(uint16_t width, uint16_t height, std::vector<Rgb> table, std::vector<uint8_t> pixels,
-              bool interlaced) {
+File OneImage(uint16_t width, uint16_t height, std::vector<Rgb> table, std::vector<uint8_t> pixels, bool interlaced) {
   File file;
   file.width = width;
   file.height = height;

@@ -20,7 +20,7 @@ enum class WhenFull {
 };
 
 struct LzwOptions {
-  uint8_t codeSize = 8;                      // the minimum code size, 2 to 8
+  uint8_t codeSize = 8;                       // the minimum code size, 2 to 8
   std::vector<uint8_t> subBlockLengths{255};  // cycled; each 1 to 255
   bool clearAtStart = true;
   WhenFull whenFull = WhenFull::Clear;

@@ -187,7 +187,8 @@ void WriteSeeds(const std::filesystem::path& dir) {
 }
 
 int Usage() {
-  std::cerr << "usage: gifenc samples DIR\n       gifenc seeds DIR\n       gifenc photo WIDTH HEIGHT [interlaced] OUT.gif\n";
+  std::cerr
+      << "usage: gifenc samples DIR\n       gifenc seeds DIR\n       gifenc photo WIDTH HEIGHT [interlaced] OUT.gif\n";
   return 2;
 }
 

@@ -17,7 +17,7 @@ std::optional<std::string> DosPathOf(char letter, const std::filesystem::path& r
 // it, else folder itself. The first drive (C: first) whose folder holds folder
 // becomes current with folder its current directory. Throws UsageError when
 // folder is no folder or lies on no drive.
-void MapDrives(const std::vector<std::pair<char, std::filesystem::path>>& drives,
-               const std::filesystem::path& folder, const std::optional<std::filesystem::path>& home);
+void MapDrives(const std::vector<std::pair<char, std::filesystem::path>>& drives, const std::filesystem::path& folder,
+               const std::optional<std::filesystem::path>& home);
 
 }  // namespace app

@@ -9,8 +9,8 @@
 #include "host/terminal/terminal_host.h"
 #include "host/window/window_host.h"
 #include "machine/dos/drives.h"
-#include "platform/dos.h"
 #include "machine/pc/pc.h"
+#include "platform/dos.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
 
@@ -94,7 +94,8 @@ Start StartOf(const std::vector<fs::path>& paths) {
     const fs::path& path = paths[i];
     if (fs::is_directory(path, ec)) {
       const fs::path& extra = paths[i == 0 ? 1 : i];  // a DIR first: what follows it is too many
-      throw UsageError("unexpected argument \"" + extra.string() + "\"; gifdesk takes one DIR or pictures of one folder");
+      throw UsageError("unexpected argument \"" + extra.string() +
+                       "\"; gifdesk takes one DIR or pictures of one folder");
     }
     if (!fs::is_regular_file(path, ec)) throw UsageError("no such file \"" + path.string() + "\"");
     if (fs::canonical(path, ec).parent_path() != start.folder)

@@ -11,10 +11,10 @@
 #include "host/headless/shots.h"
 #include "host/keys.h"
 #include "machine/dos/drives.h"
-#include "platform/dos.h"
 #include "machine/pc/pc.h"
-#include "toolkit/screen.h"
+#include "platform/dos.h"
 #include "shell/startup.h"
+#include "toolkit/screen.h"
 #include "viewer/animation.h"
 #include "viewer/gif_stream.h"
 #include "viewer/viewer.h"
@@ -32,8 +32,12 @@ struct Picture {
 };
 
 Picture PictureNow(const pc::Pc& machine) {
-  return {machine.ScanOut(), viewer::CurrentMode, display::DisplayState.ScreenWidth,
-          display::DisplayState.ScreenHeight, display::DisplayState.ColorCount, display::ChipsetId};
+  return {machine.ScanOut(),
+          viewer::CurrentMode,
+          display::DisplayState.ScreenWidth,
+          display::DisplayState.ScreenHeight,
+          display::DisplayState.ColorCount,
+          display::ChipsetId};
 }
 
 // A headless screen that keeps the picture as it stands when the finished

@@ -15,8 +15,7 @@ constexpr uint16_t Absent = 0;
 
 // A table of BIOS mode sets: AX per pseudo-mode (Absent for a missing mode)
 // and BL where the chipset takes one.
-constexpr SvgaModeTable BiosTable(std::array<uint16_t, SvgaModeCount> ax,
-                                  std::array<uint8_t, SvgaModeCount> bl = {}) {
+constexpr SvgaModeTable BiosTable(std::array<uint16_t, SvgaModeCount> ax, std::array<uint8_t, SvgaModeCount> bl = {}) {
   SvgaModeTable table{};
   for (uint16_t k = 0; k < SvgaModeCount; ++k) {
     if (ax[k] != Absent) table[k] = {uint8_t(FirstSvgaMode + k), ax[k], bl[k], PseudoModeColors[k]};
@@ -30,6 +29,7 @@ constexpr ChipProbe NoProbe = nullptr;
 }  // namespace
 
 // Declared extern in display.h, so constant and of external linkage.
+// clang-format off
 constexpr std::array<ChipsetRow, ChipsetCount> Chipsets = {{
     // SVGA=EGA keeps the standard VGA; with no table, the standard VGA rules.
     {.Id = StandardVga, .Name = "Standard VGA", .Keyword = "EGA", .BankGranularity = 64,
@@ -101,6 +101,7 @@ constexpr std::array<ChipsetRow, ChipsetCount> Chipsets = {{
                              {0xF6, 0x0105, 0, 256}}},
      .Probe = NoProbe, .ProbeOrder = 0},
 }};
+// clang-format on
 
 namespace {
 

@@ -27,10 +27,26 @@ using SvgaModeTable = std::array<SvgaModeEntry, SvgaModeCount>;
 // ---- Chipset detection ----------------------------------------------------
 
 enum Chipset : uint16_t {
-  StandardVga = 0, Cirrus = 1, Everex = 2, AcuMos = 3, Paradise = 4,
-  Trident8800 = 5, Trident8900 = 6, Tseng3000 = 7, Tseng4000 = 8,
-  VgaWonder = 9, AheadA = 10, AheadB = 11, OakTech = 12, Video7 = 13,
-  CAndT = 14, Genoa = 15, Ncr = 16, Compaq = 17, S3 = 18, Vesa = 19,
+  StandardVga = 0,
+  Cirrus = 1,
+  Everex = 2,
+  AcuMos = 3,
+  Paradise = 4,
+  Trident8800 = 5,
+  Trident8900 = 6,
+  Tseng3000 = 7,
+  Tseng4000 = 8,
+  VgaWonder = 9,
+  AheadA = 10,
+  AheadB = 11,
+  OakTech = 12,
+  Video7 = 13,
+  CAndT = 14,
+  Genoa = 15,
+  Ncr = 16,
+  Compaq = 17,
+  S3 = 18,
+  Vesa = 19,
 };
 constexpr uint16_t ChipsetCount = 20;
 
@@ -70,13 +86,13 @@ using ChipProbe = bool (*)();
 // Everything the program knows of one chipset.
 struct ChipsetRow {
   Chipset Id;
-  std::string_view Name;     // as the "Video found: " line shows it
-  std::string_view Keyword;  // the SVGA value that names it; empty for none
-  uint8_t BankGranularity;   // KB per step of its bank register
-  BankSequence SetBank;      // moves the A000h window to a bank
+  std::string_view Name;               // as the "Video found: " line shows it
+  std::string_view Keyword;            // the SVGA value that names it; empty for none
+  uint8_t BankGranularity;             // KB per step of its bank register
+  BankSequence SetBank;                // moves the A000h window to a bank
   std::optional<SvgaModeTable> Modes;  // the BIOS values of F1h..F6h; none: the standard VGA rules
-  ChipProbe Probe;           // identifies it (one probe may tell a family apart)
-  uint8_t ProbeOrder;        // its probe's place in the sequence, 1 first; 0: not probed
+  ChipProbe Probe;                     // identifies it (one probe may tell a family apart)
+  uint8_t ProbeOrder;                  // its probe's place in the sequence, 1 first; 0: not probed
 };
 // One row per chipset, indexed by ChipsetId.
 extern const std::array<ChipsetRow, ChipsetCount> Chipsets;

@@ -1,9 +1,8 @@
 // Switches the screen into a picture's graphics mode, loads its palette, and
 // returns to the browser's text mode.
-#include "display/display.h"
-
 #include <utility>
 
+#include "display/display.h"
 #include "platform/bios.h"
 #include "platform/ports.h"
 #include "toolkit/screen.h"

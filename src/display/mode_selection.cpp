@@ -39,8 +39,8 @@ constexpr std::array<ModeGeometry, 12> Geometries = {{
 }};
 
 void ApplyGeometry(uint8_t mode) {
-  const ModeGeometry& g = *std::find_if(Geometries.begin(), Geometries.end(),
-                                        [mode](const ModeGeometry& m) { return m.mode == mode; });
+  const ModeGeometry& g =
+      *std::find_if(Geometries.begin(), Geometries.end(), [mode](const ModeGeometry& m) { return m.mode == mode; });
   DisplayState.ScreenWidth = g.width;
   DisplayState.ScreenHeight = g.height;
   DisplayState.ColorCount = g.colors;
@@ -64,8 +64,8 @@ bool TwoColorMap() { return ColorMaps[0].MaxIndex < 2; }
 // Mode 12h is a VGA mode: an EGA's BIOS does not set it, so on an EGA the
 // pictures of rules 1 and 3 take the EGA's largest mode, 10h (rule 7).
 // Rule 1, tested before the SVGA rule.
-constexpr ModeRule OddSizeRule = {ClassBit(VgaClass),
-                                  [](uint16_t w, uint16_t h) { return w == 378 && h == 240; }, 0x12};
+constexpr ModeRule OddSizeRule = {ClassBit(VgaClass), [](uint16_t w, uint16_t h) { return w == 378 && h == 240; },
+                                  0x12};
 // Rules 3 to 9.
 constexpr std::array<ModeRule, 7> StandardRules = {{
     {ClassBit(VgaClass), [](uint16_t, uint16_t h) { return h > 350; }, 0x12},

@@ -14,10 +14,12 @@
 namespace host {
 
 // The keys of the PC keyboard that are not characters.
+// clang-format off
 enum class PcKey : uint8_t {
   Character, Esc, Enter, Tab, Backspace, Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del,
   F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12
 };
+// clang-format on
 enum Modifier : uint8_t { Shift = 1, Alt = 2, Ctrl = 4 };
 
 // The one translation of a key to its key word. character is the ASCII

@@ -18,7 +18,12 @@
 namespace dos {
 
 enum Attribute : uint8_t {
-  ReadOnly = 0x01, Hidden = 0x02, System = 0x04, VolumeLabel = 0x08, Directory = 0x10, Archive = 0x20,
+  ReadOnly = 0x01,
+  Hidden = 0x02,
+  System = 0x04,
+  VolumeLabel = 0x08,
+  Directory = 0x10,
+  Archive = 0x20,
 };
 
 // One entry of a directory search, as DOS gives it.
@@ -26,7 +31,7 @@ struct SearchRec {
   uint8_t Attr = 0;
   uint32_t Time = 0;  // packed: date in the high word, time in the low word
   int32_t Size = 0;
-  std::string Name;   // 8.3, upper case
+  std::string Name;  // 8.3, upper case
   // The search's own state.
   uint32_t position = 0;
   uint32_t search = 0;    // which FindFirst this record belongs to

@@ -4,13 +4,13 @@
 #include <optional>
 
 #include "platform/dos.h"
-#include "toolkit/errors.h"
-#include "toolkit/screen.h"
-#include "toolkit/strings.h"
 #include "shell/commands.h"
 #include "shell/help.h"
 #include "shell/startup.h"
 #include "shell/status.h"
+#include "toolkit/errors.h"
+#include "toolkit/screen.h"
+#include "toolkit/strings.h"
 
 namespace shell {
 
@@ -24,7 +24,10 @@ using toolkit::ColorPair;
 // The program's colour set: frame, header, scroll bar, slider, entries by
 // colour row, highlighted entries by colour row.
 constexpr toolkit::ColorSet BrowserColors = {
-    ColorPair{0x1B, 0x07}, ColorPair{0x1E, 0x0F}, ColorPair{0x1B, 0x07}, ColorPair{0x1F, 0x0F},
+    ColorPair{0x1B, 0x07},
+    ColorPair{0x1E, 0x0F},
+    ColorPair{0x1B, 0x07},
+    ColorPair{0x1F, 0x0F},
     {ColorPair{0x1B, 0x07}, ColorPair{0x1F, 0x0F}},
     {ColorPair{0x2F, 0x70}, ColorPair{0x2F, 0x70}},
 };
@@ -132,7 +135,8 @@ void ReadCurrentDirectory() {
   DirList->SetMask(GifMask, SearchAttributes);
   toolkit::WriteRepeated(25, 28, 0x0F, ' ', 23);
   uint16_t error = DirList->GetLastError();
-  if (error == toolkit::TooManyFiles) ShowMessage("Too many files: the first " + std::to_string(DirList->Count()) + " shown");
+  if (error == toolkit::TooManyFiles)
+    ShowMessage("Too many files: the first " + std::to_string(DirList->Count()) + " shown");
   else if (error > toolkit::DosErrorBase && error != toolkit::DosErrorBase + toolkit::DosNoMoreFiles)
     ShowMessage("Cannot read " + DirList->Directory() + ": " + DosErrorText(uint16_t(error - toolkit::DosErrorBase)));
 }

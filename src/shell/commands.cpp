@@ -10,6 +10,7 @@ using namespace toolkit;
 
 // Length byte n, n - 1 key bytes (an extended key as 0 and its scan code),
 // the command; 0 ends the table.
+// clang-format off
 constexpr uint8_t KeyTable[] = {
     3, 0, 0x48, CmdUp,          // Up
     3, 0, 0x50, CmdDown,        // Down
@@ -44,15 +45,15 @@ constexpr uint8_t KeyTable[] = {
     3, 0, 0x1F, CmdSlideShow,   // Alt-S
     0,
 };
+// clang-format on
 
 // The bindings added at start, in this order.
 constexpr std::pair<uint8_t, uint16_t> AddedBindings[] = {
-    {CmdTag, 'T'},      {CmdTag, 't'},    {CmdView, 'V'}, {CmdView, 'v'}, {CmdDelete, 'D'}, {CmdDelete, 'd'},
-    {CmdCopy, 'C'},     {CmdCopy, 'c'},   {CmdMove, 'M'}, {CmdMove, 'm'}, {CmdNoAction, 'I'}, {CmdNoAction, 'i'},
-    {CmdEnter, 13},     {CmdToggleTag, ' '},
-    {CmdParent, 0x0E08},  // Backspace
-    {CmdExit, 0x2E03},    // Ctrl-C
-    {CmdExit, 0x0000},    // Ctrl-Break
+    {CmdTag, 'T'},      {CmdTag, 't'},      {CmdView, 'V'}, {CmdView, 'v'},      {CmdDelete, 'D'},
+    {CmdDelete, 'd'},   {CmdCopy, 'C'},     {CmdCopy, 'c'}, {CmdMove, 'M'},      {CmdMove, 'm'},
+    {CmdNoAction, 'I'}, {CmdNoAction, 'i'}, {CmdEnter, 13}, {CmdToggleTag, ' '}, {CmdParent, 0x0E08},  // Backspace
+    {CmdExit, 0x2E03},                                                                                 // Ctrl-C
+    {CmdExit, 0x0000},                                                                                 // Ctrl-Break
 };
 
 }  // namespace

@@ -9,9 +9,9 @@ namespace shell {
 namespace {
 
 constexpr CommandAction FileCommandTable[] = {
-    {CmdDelete, DeleteCurrent},       {CmdCopy, CopyOrMoveCurrent},       {CmdMove, CopyOrMoveCurrent},
-    {CmdDeleteTagged, DeleteTagged},  {CmdCopyTagged, CopyOrMoveTagged},  {CmdMoveTagged, CopyOrMoveTagged},
-    {CmdViewTagged, ViewTagged},      {CmdSlideShow, SlideShow},
+    {CmdDelete, DeleteCurrent},      {CmdCopy, CopyOrMoveCurrent},      {CmdMove, CopyOrMoveCurrent},
+    {CmdDeleteTagged, DeleteTagged}, {CmdCopyTagged, CopyOrMoveTagged}, {CmdMoveTagged, CopyOrMoveTagged},
+    {CmdViewTagged, ViewTagged},     {CmdSlideShow, SlideShow},
 };
 
 }  // namespace

@@ -6,14 +6,14 @@
 
 #include "platform/dos.h"
 #include "platform/keyboard.h"
+#include "shell/browser.h"
+#include "shell/commands.h"
+#include "shell/status.h"
 #include "toolkit/breaks.h"
 #include "toolkit/errors.h"
 #include "toolkit/filecopy.h"
 #include "toolkit/screen.h"
 #include "toolkit/strings.h"
-#include "shell/browser.h"
-#include "shell/commands.h"
-#include "shell/status.h"
 
 namespace shell {
 
@@ -122,9 +122,11 @@ std::optional<Failure> DeleteEntry(uint16_t n) {
 // The copy is complete and on the disk when it gives 0; only then does a
 // move take the source away.
 std::optional<Failure> CopyOrMoveEntry(uint16_t n, bool move) {
-  if (CopyEntry(n) != toolkit::CopyDone) return Failure{move ? Move.undone : Copy.undone, CopyFailureReason(CopyResult)};
+  if (CopyEntry(n) != toolkit::CopyDone)
+    return Failure{move ? Move.undone : Copy.undone, CopyFailureReason(CopyResult)};
   if (!move) return std::nullopt;
-  if (uint16_t error = dos::DeleteFile(DirList->EntryPath(n))) return Failure{"copied but not removed", DosErrorText(error)};
+  if (uint16_t error = dos::DeleteFile(DirList->EntryPath(n)))
+    return Failure{"copied but not removed", DosErrorText(error)};
   return std::nullopt;
 }
 
@@ -167,7 +169,8 @@ TaggedRun RunTagged(const Operation& operation, Action action) {
   }
   run.stopped = watch.Pressed();
   ClearStatus();
-  if (first) ReportFailure(std::to_string(failed) + " of " + total + " " + std::string(first->undone) + ": " + first->reason);
+  if (first)
+    ReportFailure(std::to_string(failed) + " of " + total + " " + std::string(first->undone) + ": " + first->reason);
   return run;
 }
 

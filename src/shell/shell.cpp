@@ -3,14 +3,14 @@
 #include <string>
 
 #include "display/display.h"
-#include "toolkit/mouse.h"
-#include "toolkit/screen.h"
 #include "shell/browser.h"
 #include "shell/commands.h"
 #include "shell/dispatch.h"
 #include "shell/startup.h"
 #include "shell/status.h"
 #include "shell/view.h"
+#include "toolkit/mouse.h"
+#include "toolkit/screen.h"
 
 namespace shell {
 
@@ -29,7 +29,7 @@ void ShowListError(uint8_t) {
 }
 
 constexpr CommandAction BrowserCommandTable[] = {
-    {CmdTag, TagCurrentEntry}, {CmdToggleTag, TagCurrentEntry}, {CmdView, ViewOrEnter},
+    {CmdTag, TagCurrentEntry}, {CmdToggleTag, TagCurrentEntry},    {CmdView, ViewOrEnter},
     {CmdEnter, ViewOrEnter},   {toolkit::CmdError, ShowListError}, {toolkit::CmdExit, Quit},
     {CmdParent, EnterParent},
 };

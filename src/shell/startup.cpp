@@ -5,10 +5,10 @@
 #include "display/display.h"
 #include "platform/dos.h"
 #include "platform/farmem.h"
-#include "toolkit/screen.h"
-#include "toolkit/strings.h"
 #include "shell/commands.h"
 #include "shell/shell.h"
+#include "toolkit/screen.h"
+#include "toolkit/strings.h"
 
 namespace shell {
 
@@ -31,8 +31,8 @@ struct MenuWord {
   uint8_t Command;
 };
 constexpr MenuWord MenuWords[] = {
-    {23, 'V', CmdView},       {23, 'C', CmdCopy},       {23, 'M', CmdMove},       {23, 'D', CmdDelete},
-    {23, 'T', CmdTag},        {24, 'V', CmdViewTagged}, {24, 'C', CmdCopyTagged}, {24, 'M', CmdMoveTagged},
+    {23, 'V', CmdView},         {23, 'C', CmdCopy},       {23, 'M', CmdMove},       {23, 'D', CmdDelete},
+    {23, 'T', CmdTag},          {24, 'V', CmdViewTagged}, {24, 'C', CmdCopyTagged}, {24, 'M', CmdMoveTagged},
     {24, 'D', CmdDeleteTagged}, {24, 'S', CmdSlideShow},
 };
 

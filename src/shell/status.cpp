@@ -3,9 +3,9 @@
 #include <string>
 
 #include "platform/keyboard.h"
+#include "shell/browser.h"
 #include "toolkit/errors.h"
 #include "toolkit/screen.h"
-#include "shell/browser.h"
 
 namespace shell {
 namespace {

@@ -8,10 +8,10 @@
 #include "platform/dos.h"
 #include "platform/keyboard.h"
 #include "platform/timer.h"
-#include "toolkit/breaks.h"
 #include "shell/browser.h"
 #include "shell/status.h"
 #include "shell/view.h"
+#include "toolkit/breaks.h"
 #include "viewer/viewer.h"
 
 namespace shell {

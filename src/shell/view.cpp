@@ -8,11 +8,11 @@
 #include "display/display.h"
 #include "platform/dos.h"
 #include "platform/keyboard.h"
-#include "toolkit/strings.h"
 #include "shell/browser.h"
 #include "shell/commands.h"
 #include "shell/status.h"
 #include "shell/tagged.h"
+#include "toolkit/strings.h"
 #include "viewer/gif_stream.h"
 #include "viewer/viewer.h"
 

@@ -12,9 +12,7 @@ uint8_t CharacterOf(uint16_t key) { return uint8_t(key); }
 uint8_t ScanOf(uint16_t key) { return uint8_t(key >> 8); }
 
 // Extended keys come with character 0 (or E0h from the enhanced keys).
-bool Extended(uint16_t key) {
-  return CharacterOf(key) == 0 || (CharacterOf(key) == 0xE0 && ScanOf(key) != 0);
-}
+bool Extended(uint16_t key) { return CharacterOf(key) == 0 || (CharacterOf(key) == 0xE0 && ScanOf(key) != 0); }
 
 void AppendKeyBytes(std::vector<uint8_t>& bytes, uint16_t key) {
   if (Extended(key)) {

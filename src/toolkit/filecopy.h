@@ -8,13 +8,13 @@ namespace toolkit {
 // The results of CopyFile.
 enum CopyResults : uint16_t {
   CopyDone = 0,
-  CopySourceFailed = 1,       // reading the source's attributes or opening it failed
-  CopyCreateFailed = 2,       // the destination cannot be made: read-only, a folder, the source itself
+  CopySourceFailed = 1,  // reading the source's attributes or opening it failed
+  CopyCreateFailed = 2,  // the destination cannot be made: read-only, a folder, the source itself
   CopyReadFailed = 3,
-  CopyWriteFailed = 4,        // a write error, fewer bytes written than read, or the flush failed
+  CopyWriteFailed = 4,  // a write error, fewer bytes written than read, or the flush failed
   CopyGetTimeFailed = 5,
-  CopySetTimeFailed = 6,      // setting the date and time failed
-  CopyCloseFailed = 7,        // putting the destination in place with its attributes failed
+  CopySetTimeFailed = 6,  // setting the date and time failed
+  CopyCloseFailed = 7,    // putting the destination in place with its attributes failed
 };
 
 // Copies source into destination (both DOS paths) in pieces of at most

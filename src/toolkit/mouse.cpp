@@ -50,9 +50,9 @@ void SetCell(uint16_t x, uint16_t y) {
 // over.
 bool SecondClick(uint16_t presses) {
   const uint32_t now = ClockTicks();
-  const bool second = presses >= 2 || (Mouse.FirstClick && Mouse.Row == Mouse.FirstClickRow &&
-                                       Mouse.Column == Mouse.FirstClickColumn && now >= Mouse.FirstClickTicks &&
-                                       now - Mouse.FirstClickTicks <= DoubleClickTicks);
+  const bool second =
+      presses >= 2 || (Mouse.FirstClick && Mouse.Row == Mouse.FirstClickRow && Mouse.Column == Mouse.FirstClickColumn &&
+                       now >= Mouse.FirstClickTicks && now - Mouse.FirstClickTicks <= DoubleClickTicks);
   Mouse.FirstClick = !second;
   Mouse.FirstClickTicks = now;
   Mouse.FirstClickRow = Mouse.Row;

@@ -16,7 +16,7 @@ enum MouseKeys : uint16_t {
 };
 
 struct MouseStateRecord {
-  bool Checked = false;    // the driver has been looked for
+  bool Checked = false;  // the driver has been looked for
   bool Installed = false;
   bool HasWheel = false;
   // The last mouse key: its cell (1-based), a double click, the wheel's

@@ -18,9 +18,9 @@ constexpr uint16_t EnterKey = 0x1C0D;
 constexpr int WheelItems = 3;
 
 constexpr uint8_t PickKeyTable[] = {
-    3, 0, 0x48, CmdUp,     3, 0, 0x50, CmdDown,     3, 0, 0x49, CmdPageUp, 3, 0, 0x51, CmdPageDown,
-    3, 0, 0x4B, CmdLeft,   3, 0, 0x4D, CmdRight,    3, 0, 0x47, CmdFirstItem, 3, 0, 0x4F, CmdLastItem,
-    2, 27, CmdExit,        2, 13, CmdSelect,        0,
+    3, 0,  0x48,    CmdUp,   3,  0,         0x50, CmdDown,  3, 0, 0x49, CmdPageUp,    3, 0, 0x51, CmdPageDown,
+    3, 0,  0x4B,    CmdLeft, 3,  0,         0x4D, CmdRight, 3, 0, 0x47, CmdFirstItem, 3, 0, 0x4F, CmdLastItem,
+    2, 27, CmdExit, 2,       13, CmdSelect, 0,
 };
 
 void HideCursor() {
@@ -61,11 +61,11 @@ uint16_t PickList::TextWidth() const {
 // One blank, the marker column with multiple choice, the text, one blank.
 uint16_t PickList::CellWidth() const { return uint16_t(TextWidth() + 2 + (multipleChoice_ ? 1 : 0)); }
 
-uint16_t PickList::ColumnsShown() const {
-  return uint16_t(std::max(1, (right_ - left_ + 1) / CellWidth()));
-}
+uint16_t PickList::ColumnsShown() const { return uint16_t(std::max(1, (right_ - left_ + 1) / CellWidth())); }
 
-uint8_t PickList::Attr(const ColorPair& pair) const { return (Screen.CurrentMode & 0xFF) == 7 ? pair.Mono : pair.Color; }
+uint8_t PickList::Attr(const ColorPair& pair) const {
+  return (Screen.CurrentMode & 0xFF) == 7 ? pair.Mono : pair.Color;
+}
 
 void PickList::GotError(uint16_t code) {
   lastError_ = code;

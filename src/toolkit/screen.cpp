@@ -21,9 +21,12 @@ uint8_t AdapterClassFromDisplayCode(uint8_t code) {
   switch (code) {
     case 0x01: return Mono;
     case 0x02: return CgaClass;
-    case 0x04: case 0x05: return EgaClass;
+    case 0x04:
+    case 0x05: return EgaClass;
     case 0x06: return PgaClass;
-    case 0x0A: case 0x0B: case 0x0C: return McgaClass;
+    case 0x0A:
+    case 0x0B:
+    case 0x0C: return McgaClass;
     default: return VgaClass;
   }
 }
@@ -44,9 +47,7 @@ uint8_t ReadAdapterClass() {
   return crtc == 0x03B4 ? Mono : CgaClass;
 }
 
-uint16_t CellOffset(uint16_t row, uint16_t column) {
-  return uint16_t(((row - 1) * Screen.Columns + (column - 1)) * 2);
-}
+uint16_t CellOffset(uint16_t row, uint16_t column) { return uint16_t(((row - 1) * Screen.Columns + (column - 1)) * 2); }
 
 uint32_t CellCount() { return uint32_t(Screen.Columns) * Screen.Rows; }
 
@@ -95,7 +96,9 @@ void WriteTextInTextMode(std::string_view text) {
     switch (uint8_t(c)) {
       case '\r': column = Screen.WindowLeft; break;
       case '\n': lineFeed(); break;
-      case 8: if (column > Screen.WindowLeft) --column; break;
+      case 8:
+        if (column > Screen.WindowLeft) --column;
+        break;
       case 7: Bell(); break;
       default:
         if (column > Screen.WindowRight) {
@@ -238,8 +241,8 @@ void WriteFrame(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_
   constexpr uint8_t TopLeft = 0xC9, TopRight = 0xBB, BottomLeft = 0xC8, BottomRight = 0xBC;
   constexpr uint8_t Horizontal = 0xCD, Vertical = 0xBA;
   const uint16_t width = uint16_t(right - left + 1);
-  for (auto [row, leftCorner, rightCorner] : {std::tuple{uint16_t(top - 1), TopLeft, TopRight},
-                                              std::tuple{uint16_t(bottom + 1), BottomLeft, BottomRight}}) {
+  for (auto [row, leftCorner, rightCorner] :
+       {std::tuple{uint16_t(top - 1), TopLeft, TopRight}, std::tuple{uint16_t(bottom + 1), BottomLeft, BottomRight}}) {
     WriteRepeated(row, uint16_t(left - 1), attr, leftCorner, 1);
     WriteRepeated(row, left, attr, Horizontal, width);
     WriteRepeated(row, uint16_t(right + 1), attr, rightCorner, 1);

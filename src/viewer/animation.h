@@ -22,7 +22,7 @@ struct FrameControl {
 // One frame as the scan of the file found it.
 struct FrameRecord {
   FrameControl Control;
-  uint32_t Position = 0;  // of its image descriptor in the file
+  uint32_t Position = 0;                              // of its image descriptor in the file
   uint16_t Left = 0, Top = 0, Width = 0, Height = 0;  // on the logical screen
 };
 
@@ -36,7 +36,7 @@ struct AnimationRecord {
   // Markers read so far: a graphic control with a delay, a looping extension.
   bool Marked = false;
   bool Looping = false;
-  uint16_t LoopCount = 0;  // 0: for ever
+  uint16_t LoopCount = 0;       // 0: for ever
   FrameControl PendingControl;  // the control read last, for the next image
   // The frames and the colours of all tables in one map (global entries in
   // their places, then the rest).

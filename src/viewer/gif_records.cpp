@@ -50,8 +50,7 @@ void ReadSignature() {
 bool SignatureValid() {
   const std::string& s = GifSignature;
   const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-  return s.size() == 6 && s.compare(0, 3, "GIF") == 0 && digit(s[3]) && digit(s[4]) && s[5] >= 'a' &&
-         s[5] <= 'z';
+  return s.size() == 6 && s.compare(0, 3, "GIF") == 0 && digit(s[3]) && digit(s[4]) && s[5] >= 'a' && s[5] <= 'z';
 }
 
 namespace {

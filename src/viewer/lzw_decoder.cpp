@@ -184,8 +184,8 @@ class LzwDecoder {
   return column;
 }
 
-[[gnu::noinline]] uint16_t LzwDecoder::SpellChain(uint16_t code, bool withPending, uint8_t pending,
-                                                  uint16_t firstFree, uint16_t& root) {
+[[gnu::noinline]] uint16_t LzwDecoder::SpellChain(uint16_t code, bool withPending, uint8_t pending, uint16_t firstFree,
+                                                  uint16_t& root) {
   const ChainEntry* const chains = tables_.Chains.data();
   uint8_t* const spelled = tables_.Spelled.data();
   uint16_t at = LzwTableSize;
@@ -300,7 +300,8 @@ int16_t LzwDecoder::Run() {
       strings[nextFree] = Extend(previous, oldCode, map[first]);
       // A code above the entry just added leaves the next entry's prefix
       // at or above itself: that string is not kept.
-      if (code > nextFree) [[unlikely]] current.Meta = NotKeptMeta(current.Meta);
+      if (code > nextFree) [[unlikely]]
+        current.Meta = NotKeptMeta(current.Meta);
       if (++nextFree > codeMask && codeWidth < MaxCodeWidth) {
         ++codeWidth;
         codeMask = (1u << codeWidth) - 1;

@@ -1,7 +1,7 @@
 // The gifdesk and gifdesk-render commands, run in-process: option errors and
 // exit statuses, drive mapping, a headless session, the render line.
-#include <gtest/gtest.h>
 #include <SDL.h>
+#include <gtest/gtest.h>
 #include <png.h>
 #include <unistd.h>
 
@@ -12,8 +12,8 @@
 #include "app/run.h"
 #include "display/display.h"
 #include "machine/dos/drives.h"
-#include "platform/dos.h"
 #include "machine/pc/pc.h"
+#include "platform/dos.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
 #include "viewer/viewer.h"
@@ -152,7 +152,8 @@ TEST_F(Command, InformationOptionsPrintAndSucceed) {
               std::string::npos);
     const Outcome renderHelp = Render({option});
     EXPECT_EQ(renderHelp.status, 0);
-    EXPECT_EQ(renderHelp.out, "usage: gifdesk-render [--adapter NAME] [--svga VALUE] [--aspect] [--frame K] FILE.gif OUT.png\n");
+    EXPECT_EQ(renderHelp.out,
+              "usage: gifdesk-render [--adapter NAME] [--svga VALUE] [--aspect] [--frame K] FILE.gif OUT.png\n");
     EXPECT_EQ(renderHelp.err, "");
   }
 }
@@ -244,7 +245,8 @@ int PngWidth(const fs::path& file, int& height) {
 
 TEST_F(Command, HeadlessSessionWritesShotsAndTones) {
   const std::string shots = Scratch("shots");
-  const Outcome o = Gifdesk({"--adapter", "vga", "--keys", "shot:browser Enter shot:picture Esc", "--shots", shots, "samples"});
+  const Outcome o =
+      Gifdesk({"--adapter", "vga", "--keys", "shot:browser Enter shot:picture Esc", "--shots", shots, "samples"});
   EXPECT_EQ(o.status, 0) << o.err;
   const std::string browser = Contents(scratch_ / "shots" / "browser.txt");
   EXPECT_NE(browser.find("C:\\*.GIF"), std::string::npos) << browser;
@@ -292,8 +294,9 @@ TEST_F(Command, PicturesGivenAreShownBeforeTheBrowser) {
     std::vector<std::string> lines;
     for (std::string line; std::getline(dump, line);) lines.push_back(line);
     ASSERT_GE(lines.size(), 51u);
-    const auto row = std::find_if(lines.begin(), lines.begin() + 25,
-                                  [&](const std::string& line) { return line.find(c.highlighted) != std::string::npos; });
+    const auto row = std::find_if(lines.begin(), lines.begin() + 25, [&](const std::string& line) {
+      return line.find(c.highlighted) != std::string::npos;
+    });
     ASSERT_NE(row, lines.begin() + 25) << c.highlighted;
     EXPECT_EQ(lines[size_t(row - lines.begin()) + 26].substr(2, 2), "2F") << c.highlighted << " highlighted";
     dos::ResetDosState();
@@ -315,35 +318,91 @@ TEST_F(Command, RenderPrintsTheModeLineAndExitsByHowTheFileEnded) {
   const std::string cut = Scratch("CUT.GIF");
   std::ofstream(cut, std::ios::binary) << whole.substr(0, whole.size() * 2 / 3);
   const Case cases[] = {
-      {{"--adapter", "vga"}, "samples/vga320.gif",
-       "mode=13h 320x200 colors=256 chipset=Standard VGA result=true ended=trailer", 0, 320, 200},
-      {{"--adapter", "ega"}, "samples/vga320.gif",
-       "mode=0Dh 320x200 colors=16 chipset=Standard VGA result=true ended=trailer", 0, 320, 200},
-      {{"--adapter=cga"}, "samples/cga640.gif",
-       "mode=06h 640x200 colors=16 chipset=Standard VGA result=true ended=trailer", 0, 640, 200},
-      {{"--adapter", "vga", "--svga", "tseng4000"}, "samples/vga320.gif",
-       "mode=13h 320x200 colors=256 chipset=Tseng 4000 result=true ended=trailer", 0, 320, 200},
-      {{"--adapter", "mda"}, "samples/vga320.gif",
-       "mode=00h 640x480 colors=16 chipset=Standard VGA result=false ended=abort", 1, 720, 350},
-      {{}, "samples/vga320.gif", "mode=13h 320x200 colors=256 chipset=Tseng 4000 result=true ended=trailer", 0, 320,
+      {{"--adapter", "vga"},
+       "samples/vga320.gif",
+       "mode=13h 320x200 colors=256 chipset=Standard VGA result=true ended=trailer",
+       0,
+       320,
        200},
-      {{"--adapter", "tseng4000"}, "samples/photo800.gif",
-       "mode=F4h 800x600 colors=256 chipset=Tseng 4000 result=true ended=trailer", 0, 800, 600},
-      {{"--adapter", "vga"}, "samples/spin.gif",
-       "mode=13h 320x200 colors=256 chipset=Standard VGA result=true ended=trailer frames=25", 0, 320, 200},
-      {{"--adapter", "vga"}, "README.md", "mode=00h 640x480 colors=16 chipset=Standard VGA result=false ended=abort",
-       1, 720, 400},
-      {{"--adapter", "vga"}, cut, "mode=13h 320x200 colors=256 chipset=Standard VGA result=true ended=cut", 1, 320,
+      {{"--adapter", "ega"},
+       "samples/vga320.gif",
+       "mode=0Dh 320x200 colors=16 chipset=Standard VGA result=true ended=trailer",
+       0,
+       320,
+       200},
+      {{"--adapter=cga"},
+       "samples/cga640.gif",
+       "mode=06h 640x200 colors=16 chipset=Standard VGA result=true ended=trailer",
+       0,
+       640,
+       200},
+      {{"--adapter", "vga", "--svga", "tseng4000"},
+       "samples/vga320.gif",
+       "mode=13h 320x200 colors=256 chipset=Tseng 4000 result=true ended=trailer",
+       0,
+       320,
+       200},
+      {{"--adapter", "mda"},
+       "samples/vga320.gif",
+       "mode=00h 640x480 colors=16 chipset=Standard VGA result=false ended=abort",
+       1,
+       720,
+       350},
+      {{},
+       "samples/vga320.gif",
+       "mode=13h 320x200 colors=256 chipset=Tseng 4000 result=true ended=trailer",
+       0,
+       320,
+       200},
+      {{"--adapter", "tseng4000"},
+       "samples/photo800.gif",
+       "mode=F4h 800x600 colors=256 chipset=Tseng 4000 result=true ended=trailer",
+       0,
+       800,
+       600},
+      {{"--adapter", "vga"},
+       "samples/spin.gif",
+       "mode=13h 320x200 colors=256 chipset=Standard VGA result=true ended=trailer frames=25",
+       0,
+       320,
+       200},
+      {{"--adapter", "vga"},
+       "README.md",
+       "mode=00h 640x480 colors=16 chipset=Standard VGA result=false ended=abort",
+       1,
+       720,
+       400},
+      {{"--adapter", "vga"},
+       cut,
+       "mode=13h 320x200 colors=256 chipset=Standard VGA result=true ended=cut",
+       1,
+       320,
        200},
       // At the 4:3 shape a monitor shows: 200 and 350 lines stretched, 4:3 modes as they are.
-      {{"--adapter", "vga", "--aspect"}, "samples/vga320.gif",
-       "mode=13h 320x200 colors=256 chipset=Standard VGA result=true ended=trailer", 0, 320, 240},
-      {{"--adapter=cga", "--aspect"}, "samples/cga640.gif",
-       "mode=06h 640x200 colors=16 chipset=Standard VGA result=true ended=trailer", 0, 640, 480},
-      {{"--adapter", "ega", "--aspect"}, "samples/ega640.gif",
-       "mode=10h 640x350 colors=16 chipset=Standard VGA result=true ended=trailer", 0, 640, 480},
-      {{"--adapter", "tseng4000", "--aspect"}, "samples/photo800.gif",
-       "mode=F4h 800x600 colors=256 chipset=Tseng 4000 result=true ended=trailer", 0, 800, 600},
+      {{"--adapter", "vga", "--aspect"},
+       "samples/vga320.gif",
+       "mode=13h 320x200 colors=256 chipset=Standard VGA result=true ended=trailer",
+       0,
+       320,
+       240},
+      {{"--adapter=cga", "--aspect"},
+       "samples/cga640.gif",
+       "mode=06h 640x200 colors=16 chipset=Standard VGA result=true ended=trailer",
+       0,
+       640,
+       480},
+      {{"--adapter", "ega", "--aspect"},
+       "samples/ega640.gif",
+       "mode=10h 640x350 colors=16 chipset=Standard VGA result=true ended=trailer",
+       0,
+       640,
+       480},
+      {{"--adapter", "tseng4000", "--aspect"},
+       "samples/photo800.gif",
+       "mode=F4h 800x600 colors=256 chipset=Tseng 4000 result=true ended=trailer",
+       0,
+       800,
+       600},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -408,10 +467,14 @@ TEST_F(Command, RenderUsageErrorsExitTwo) {
       {{}, "gifdesk-render: gifdesk-render needs FILE.gif and OUT.png"},
       {{"samples/vga320.gif"}, "gifdesk-render: gifdesk-render needs FILE.gif and OUT.png"},
       {{"a.gif", "b.png", "c"}, "gifdesk-render: unexpected argument \"c\"; gifdesk-render takes FILE.gif OUT.png"},
-      {{"--screen", "headless"}, "gifdesk-render: unknown option \"--screen\"; accepted: --adapter NAME, --svga VALUE, --aspect, --frame K, --help, -h"},
+      {{"--screen", "headless"},
+       "gifdesk-render: unknown option \"--screen\"; accepted: --adapter NAME, --svga VALUE, --aspect, --frame K, "
+       "--help, -h"},
       {{"nothing.gif", "o.png"}, "gifdesk-render: no such file \"nothing.gif\""},
-      {{"--frame", "0", "samples/spin.gif", "o.png"}, "gifdesk-render: option --frame needs a frame number from 1, not \"0\""},
-      {{"--frame=2x", "samples/spin.gif", "o.png"}, "gifdesk-render: option --frame needs a frame number from 1, not \"2x\""},
+      {{"--frame", "0", "samples/spin.gif", "o.png"},
+       "gifdesk-render: option --frame needs a frame number from 1, not \"0\""},
+      {{"--frame=2x", "samples/spin.gif", "o.png"},
+       "gifdesk-render: option --frame needs a frame number from 1, not \"2x\""},
       {{"--frame", "26", "samples/spin.gif", "o.png"}, "gifdesk-render: --frame 26: samples/spin.gif has 25 frames"},
       {{"--frame", "1", "samples/vga320.gif", "o.png"}, "gifdesk-render: --frame: samples/vga320.gif is no animation"},
   };

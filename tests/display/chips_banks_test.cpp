@@ -18,16 +18,26 @@ struct BankCase {
 };
 
 const BankCase kBoards[] = {
-    {"everex", display::Everex, 4},         {"acumos", display::AcuMos, 16},
-    {"paradise", display::Paradise, 8},     {"trident8800", display::Trident8800, 16},
-    {"trident8900", display::Trident8900, 16}, {"tseng3000", display::Tseng3000, 8},
-    {"tseng4000", display::Tseng4000, 16},  {"vgawonder", display::VgaWonder, 16},
-    {"aheada", display::AheadA, 16},        {"aheadb", display::AheadB, 16},
-    {"oak", display::OakTech, 16},          {"video7", display::Video7, 16},
-    {"ct", display::CAndT, 16},             {"genoa", display::Genoa, 8},
-    {"ncr", display::Ncr, 16},              {"compaq", display::Compaq, 16},
-    {"vbe", display::Vesa, 16},             {"vbe4k", display::Vesa, 16},
-    {"tseng3000+vbe4k", display::Vesa, 8},  {"aheada+vbe", display::Vesa, 16},
+    {"everex", display::Everex, 4},
+    {"acumos", display::AcuMos, 16},
+    {"paradise", display::Paradise, 8},
+    {"trident8800", display::Trident8800, 16},
+    {"trident8900", display::Trident8900, 16},
+    {"tseng3000", display::Tseng3000, 8},
+    {"tseng4000", display::Tseng4000, 16},
+    {"vgawonder", display::VgaWonder, 16},
+    {"aheada", display::AheadA, 16},
+    {"aheadb", display::AheadB, 16},
+    {"oak", display::OakTech, 16},
+    {"video7", display::Video7, 16},
+    {"ct", display::CAndT, 16},
+    {"genoa", display::Genoa, 8},
+    {"ncr", display::Ncr, 16},
+    {"compaq", display::Compaq, 16},
+    {"vbe", display::Vesa, 16},
+    {"vbe4k", display::Vesa, 16},
+    {"tseng3000+vbe4k", display::Vesa, 8},
+    {"aheada+vbe", display::Vesa, 16},
 };
 
 // The board's 640x480x256 mode as the program sets it, or its 640x400x256

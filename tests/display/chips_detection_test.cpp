@@ -74,7 +74,11 @@ TEST(ChipDetection, VesaBiosFillsTheInformationBlock) {
 // offsets the text window pass it, a board without one fails it, and the
 // cell keeps its byte either way.
 TEST(ChipDetection, BankTestOnTheTextWindowLeavesTheCellAsFound) {
-  struct Case { const char* adapter; uint16_t candidate; bool distinct; };
+  struct Case {
+    const char* adapter;
+    uint16_t candidate;
+    bool distinct;
+  };
   for (Case c : {Case{"paradise", display::Paradise, true}, Case{"acumos", display::AcuMos, true},
                  Case{"vga", display::Paradise, false}, Case{"vga", display::AcuMos, false},
                  Case{"tseng4000", display::AcuMos, false}}) {

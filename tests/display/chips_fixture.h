@@ -5,8 +5,8 @@
 #include <string>
 
 #include "display/display.h"
-#include "toolkit/screen.h"
 #include "support/test_pc.h"
+#include "toolkit/screen.h"
 
 namespace display::test {
 

@@ -105,15 +105,15 @@ TEST_F(DetectionTest, IndexedBitsWritableSequence) {
   bool writable = false;
   const auto trace = Trace([&] { writable = IndexedBitsWritable(0x3CE, 0x08, 0xFF); });
   EXPECT_TRUE(writable);
-  EXPECT_TRUE(TraceMatches(trace, {Out8Of(0x3CE, 0x08), In8Of(0x3CF), Out16Of(0x3CE, 0xFF08), Out8Of(0x3CE, 0x08),
-                                   In8Of(0x3CF), Out16Of(0x3CE, 0x0008), Out8Of(0x3CE, 0x08), In8Of(0x3CF),
-                                   Out16Of(0x3CE, 0x5A08)}));
+  EXPECT_TRUE(
+      TraceMatches(trace, {Out8Of(0x3CE, 0x08), In8Of(0x3CF), Out16Of(0x3CE, 0xFF08), Out8Of(0x3CE, 0x08), In8Of(0x3CF),
+                           Out16Of(0x3CE, 0x0008), Out8Of(0x3CE, 0x08), In8Of(0x3CF), Out16Of(0x3CE, 0x5A08)}));
   // An index the plain VGA lacks reads FFh: set bits pass, cleared bits fail.
   const auto failed = Trace([&] { writable = IndexedBitsWritable(0x3C4, 0x10, 0xFF); });
   EXPECT_FALSE(writable);
-  EXPECT_TRUE(TraceMatches(failed, {Out8Of(0x3C4, 0x10), In8Of(0x3C5), Out16Of(0x3C4, 0xFF10), Out8Of(0x3C4, 0x10),
-                                    In8Of(0x3C5), Out16Of(0x3C4, 0x0010), Out8Of(0x3C4, 0x10), In8Of(0x3C5),
-                                    Out16Of(0x3C4, 0xFF10)}));
+  EXPECT_TRUE(TraceMatches(
+      failed, {Out8Of(0x3C4, 0x10), In8Of(0x3C5), Out16Of(0x3C4, 0xFF10), Out8Of(0x3C4, 0x10), In8Of(0x3C5),
+               Out16Of(0x3C4, 0x0010), Out8Of(0x3C4, 0x10), In8Of(0x3C5), Out16Of(0x3C4, 0xFF10)}));
 }
 
 TEST_F(DetectionTest, PortBitsWritableSequence) {
@@ -121,8 +121,8 @@ TEST_F(DetectionTest, PortBitsWritableSequence) {
   bool writable = true;
   const auto trace = Trace([&] { writable = PortBitsWritable(0x3CD, 0xFF); });
   EXPECT_FALSE(writable);
-  EXPECT_TRUE(TraceMatches(trace, {In8Of(0x3CD), Out8Of(0x3CD, 0xFF), In8Of(0x3CD), Out8Of(0x3CD, 0x00),
-                                   In8Of(0x3CD), Out8Of(0x3CD, 0xFF)}));
+  EXPECT_TRUE(TraceMatches(trace, {In8Of(0x3CD), Out8Of(0x3CD, 0xFF), In8Of(0x3CD), Out8Of(0x3CD, 0x00), In8Of(0x3CD),
+                                   Out8Of(0x3CD, 0xFF)}));
 }
 
 TEST_F(DetectionTest, ChipsetNamesAreExact) {

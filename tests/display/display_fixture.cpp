@@ -10,9 +10,7 @@ namespace display::test {
 
 void DisplayTest::UseAdapter(const std::string& name) { StartOn(std::make_unique<pc::Pc>(name)); }
 
-void DisplayTest::UseBoard(std::unique_ptr<pc::Adapter> board) {
-  StartOn(std::make_unique<pc::Pc>(std::move(board)));
-}
+void DisplayTest::UseBoard(std::unique_ptr<pc::Adapter> board) { StartOn(std::make_unique<pc::Pc>(std::move(board))); }
 
 void DisplayTest::StartOn(std::unique_ptr<pc::Pc> machine) {
   pc::SetCurrent(nullptr);
@@ -77,11 +75,12 @@ std::string Describe(const pc::PortAccess& a) {
   uint8_t lastRead = 0;
   for (size_t i = 0; i < std::max(trace.size(), expected.size()); ++i) {
     if (i >= trace.size()) return ::testing::AssertionFailure() << "trace ends before access " << i;
-    if (i >= expected.size()) return ::testing::AssertionFailure() << "extra access " << i << ": " << Describe(trace[i]);
+    if (i >= expected.size())
+      return ::testing::AssertionFailure() << "extra access " << i << ": " << Describe(trace[i]);
     const pc::PortAccess& a = trace[i];
     const ExpectedAccess& e = expected[i];
-    const bool same = a.port == e.port && a.width == e.width && a.write == e.write &&
-                      (!e.write || a.value == e.value(lastRead));
+    const bool same =
+        a.port == e.port && a.width == e.width && a.write == e.write && (!e.write || a.value == e.value(lastRead));
     if (!same) {
       std::ostringstream want;
       want << (e.write ? "out" : "in") << int(e.width) << " " << std::hex << e.port;

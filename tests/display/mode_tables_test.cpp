@@ -63,15 +63,24 @@ TEST_F(ModeTablesTest, SampleEntries) {
     SvgaModeEntry entry;
   };
   const Case cases[] = {
-      {Everex, 5, {}},                            {Everex, 2, {0xF3, 0x0070, 0x02, 16}},
-      {Everex, 1, {}},                            {Everex, 4, {0xF5, 0x0070, 0x20, 16}},
-      {Video7, 5, {0xF6, 0x6F05, 0x6A, 256}},     {Video7, 0, {0xF1, 0x6F05, 0x66, 256}},
-      {Tseng4000, 2, {0xF3, 0x0029, 0, 16}},      {Tseng4000, 0, {0xF1, 0x002F, 0, 256}},
-      {Tseng3000, 0, {0xF1, 0x002D, 0, 256}},     {Tseng3000, 5, {}},
-      {Trident8800, 5, {}},                       {Trident8900, 5, {0xF6, 0x0062, 0, 256}},
-      {AcuMos, 1, {0xF2, 0x005F, 0, 256}},        {Genoa, 0, {0xF1, 0x007E, 0, 256}},
-      {OakTech, 5, {0xF6, 0x0058, 0, 256}},       {CAndT, 4, {0xF5, 0x0072, 0, 16}},
-      {VgaWonder, 4, {0xF5, 0x0065, 0, 16}},      {Paradise, 0, {0xF1, 0x005E, 0, 256}},
+      {Everex, 5, {}},
+      {Everex, 2, {0xF3, 0x0070, 0x02, 16}},
+      {Everex, 1, {}},
+      {Everex, 4, {0xF5, 0x0070, 0x20, 16}},
+      {Video7, 5, {0xF6, 0x6F05, 0x6A, 256}},
+      {Video7, 0, {0xF1, 0x6F05, 0x66, 256}},
+      {Tseng4000, 2, {0xF3, 0x0029, 0, 16}},
+      {Tseng4000, 0, {0xF1, 0x002F, 0, 256}},
+      {Tseng3000, 0, {0xF1, 0x002D, 0, 256}},
+      {Tseng3000, 5, {}},
+      {Trident8800, 5, {}},
+      {Trident8900, 5, {0xF6, 0x0062, 0, 256}},
+      {AcuMos, 1, {0xF2, 0x005F, 0, 256}},
+      {Genoa, 0, {0xF1, 0x007E, 0, 256}},
+      {OakTech, 5, {0xF6, 0x0058, 0, 256}},
+      {CAndT, 4, {0xF5, 0x0072, 0, 16}},
+      {VgaWonder, 4, {0xF5, 0x0065, 0, 16}},
+      {Paradise, 0, {0xF1, 0x005E, 0, 256}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TableFor(c.chipset)[c.k], c.entry) << Chipsets[c.chipset].Name << " F" << c.k + 1 << "h";

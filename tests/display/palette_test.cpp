@@ -32,11 +32,23 @@ TEST_F(PaletteTest, EgaColorOfLevels) {
     uint8_t ega;
   };
   const Case cases[] = {
-      {{255, 255, 255}, 63}, {{170, 170, 170}, 7}, {{85, 85, 85}, 56}, {{170, 85, 0}, 20},
+      {{255, 255, 255}, 63},
+      {{170, 170, 170}, 7},
+      {{85, 85, 85}, 56},
+      {{170, 85, 0}, 20},
       // level boundaries on each component: 63, 64, 127, 128, 191, 192
-      {{63, 0, 0}, 0x00},    {{64, 0, 0}, 0x20},   {{127, 0, 0}, 0x20}, {{128, 0, 0}, 0x04},
-      {{191, 0, 0}, 0x04},   {{192, 0, 0}, 0x24},  {{0, 64, 0}, 0x10},  {{0, 128, 0}, 0x02},
-      {{0, 192, 0}, 0x12},   {{0, 0, 64}, 0x08},   {{0, 0, 128}, 0x01}, {{0, 0, 192}, 0x09},
+      {{63, 0, 0}, 0x00},
+      {{64, 0, 0}, 0x20},
+      {{127, 0, 0}, 0x20},
+      {{128, 0, 0}, 0x04},
+      {{191, 0, 0}, 0x04},
+      {{192, 0, 0}, 0x24},
+      {{0, 64, 0}, 0x10},
+      {{0, 128, 0}, 0x02},
+      {{0, 192, 0}, 0x12},
+      {{0, 0, 64}, 0x08},
+      {{0, 0, 128}, 0x01},
+      {{0, 0, 192}, 0x09},
   };
   for (const Case& c : cases) {
     ColorMaps[0].Rgb[0] = c.rgb;
@@ -58,8 +70,8 @@ TEST_F(PaletteTest, TwoHundredFiftySixColoursGoToTheDacUnreduced) {
 }
 
 TEST_F(PaletteTest, SmallMapOnSixteenColoursSetsOnlyItsRegisters) {
-  const std::vector<Rgb> colors = {{0, 0, 0},     {255, 255, 255}, {170, 85, 0},   {85, 85, 85},
-                                   {0, 0, 192},   {128, 0, 128},   {0, 128, 0},    {64, 64, 64}};
+  const std::vector<Rgb> colors = {{0, 0, 0},   {255, 255, 255}, {170, 85, 0}, {85, 85, 85},
+                                   {0, 0, 192}, {128, 0, 128},   {0, 128, 0},  {64, 64, 64}};
   UseMap(colors, 16);
   DacPalette[8] = {1, 2, 3};
   BuildPalette();
@@ -71,7 +83,7 @@ TEST_F(PaletteTest, SmallMapOnSixteenColoursSetsOnlyItsRegisters) {
 }
 
 TEST_F(PaletteTest, SixteenMostUsedInTheExactSelectionOrder) {
-  std::vector<Rgb> colors = Repeat({128, 0, 128}, 15);  // EGA 5
+  std::vector<Rgb> colors = Repeat({128, 0, 128}, 15);               // EGA 5
   for (const Rgb& c : Repeat({0, 0, 192}, 15)) colors.push_back(c);  // EGA 9
   for (const Rgb& c : Repeat({0, 128, 0}, 2)) colors.push_back(c);   // EGA 2
   UseMap(colors, 16);
@@ -152,12 +164,11 @@ TEST_F(PaletteTest, InitialTablesAreTheIdentityAndTheBiosDefaults) {
   };
   // Spot checks across every part of the BIOS table.
   const Entry entries[] = {
-      {0x00, {0x00, 0x00, 0x00}}, {0x06, {0x2A, 0x15, 0x00}}, {0x0E, {0x3F, 0x3F, 0x15}},
-      {0x11, {0x05, 0x05, 0x05}}, {0x1C, {0x2D, 0x2D, 0x2D}}, {0x20, {0x00, 0x00, 0x3F}},
-      {0x2D, {0x2F, 0x3F, 0x00}}, {0x3B, {0x37, 0x1F, 0x3F}}, {0x57, {0x3F, 0x2D, 0x31}},
-      {0x6F, {0x1C, 0x00, 0x07}}, {0x85, {0x1C, 0x0E, 0x18}}, {0xA6, {0x18, 0x1C, 0x14}},
-      {0xBB, {0x10, 0x0C, 0x00}}, {0xD3, {0x10, 0x0E, 0x08}}, {0xF7, {0x0B, 0x0C, 0x10}},
-      {0xF8, {0x00, 0x00, 0x00}}, {0xFF, {0x00, 0x00, 0x00}},
+      {0x00, {0x00, 0x00, 0x00}}, {0x06, {0x2A, 0x15, 0x00}}, {0x0E, {0x3F, 0x3F, 0x15}}, {0x11, {0x05, 0x05, 0x05}},
+      {0x1C, {0x2D, 0x2D, 0x2D}}, {0x20, {0x00, 0x00, 0x3F}}, {0x2D, {0x2F, 0x3F, 0x00}}, {0x3B, {0x37, 0x1F, 0x3F}},
+      {0x57, {0x3F, 0x2D, 0x31}}, {0x6F, {0x1C, 0x00, 0x07}}, {0x85, {0x1C, 0x0E, 0x18}}, {0xA6, {0x18, 0x1C, 0x14}},
+      {0xBB, {0x10, 0x0C, 0x00}}, {0xD3, {0x10, 0x0E, 0x08}}, {0xF7, {0x0B, 0x0C, 0x10}}, {0xF8, {0x00, 0x00, 0x00}},
+      {0xFF, {0x00, 0x00, 0x00}},
   };
   for (const Entry& e : entries) EXPECT_EQ(DacPalette[e.index], e.rgb) << std::hex << e.index;
 }

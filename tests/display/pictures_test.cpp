@@ -8,9 +8,9 @@
 
 #include "display_fixture.h"
 #include "gif_encoder.h"
-#include "support/giflib_decode.h"
 #include "machine/dos/drives.h"
 #include "platform/dos.h"
+#include "support/giflib_decode.h"
 #include "viewer/viewer.h"
 
 namespace display {
@@ -57,7 +57,8 @@ std::vector<Rgb> TestTable(int count, uint32_t seed) {
   for (int i = 0; i < count; ++i) {
     const int k = i % 16;
     const uint8_t jitter = uint8_t((seed + i * 13) % 60);
-    table.push_back({uint8_t((k & 3) * 64 + jitter), uint8_t((k >> 2) * 64 + jitter), uint8_t(((k + seed) % 4) * 64 + 3)});
+    table.push_back(
+        {uint8_t((k & 3) * 64 + jitter), uint8_t((k >> 2) * 64 + jitter), uint8_t(((k + seed) % 4) * 64 + 3)});
   }
   return table;
 }
@@ -78,8 +79,8 @@ class PicturesTest : public DisplayTest {
   }
   // Writes the file and views it from drive C:.
   bool View(const std::vector<uint8_t>& bytes) {
-    std::ofstream(folder_ / "PIC.GIF", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                                 std::streamsize(bytes.size()));
+    std::ofstream(folder_ / "PIC.GIF", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     dos::UnmapAllDrives();
     dos::MapDrive('C', folder_);
     return viewer::ViewGifFile("C:\\PIC.GIF");
@@ -107,9 +108,18 @@ TEST_F(PicturesTest, ScanOutShowsTheDecodedPicture) {
       {"06h on a VGA", "vga", 640, 200, 640, 200, 2, false, false, 0x06, nullptr, {black, white}},
       {"06h on an EGA", "ega", 640, 200, 500, 100, 2, false, false, 0x06, nullptr, {black, white}},
       {"06h on a CGA", "cga", 640, 200, 640, 200, 2, false, false, 0x06, nullptr, {black, white}},
-      {"05h on a CGA", "cga", 320, 200, 320, 200, 4, false, false, 0x05, nullptr,
-       {black, lightCyan, lightRed, white}},
-      {"05h on a CGA, centred", "cga", 320, 200, 151, 99, 4, true, false, 0x05, nullptr,
+      {"05h on a CGA", "cga", 320, 200, 320, 200, 4, false, false, 0x05, nullptr, {black, lightCyan, lightRed, white}},
+      {"05h on a CGA, centred",
+       "cga",
+       320,
+       200,
+       151,
+       99,
+       4,
+       true,
+       false,
+       0x05,
+       nullptr,
        {black, lightCyan, lightRed, white}},
   };
   for (const PictureCase& c : cases) {

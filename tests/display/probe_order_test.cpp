@@ -5,9 +5,9 @@
 #include <map>
 
 #include "display_fixture.h"
+#include "machine/pc/adapters/vga.h"
 #include "platform/bios.h"
 #include "platform/farmem.h"
-#include "machine/pc/adapters/vga.h"
 
 namespace display {
 namespace {
@@ -99,32 +99,40 @@ TEST_F(ProbeOrderTest, EachProbeDecidesOrPassesOn) {
       {"GR 0Fh reads 21h", AheadVersion(0x01), AheadB},
       {"GR 0Fh reads 22h", AheadVersion(0x02), StandardVga},
       {"Everex answer", EverexBios, Everex},
-      {"Everex before a later probe's chip", [](ProbeBoard& b) { EverexBios(b); AheadVersion(0x01)(b); }, Everex},
-      {"Compaq answer with CL bit 6",
-       [](ProbeBoard& b) { b.Answer(0xBF03, [](platform::Regs& r) { r.cx = 0x0040; }); }, Compaq},
+      {"Everex before a later probe's chip",
+       [](ProbeBoard& b) {
+         EverexBios(b);
+         AheadVersion(0x01)(b);
+       },
+       Everex},
+      {"Compaq answer with CL bit 6", [](ProbeBoard& b) { b.Answer(0xBF03, [](platform::Regs& r) { r.cx = 0x0040; }); },
+       Compaq},
       {"Compaq answer without CL bit 6",
        [](ProbeBoard& b) { b.Answer(0xBF03, [](platform::Regs& r) { r.cx = 0x00BF; }); }, StandardVga},
       {"Video 7 answer", [](ProbeBoard& b) { b.Answer(0x6F00, [](platform::Regs& r) { r.bx = 0x5637; }); }, Video7},
       {"C & T answer", [](ProbeBoard& b) { b.Answer(0x5F00, [](platform::Regs& r) { r.set_al(0x5F); }); }, CAndT},
       {"Genoa registers",
-       [](ProbeBoard& b) {
-         b.Register(RegisterFile::Crtc, 0x2E, 0x03).Register(RegisterFile::Sequencer, 0x06, 0x3F);
-       },
+       [](ProbeBoard& b) { b.Register(RegisterFile::Crtc, 0x2E, 0x03).Register(RegisterFile::Sequencer, 0x06, 0x3F); },
        Genoa},
-      {"Tseng 4000 key and port",
-       [](ProbeBoard& b) { b.Register(RegisterFile::Crtc, 0x33, 0x0F).Port(0x3CD, 0xFF); }, Tseng4000},
-      {"Tseng 3000 registers",
-       [](ProbeBoard& b) { b.Register(RegisterFile::Crtc, 0x25, 0x1F).Port(0x3CD, 0x3F); }, Tseng3000},
+      {"Tseng 4000 key and port", [](ProbeBoard& b) { b.Register(RegisterFile::Crtc, 0x33, 0x0F).Port(0x3CD, 0xFF); },
+       Tseng4000},
+      {"Tseng 3000 registers", [](ProbeBoard& b) { b.Register(RegisterFile::Crtc, 0x25, 0x1F).Port(0x3CD, 0x3F); },
+       Tseng3000},
       {"CR 33h writable but 3CDh not fully: no Tseng at all",
        [](ProbeBoard& b) {
          b.Register(RegisterFile::Crtc, 0x33, 0x0F).Register(RegisterFile::Crtc, 0x25, 0x1F).Port(0x3CD, 0x3F);
        },
        StandardVga},
       {"the same, then the Ahead probe",
-       [](ProbeBoard& b) { b.Register(RegisterFile::Crtc, 0x33, 0x0F).Port(0x3CD, 0x3F); AheadVersion(0x00)(b); },
+       [](ProbeBoard& b) {
+         b.Register(RegisterFile::Crtc, 0x33, 0x0F).Port(0x3CD, 0x3F);
+         AheadVersion(0x00)(b);
+       },
        AheadA},
       {"a Paradise candidate whose banks are one",
-       [](ProbeBoard& b) { b.Register(RegisterFile::Graphics, 0x09, 0xFF).Register(RegisterFile::Graphics, 0x0F, 0x07); },
+       [](ProbeBoard& b) {
+         b.Register(RegisterFile::Graphics, 0x09, 0xFF).Register(RegisterFile::Graphics, 0x0F, 0x07);
+       },
        StandardVga},
       {"VBE answer without the signature, over a Tseng 4000",
        [](ProbeBoard& b) {

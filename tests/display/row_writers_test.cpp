@@ -32,7 +32,8 @@ class RowWritersTest : public DisplayTest {
   static std::vector<uint8_t> BitMasks(const std::vector<pc::PortAccess>& trace) {
     std::vector<uint8_t> masks;
     for (const pc::PortAccess& a : trace) {
-      if (a.write && a.port == 0x3CE && a.width == 16 && (a.value & 0xFF) == 0x08) masks.push_back(uint8_t(a.value >> 8));
+      if (a.write && a.port == 0x3CE && a.width == 16 && (a.value & 0xFF) == 0x08)
+        masks.push_back(uint8_t(a.value >> 8));
     }
     return masks;
   }
@@ -55,7 +56,8 @@ TEST_F(RowWritersTest, PlanarMasksAndOffsets) {
   WriteRowPlanar(7);
   EXPECT_EQ(FrameRow(3, 5, 10), FrameRow(7, 0, 10));
   for (uint8_t k = 0; k < 10; ++k) {
-    for (uint8_t j = 0; j < k; ++j) EXPECT_NE(FrameRow(7, k, 1), FrameRow(7, j, 1)) << "colours " << int(k) << " " << int(j);
+    for (uint8_t j = 0; j < k; ++j)
+      EXPECT_NE(FrameRow(7, k, 1), FrameRow(7, j, 1)) << "colours " << int(k) << " " << int(j);
   }
 }
 
@@ -213,7 +215,8 @@ TEST_F(BankedWriterTest, RowsAndWindowCrossings) {
     EXPECT_EQ(Banks(trace), c.banks) << c.what;
     EXPECT_EQ(DisplayState.CurrentBank, c.endBank) << c.what;
     const uint32_t head = std::min<uint32_t>(drawn, 0x10000 - c.firstOffset);
-    EXPECT_EQ(Far(0xA000, uint16_t(c.firstOffset), head), std::vector<uint8_t>(row.begin(), row.begin() + head)) << c.what;
+    EXPECT_EQ(Far(0xA000, uint16_t(c.firstOffset), head), std::vector<uint8_t>(row.begin(), row.begin() + head))
+        << c.what;
     if (head < drawn) {
       EXPECT_EQ(Far(0xA000, 0, drawn - head), std::vector<uint8_t>(row.begin() + head, row.begin() + drawn)) << c.what;
     }

@@ -11,9 +11,9 @@
 
 #include "display_fixture.h"
 #include "gif_encoder.h"
-#include "support/giflib_decode.h"
 #include "machine/dos/drives.h"
 #include "platform/dos.h"
+#include "support/giflib_decode.h"
 #include "viewer/viewer.h"
 
 namespace display {
@@ -174,8 +174,8 @@ TEST_F(SamplesTest, EverySampleOnEveryPlainAdapter) {
         ++checked;
         const uint32_t want = Shown(mode, std::string(adapter) == "ega", uint8_t(values[i]));
         if (frame.pixels[i] != want && wrong++ < 3) {
-          ADD_FAILURE() << what << " mode " << std::hex << int(mode) << ": pixel " << std::dec << i % frame.width
-                        << "," << i / frame.width << " shows " << std::hex << frame.pixels[i] << ", expected " << want;
+          ADD_FAILURE() << what << " mode " << std::hex << int(mode) << ": pixel " << std::dec << i % frame.width << ","
+                        << i / frame.width << " shows " << std::hex << frame.pixels[i] << ", expected " << want;
         }
       }
       EXPECT_EQ(wrong, 0) << what;

@@ -17,8 +17,8 @@ class SvgaModesTest : public DisplayTest {};
 struct Geometry {
   uint16_t width, height;
 };
-constexpr std::array<Geometry, 6> PseudoModeGeometry = {{{640, 400}, {640, 480}, {800, 600}, {800, 600},
-                                                          {1024, 768}, {1024, 768}}};
+constexpr std::array<Geometry, 6> PseudoModeGeometry = {
+    {{640, 400}, {640, 480}, {800, 600}, {800, 600}, {1024, 768}, {1024, 768}}};
 
 TEST_F(SvgaModesTest, EveryTableEntrySetsItsMode) {
   struct Board {
@@ -26,10 +26,22 @@ TEST_F(SvgaModesTest, EveryTableEntrySetsItsMode) {
     uint16_t chipset;
   };
   const Board boards[] = {
-      {"everex", Everex},       {"acumos", AcuMos},       {"paradise", Paradise},   {"trident8800", Trident8800},
-      {"trident8900", Trident8900}, {"tseng3000", Tseng3000}, {"tseng4000", Tseng4000}, {"vgawonder", VgaWonder},
-      {"aheada", AheadA},       {"aheadb", AheadB},       {"oak", OakTech},         {"video7", Video7},
-      {"ct", CAndT},            {"genoa", Genoa},         {"ncr", Ncr},             {"vbe", Vesa},
+      {"everex", Everex},
+      {"acumos", AcuMos},
+      {"paradise", Paradise},
+      {"trident8800", Trident8800},
+      {"trident8900", Trident8900},
+      {"tseng3000", Tseng3000},
+      {"tseng4000", Tseng4000},
+      {"vgawonder", VgaWonder},
+      {"aheada", AheadA},
+      {"aheadb", AheadB},
+      {"oak", OakTech},
+      {"video7", Video7},
+      {"ct", CAndT},
+      {"genoa", Genoa},
+      {"ncr", Ncr},
+      {"vbe", Vesa},
   };
   for (const Board& board : boards) {
     UseAdapter(board.adapter);

@@ -19,8 +19,9 @@ void DosTest::TearDown() {
   // Give back every permission a test took away, so that the tree can go.
   for (auto it = std::filesystem::recursive_directory_iterator(root, error);
        it != std::filesystem::recursive_directory_iterator(); it.increment(error))
-    if (!it->is_symlink()) std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                                        std::filesystem::perm_options::add, error);
+    if (!it->is_symlink())
+      std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                   error);
   std::filesystem::remove_all(root, error);
 }
 

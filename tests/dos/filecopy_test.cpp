@@ -70,7 +70,7 @@ TEST_F(FileCopy, OverwritesAnExistingDestinationAndKeepsALongHostName) {
 // another file, which a copy must not overwrite.
 TEST_F(FileCopy, AnAliasedFileGoesToItsOwnHostNameNeverToAnotherWithTheSameAlias) {
   WriteHostFile("SRC/holiday photo.gif", "the photo");
-  WriteHostFile("DEST/holiday beach.gif", "the beach");   // HOLIDA~1 there
+  WriteHostFile("DEST/holiday beach.gif", "the beach");    // HOLIDA~1 there
   WriteHostFile("DEST/holiday photo.gif", "older photo");  // HOLIDA~2 there
   ASSERT_EQ(SearchNames("C:\\SRC\\HOLIDA~1.GIF", 0).size(), 1u);
   ASSERT_EQ(Copy("C:\\SRC\\HOLIDA~1.GIF", "C:\\DEST\\HOLIDA~1.GIF"), toolkit::CopyDone);
@@ -102,21 +102,26 @@ TEST_F(FileCopy, AFailedCopyLosesNothingAndLeavesNothing) {
     const char* to;
     uint16_t result;
   } cases[] = {
-      {"missing source", [](const std::filesystem::path&) {}, "C:\\SRC\\NONE.GIF", "C:\\DEST\\PIC.GIF", toolkit::CopySourceFailed},
-      {"source is a folder", [](const std::filesystem::path& root) { std::filesystem::create_directory(root / "SRC/SUB"); }, "C:\\SRC\\SUB", "C:\\DEST\\PIC.GIF",
+      {"missing source", [](const std::filesystem::path&) {}, "C:\\SRC\\NONE.GIF", "C:\\DEST\\PIC.GIF",
        toolkit::CopySourceFailed},
+      {"source is a folder",
+       [](const std::filesystem::path& root) { std::filesystem::create_directory(root / "SRC/SUB"); }, "C:\\SRC\\SUB",
+       "C:\\DEST\\PIC.GIF", toolkit::CopySourceFailed},
       {"read-only destination", [](const std::filesystem::path& root) { chmod((root / "DEST/PIC.GIF").c_str(), 0444); },
        "C:\\SRC\\PIC.GIF", "C:\\DEST\\PIC.GIF", toolkit::CopyCreateFailed},
       {"unwritable destination folder", [](const std::filesystem::path& root) { chmod((root / "DEST").c_str(), 0555); },
        "C:\\SRC\\PIC.GIF", "C:\\DEST\\PIC.GIF", toolkit::CopyCreateFailed},
-      {"destination is a folder", [](const std::filesystem::path& root) { std::filesystem::create_directory(root / "DEST/PIC2.GIF"); }, "C:\\SRC\\PIC.GIF",
-       "C:\\DEST\\PIC2.GIF", toolkit::CopyCreateFailed},
+      {"destination is a folder",
+       [](const std::filesystem::path& root) { std::filesystem::create_directory(root / "DEST/PIC2.GIF"); },
+       "C:\\SRC\\PIC.GIF", "C:\\DEST\\PIC2.GIF", toolkit::CopyCreateFailed},
       {"missing destination folder", [](const std::filesystem::path&) {}, "C:\\SRC\\PIC.GIF", "C:\\NONE\\PIC.GIF",
        toolkit::CopyCreateFailed},
-      {"same file through two drives", [](const std::filesystem::path& root) { dos::MapDrive('D', root / "DEST"); }, "C:\\DEST\\PIC.GIF",
-       "D:\\PIC.GIF", toolkit::CopyCreateFailed},
+      {"same file through two drives", [](const std::filesystem::path& root) { dos::MapDrive('D', root / "DEST"); },
+       "C:\\DEST\\PIC.GIF", "D:\\PIC.GIF", toolkit::CopyCreateFailed},
       {"same file through a link",
-       [](const std::filesystem::path& root) { std::filesystem::create_hard_link(root / "DEST/PIC.GIF", root / "SRC/LINK.GIF"); },
+       [](const std::filesystem::path& root) {
+         std::filesystem::create_hard_link(root / "DEST/PIC.GIF", root / "SRC/LINK.GIF");
+       },
        "C:\\SRC\\LINK.GIF", "C:\\DEST\\PIC.GIF", toolkit::CopyCreateFailed},
       {"read error", [](const std::filesystem::path&) { dos::MapDrive('P', "/proc/self"); }, "P:\\MEM",
        "C:\\DEST\\PIC.GIF", toolkit::CopyReadFailed},
@@ -141,7 +146,8 @@ TEST_F(FileCopy, AFailedCopyLosesNothingAndLeavesNothing) {
 TEST_F(FileCopy, ACopyIntoAFolderNearTheLengthLimitWorks) {
   std::string dosFolder = "C:";
   std::filesystem::path hostFolder;
-  for (const char* name : {"FOLDER01", "FOLDER02", "FOLDER03", "FOLDER04", "FOLDER05", "FOLDER06", "FOLDER07", "ABCD"}) {
+  for (const char* name :
+       {"FOLDER01", "FOLDER02", "FOLDER03", "FOLDER04", "FOLDER05", "FOLDER06", "FOLDER07", "ABCD"}) {
     dosFolder += std::string("\\") + name;
     hostFolder /= name;
   }
@@ -205,7 +211,8 @@ TEST_F(FileCopy, AKilledCopyLeavesNoTemporaryFile) {
 
 // A full disk: the file size limit stops the temporary file half-way.
 TEST_F(FileCopy, AFullDiskKeepsTheOldDestination) {
-  struct sigaction ignore {}, previous {};
+  struct sigaction ignore {
+  }, previous{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGXFSZ, &ignore, &previous);
   struct rlimit limit, saved;

@@ -64,8 +64,8 @@ TEST_F(Files, DeleteTakesFilesOnly) {
     uint16_t error;
     const char* host;
   } cases[] = {
-      {"C:\\DIR", 5, "DIR"},  {"C:\\LOCKED.GIF", 5, "LOCKED.GIF"}, {"C:\\SHUT\\B.GIF", 5, "SHUT/B.GIF"},
-      {"C:\\A.GIF", 0, nullptr}, {"C:\\A.GIF", 2, nullptr}, {"C:\\NODIR\\A.GIF", 3, nullptr},
+      {"C:\\DIR", 5, "DIR"},     {"C:\\LOCKED.GIF", 5, "LOCKED.GIF"}, {"C:\\SHUT\\B.GIF", 5, "SHUT/B.GIF"},
+      {"C:\\A.GIF", 0, nullptr}, {"C:\\A.GIF", 2, nullptr},           {"C:\\NODIR\\A.GIF", 3, nullptr},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(dos::DeleteFile(c.path), c.error) << c.path;

@@ -77,8 +77,8 @@ class Links : public DosTest, public ::testing::WithParamInterface<bool> {
 };
 
 TEST_P(Links, OnlyThoseThatStayInsideAreListed) {
-  EXPECT_EQ(SearchNames("D:\\*.*", 0x3F), (std::vector<std::string>{"ABSIN.GIF", "CHAIN.GIF", "IN.GIF", "INSIDE.GIF",
-                                                                   "SUB", "SUBLINK"}));
+  EXPECT_EQ(SearchNames("D:\\*.*", 0x3F),
+            (std::vector<std::string>{"ABSIN.GIF", "CHAIN.GIF", "IN.GIF", "INSIDE.GIF", "SUB", "SUBLINK"}));
   EXPECT_EQ(SearchNames("D:\\SUB\\*.*", 0x3F), (std::vector<std::string>{".", "..", "DEEP.GIF", "UP.GIF"}));
   EXPECT_EQ(SearchNames("D:\\SUBLINK\\*.*", 0x3F), (std::vector<std::string>{".", "..", "DEEP.GIF", "UP.GIF"}));
 }
@@ -89,11 +89,20 @@ TEST_P(Links, InsideOnesAreWhatTheyPointToAndOthersAreAbsent) {
     uint16_t error;
     const char* bytes;
   } cases[] = {
-      {"D:\\INSIDE.GIF", 0, "in"},       {"D:\\ABSIN.GIF", 0, "in"},          {"D:\\CHAIN.GIF", 0, "in"},
-      {"D:\\SUB\\UP.GIF", 0, "in"},      {"D:\\SUBLINK\\DEEP.GIF", 0, "deep"}, {"D:\\SUBLINK\\UP.GIF", 0, "in"},
-      {"D:\\SECRET.GIF", 2, ""},         {"D:\\CHAINOUT.GIF", 2, ""},          {"D:\\DANGLING.GIF", 2, ""},
-      {"D:\\SUB\\UPOUT.GIF", 2, ""},     {"D:\\LINKOUT\\SECRET.GIF", 3, ""},   {"D:\\RELOUT\\SECRET.GIF", 3, ""},
-      {"D:\\LOOP\\OUTSIDE\\SECRET.GIF", 3, ""}, {"D:\\SUB\\ROUNDOUT\\SECRET.GIF", 3, ""},
+      {"D:\\INSIDE.GIF", 0, "in"},
+      {"D:\\ABSIN.GIF", 0, "in"},
+      {"D:\\CHAIN.GIF", 0, "in"},
+      {"D:\\SUB\\UP.GIF", 0, "in"},
+      {"D:\\SUBLINK\\DEEP.GIF", 0, "deep"},
+      {"D:\\SUBLINK\\UP.GIF", 0, "in"},
+      {"D:\\SECRET.GIF", 2, ""},
+      {"D:\\CHAINOUT.GIF", 2, ""},
+      {"D:\\DANGLING.GIF", 2, ""},
+      {"D:\\SUB\\UPOUT.GIF", 2, ""},
+      {"D:\\LINKOUT\\SECRET.GIF", 3, ""},
+      {"D:\\RELOUT\\SECRET.GIF", 3, ""},
+      {"D:\\LOOP\\OUTSIDE\\SECRET.GIF", 3, ""},
+      {"D:\\SUB\\ROUNDOUT\\SECRET.GIF", 3, ""},
   };
   for (const Case& c : cases) {
     uint16_t error = 0;

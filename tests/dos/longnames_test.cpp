@@ -26,10 +26,16 @@ INSTANTIATE_TEST_SUITE_P(
                       LongNameCase{"My Pictures/summer 2024/sea.gif", "C:\\MYPICT~1\\SUMMER~1\\SEA.GIF",
                                    "C:\\My Pictures\\summer 2024\\sea.gif"},
                       // ü, ï and é are in the code page; ø and the two kanji are not.
-                      LongNameCase{"\xC3\xBCn\xC3\xAF" "c\xC3\xB8" "d\xC3\xA9_\xE6\x97\xA5\xE6\x9C\xAC.gif", "C:\\NCD_~1.GIF",
-                                   "C:\\\x81n\x8B" "c?d\x82_??.gif"},
+                      LongNameCase{"\xC3\xBCn\xC3\xAF"
+                                   "c\xC3\xB8"
+                                   "d\xC3\xA9_\xE6\x97\xA5\xE6\x9C\xAC.gif",
+                                   "C:\\NCD_~1.GIF",
+                                   "C:\\\x81n\x8B"
+                                   "c?d\x82_??.gif"},
                       // Bytes that are no UTF-8: a lone continuation byte, a cut sequence.
-                      LongNameCase{"a\x80" "b\xE6\x97.gif", "C:\\AB~1.GIF", "C:\\a?b?.gif"}));
+                      LongNameCase{"a\x80"
+                                   "b\xE6\x97.gif",
+                                   "C:\\AB~1.GIF", "C:\\a?b?.gif"}));
 
 TEST_F(DosTest, ALongNameOfAFolderAndOfTheRoot) {
   MakeHostFolder("Holiday Pictures");

@@ -1,10 +1,11 @@
+#include "machine/dos/names.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 #include <set>
 
-#include "machine/dos/names.h"
 #include "platform/dos.h"
 
 namespace {
@@ -14,10 +15,22 @@ TEST(ShortName, FollowsTheEightThreeRule) {
     const char* name;
     bool valid;
   } cases[] = {
-      {"A.GIF", true},      {"pic.gif", true},     {"LONGNAME.GIF", true}, {"README", true},
-      {"{~}!#$%&.'()", true}, {"LONGNAMES.GIF", false}, {"A.GIFS", false},  {"A.B.GIF", false},
-      {".GIF", false},      {"A.", false},         {"", false},            {"A B.GIF", false},
-      {"A+B.GIF", false},   {"A\\B.GIF", false},   {"\xC3\xA9T\xC3\xA9.GIF", false}, {".hidden", false},
+      {"A.GIF", true},
+      {"pic.gif", true},
+      {"LONGNAME.GIF", true},
+      {"README", true},
+      {"{~}!#$%&.'()", true},
+      {"LONGNAMES.GIF", false},
+      {"A.GIFS", false},
+      {"A.B.GIF", false},
+      {".GIF", false},
+      {"A.", false},
+      {"", false},
+      {"A B.GIF", false},
+      {"A+B.GIF", false},
+      {"A\\B.GIF", false},
+      {"\xC3\xA9T\xC3\xA9.GIF", false},
+      {".hidden", false},
   };
   for (const Case& c : cases) EXPECT_EQ(dos::IsShortName(c.name), c.valid) << c.name;
 }
@@ -36,19 +49,32 @@ std::map<std::string, std::string> Assign(std::vector<std::string> hostNames) {
 
 TEST(Aliases, ShortNamesKeepThemselvesAndOthersGetNumberedAliases) {
   std::map<std::string, std::string> names = Assign({
-      "holiday photo.gif", "holiday snaps.gif", "A.GIF", "a.gif", "pic.gif", "Pics",
-      "\xC3\xA9t\xC3\xA9.gif", "bad\xFF" "name.gif", "back\\slash.gif", ".hidden.gif", "version.1.2.gif",
-      "a-very-long-name-indeed.jpeg", "\xE6\x97\xA5.gif",
+      "holiday photo.gif",
+      "holiday snaps.gif",
+      "A.GIF",
+      "a.gif",
+      "pic.gif",
+      "Pics",
+      "\xC3\xA9t\xC3\xA9.gif",
+      "bad\xFF"
+      "name.gif",
+      "back\\slash.gif",
+      ".hidden.gif",
+      "version.1.2.gif",
+      "a-very-long-name-indeed.jpeg",
+      "\xE6\x97\xA5.gif",
   });
   std::map<std::string, std::string> expected = {
       {"A.GIF", "A.GIF"},
-      {"a.gif", "A~1.GIF"},                 // differs from A.GIF only in case, and sorts after it
+      {"a.gif", "A~1.GIF"},  // differs from A.GIF only in case, and sorts after it
       {"pic.gif", "PIC.GIF"},
       {"Pics", "PICS"},
       {"holiday photo.gif", "HOLIDA~1.GIF"},
       {"holiday snaps.gif", "HOLIDA~2.GIF"},
       {"\xC3\xA9t\xC3\xA9.gif", "T~1.GIF"},
-      {"bad\xFF" "name.gif", "BADNAM~1.GIF"},
+      {"bad\xFF"
+       "name.gif",
+       "BADNAM~1.GIF"},
       {"back\\slash.gif", "BACK_S~1.GIF"},
       {".hidden.gif", "HIDDEN~1.GIF"},
       {"version.1.2.gif", "VERSIO~1.GIF"},
@@ -80,7 +106,8 @@ TEST(Aliases, StayWithTheirFilesWhenOthersComeAndGo) {
       // the upper-case spelling goes: the other keeps its alias
       {{"UPPER.GIF", "upper.gif"}, {"upper.gif"}, {{"upper.gif", "UPPER~1.GIF"}}},
       // a real file named like a remembered alias takes its own name
-      {{"long name 1.gif"}, {"long name 1.gif", "LONGNA~1.GIF"},
+      {{"long name 1.gif"},
+       {"long name 1.gif", "LONGNA~1.GIF"},
        {{"LONGNA~1.GIF", "LONGNA~1.GIF"}, {"long name 1.gif", "LONGNA~2.GIF"}}},
   };
   for (const Case& c : cases) {
@@ -96,10 +123,11 @@ TEST(Aliases, StayWithTheirFilesWhenOthersComeAndGo) {
 // share stems (past ~9, where the base shortens and stems meet), that look
 // like aliases, or that differ only in case.
 TEST(Aliases, KeptUpToDateOneNameAtATimeAsIfTheFolderWereNamedAgain) {
-  std::vector<std::string> pool = {"LONGNA~1.GIF", "LONGNA~2.GIF", "longna~3.gif", "LONGN~12.GIF", "ab.gif",
-                                   "AB.GIF", "Ab.gif", "abcdefg.gif", "abcdefh.gif", "abcdefgh.gif", "x y"};
+  std::vector<std::string> pool = {"LONGNA~1.GIF", "LONGNA~2.GIF", "longna~3.gif", "LONGN~12.GIF", "ab.gif", "AB.GIF",
+                                   "Ab.gif",       "abcdefg.gif",  "abcdefh.gif",  "abcdefgh.gif", "x y"};
   for (int i = 0; i < 14; ++i) pool.push_back("long name " + std::to_string(i) + ".gif");
-  for (int i = 0; i < 12; ++i) pool.push_back("abcdef" + std::string(1, char('a' + i % 3)) + " " + std::to_string(i) + ".gif");
+  for (int i = 0; i < 12; ++i)
+    pool.push_back("abcdef" + std::string(1, char('a' + i % 3)) + " " + std::to_string(i) + ".gif");
   dos::FolderNames names;
   std::set<std::string> present;
   uint32_t random = 12345;
@@ -143,12 +171,12 @@ TEST(Mask, MatchesFieldByFieldAsDosDoes) {
     const char* mask;
     bool matches;
   } cases[] = {
-      {"PIC.GIF", "*.GIF", true},    {"PIC.GIFX", "*.GIF", true},  // the mask's extension is three wide
-      {"PIC.JPG", "*.GIF", false},   {"PIC", "*.GIF", false},      {"PIC", "*.*", true},
-      {"PIC.GIF", "*.*", true},      {"..", "*.*", true},          {".", "*.*", true},
-      {"..", "*.GIF", false},        {"PIC.GIF", "P?C.GIF", true}, {"PC.GIF", "P??.GIF", true},
-      {"PIC.GIF", "P?.GIF", false},  {"PIC.GIF", "PIC.GIF", true}, {"PIC.GIF", "PIX.GIF", false},
-      {"PIC.GIF", "*", false},       {"PIC", "*", true},           {"PICTURES.GIF", "PIC*.G*", true},
+      {"PIC.GIF", "*.GIF", true},   {"PIC.GIFX", "*.GIF", true},  // the mask's extension is three wide
+      {"PIC.JPG", "*.GIF", false},  {"PIC", "*.GIF", false},      {"PIC", "*.*", true},
+      {"PIC.GIF", "*.*", true},     {"..", "*.*", true},          {".", "*.*", true},
+      {"..", "*.GIF", false},       {"PIC.GIF", "P?C.GIF", true}, {"PC.GIF", "P??.GIF", true},
+      {"PIC.GIF", "P?.GIF", false}, {"PIC.GIF", "PIC.GIF", true}, {"PIC.GIF", "PIX.GIF", false},
+      {"PIC.GIF", "*", false},      {"PIC", "*", true},           {"PICTURES.GIF", "PIC*.G*", true},
   };
   for (const Case& c : cases) EXPECT_EQ(dos::MatchesMask(c.name, c.mask), c.matches) << c.name << " " << c.mask;
 }

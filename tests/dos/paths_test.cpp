@@ -26,7 +26,7 @@ TEST_F(PathRules, EachDriveKeepsItsOwnCurrentDirectory) {
   MakeHostFolder("PICS/OLD");
   MakeHostFolder("OTHER/SUB");
   dos::MapDrive('E', root / "OTHER");
-  EXPECT_EQ(dos::ChangeDirectory("pics"), 0);   // relative, lower case
+  EXPECT_EQ(dos::ChangeDirectory("pics"), 0);  // relative, lower case
   EXPECT_EQ(dos::ChangeDirectory("OLD"), 0);
   EXPECT_EQ(dos::ChangeDirectory("E:SUB"), 0);  // another drive's directory, not the current drive
   EXPECT_EQ(dos::CurrentDirectory('C'), "C:\\PICS\\OLD");
@@ -46,8 +46,9 @@ TEST_F(PathRules, RefusesUnmappedDrivesBadNamesAndMissingFolders) {
     const char* path;
     uint16_t error;
   } cases[] = {
-      {"Q:\\", 15}, {"1:\\", 15},  {"Q:\\A.GIF", 15},       {"C:\\NOPE", 3},        {"C:\\PICS\\A.GIF", 3},
-      {"C:\\PICS\\*", 3}, {"C:\\A B", 3}, {"C:\\PICTURES_2", 3}, {"C:\\PICS\\SUB\\..\\..\\..", 3},
+      {"Q:\\", 15},    {"1:\\", 15},           {"Q:\\A.GIF", 15},
+      {"C:\\NOPE", 3}, {"C:\\PICS\\A.GIF", 3}, {"C:\\PICS\\*", 3},
+      {"C:\\A B", 3},  {"C:\\PICTURES_2", 3},  {"C:\\PICS\\SUB\\..\\..\\..", 3},
   };
   for (const Case& c : cases) EXPECT_EQ(dos::ChangeDirectory(c.path), c.error) << c.path;
   EXPECT_EQ(dos::SetCurrentDrive('Q'), 15);

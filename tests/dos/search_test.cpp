@@ -40,8 +40,7 @@ TEST_F(DirectorySearch, AttributeSetsFollowDosRules) {
       {dos::VolumeLabel, {"LOCKED.GIF", "PLAIN.GIF"}},
       {0x3F, {".", "..", "SECRET~1.GIF", "INNER", "LOCKED.GIF", "PLAIN.GIF"}},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(SearchNames("C:\\SUB\\*.*", c.attributes), c.names) << int(c.attributes);
+  for (const Case& c : cases) EXPECT_EQ(SearchNames("C:\\SUB\\*.*", c.attributes), c.names) << int(c.attributes);
   EXPECT_EQ(SearchNames("C:\\SUB\\*.GIF", 0x3F), (std::vector<std::string>{"SECRET~1.GIF", "LOCKED.GIF", "PLAIN.GIF"}));
 }
 
@@ -79,8 +78,9 @@ TEST_F(DirectorySearch, EntriesCarryAttributesSizeAndPackedTime) {
 
 TEST_F(DirectorySearch, EveryHostNameIsListedUnderANameThatLeadsBackToIt) {
   std::vector<std::string> hostNames = {
-      "holiday photo.gif", "Holiday Photo.GIF", "\xC3\xA9t\xC3\xA9.gif", "bad\xFF\xFE.gif",
-      "back\\slash.gif", std::string(200, 'n') + ".gif", "PLAIN.GIF", "plain.gif", "Mixed.Gif",
+      "holiday photo.gif", "Holiday Photo.GIF", "\xC3\xA9t\xC3\xA9.gif",
+      "bad\xFF\xFE.gif",   "back\\slash.gif",   std::string(200, 'n') + ".gif",
+      "PLAIN.GIF",         "plain.gif",         "Mixed.Gif",
   };
   for (const std::string& name : hostNames) WriteHostFile("PICS/" + name, name);
   std::vector<std::string> listed = SearchNames("C:\\PICS\\*.GIF", 0);

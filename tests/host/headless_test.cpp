@@ -28,9 +28,9 @@ class Headless : public ::testing::Test {
     host_->Attach(*machine_);
   }
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("gifdesk-headless-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_ =
+        std::filesystem::temp_directory_path() / ("gifdesk-headless-" + std::to_string(::getpid()) + "-" +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
   }
@@ -54,11 +54,11 @@ TEST_F(Headless, PlainKeysWaitForBlockingReadsAndPollKeysForPolls) {
   Start("a !Esc b");
   EXPECT_FALSE(platform::KeyPressed());  // "a" is not typed while the program polls
   EXPECT_EQ(platform::ReadKey(), 0x1E61);
-  EXPECT_TRUE(platform::KeyPressed());   // "!Esc" arrives at the next poll
-  EXPECT_TRUE(platform::KeyPressed());   // and stays until read
+  EXPECT_TRUE(platform::KeyPressed());  // "!Esc" arrives at the next poll
+  EXPECT_TRUE(platform::KeyPressed());  // and stays until read
   EXPECT_EQ(platform::ReadKey(), Esc);
   EXPECT_FALSE(platform::KeyPressed());
-  platform::WaitForKey();                // waiting does not take the key
+  platform::WaitForKey();  // waiting does not take the key
   EXPECT_EQ(platform::ReadKey(), 0x3062);
   EXPECT_TRUE(host_->ScriptDone());
 }
@@ -87,12 +87,12 @@ TEST_F(Headless, WaitsMoveTheVirtualClockWhenTheirKeyIsDelivered) {
   EXPECT_EQ(elapsed(), 0u);
   EXPECT_EQ(platform::ReadKey(), 0x1E61);
   EXPECT_EQ(elapsed(), 250u);
-  platform::Delay(1000);                 // a delay moves the clock, delivers nothing
+  platform::Delay(1000);  // a delay moves the clock, delivers nothing
   EXPECT_EQ(elapsed(), 1250u);
   EXPECT_TRUE(platform::KeyPressed());
   EXPECT_EQ(elapsed(), 1350u);
   EXPECT_EQ(platform::ReadKey(), 0x3062);
-  EXPECT_FALSE(host_->ScriptDone());     // the trailing wait runs at the next blocking wait
+  EXPECT_FALSE(host_->ScriptDone());  // the trailing wait runs at the next blocking wait
   EXPECT_EQ(platform::ReadKey(), Esc);
   EXPECT_EQ(elapsed(), 1390u);
   EXPECT_TRUE(host_->ScriptDone());
@@ -121,7 +121,6 @@ TEST_F(Headless, TimedKeyWaitsLetTheScriptedWaitsRunOutFirst) {
   EXPECT_TRUE(std::filesystem::exists(folder_ / "s.png"));
   EXPECT_EQ(platform::ReadKey(), Esc);
 }
-
 
 TEST_F(Headless, MouseStepsGoToTheDriverAtIdleCallsOneByOne) {
   testsupport::MouseCall(0x0000);

@@ -9,20 +9,19 @@ using host::ScriptStep;
 
 TEST(KeyScript, TokensBecomeSteps) {
   const std::vector<ScriptStep> expected = {
-      {ScriptStep::Key, 0x5000, 0, {}},       // Down
-      {ScriptStep::Key, 0x1C0D, 0, {}},       // Enter
-      {ScriptStep::PollKey, 0x011B, 0, {}},   // !Esc
-      {ScriptStep::Wait, 0, 10000, {}},       // wait:10000
-      {ScriptStep::Shot, 0, 0, "picture"},    // shot:picture
-      {ScriptStep::Key, 0x0221, 0, {}},       // ! alone is the character
-      {ScriptStep::PollKey, 0x0221, 0, {}},   // !!
-      {ScriptStep::Key, 0x2F00, 0, {}},       // Alt-V
-      {ScriptStep::Key, 0x1E61, 0, {}},       // a
-      {ScriptStep::Wait, 0, 0, {}},           // wait:0
-      {ScriptStep::Key, 0x273A, 0, {}},       // :
+      {ScriptStep::Key, 0x5000, 0, {}},      // Down
+      {ScriptStep::Key, 0x1C0D, 0, {}},      // Enter
+      {ScriptStep::PollKey, 0x011B, 0, {}},  // !Esc
+      {ScriptStep::Wait, 0, 10000, {}},      // wait:10000
+      {ScriptStep::Shot, 0, 0, "picture"},   // shot:picture
+      {ScriptStep::Key, 0x0221, 0, {}},      // ! alone is the character
+      {ScriptStep::PollKey, 0x0221, 0, {}},  // !!
+      {ScriptStep::Key, 0x2F00, 0, {}},      // Alt-V
+      {ScriptStep::Key, 0x1E61, 0, {}},      // a
+      {ScriptStep::Wait, 0, 0, {}},          // wait:0
+      {ScriptStep::Key, 0x273A, 0, {}},      // :
   };
-  EXPECT_EQ(host::ParseKeyScript("  Down Enter\t!Esc\nwait:10000 shot:picture ! !! Alt-V a wait:0 :  "),
-            expected);
+  EXPECT_EQ(host::ParseKeyScript("  Down Enter\t!Esc\nwait:10000 shot:picture ! !! Alt-V a wait:0 :  "), expected);
 }
 
 TEST(KeyScript, MouseTokensBecomeMouseStepsAtTheirCell) {
@@ -31,12 +30,10 @@ TEST(KeyScript, MouseTokensBecomeMouseStepsAtTheirCell) {
     return ScriptStep{ScriptStep::Mouse, 0, 0, {}, {action, row, column}};
   };
   const std::vector<ScriptStep> expected = {
-      mouse(MouseStep::Click, 7, 12),
-      mouse(MouseStep::Click, 23, 18), mouse(MouseStep::Click, 23, 18),  // dclick: two clicks
-      mouse(MouseStep::RightClick, 1, 80),
-      mouse(MouseStep::WheelUp, 10, 40),
-      mouse(MouseStep::WheelDown, 255, 255),
-      {ScriptStep::Key, 0x1C0D, 0, {}},
+      mouse(MouseStep::Click, 7, 12),        mouse(MouseStep::Click, 23, 18),
+      mouse(MouseStep::Click, 23, 18),  // dclick: two clicks
+      mouse(MouseStep::RightClick, 1, 80),   mouse(MouseStep::WheelUp, 10, 40),
+      mouse(MouseStep::WheelDown, 255, 255), {ScriptStep::Key, 0x1C0D, 0, {}},
   };
   EXPECT_EQ(host::ParseKeyScript("click:7,12 dclick:23,18 rclick:1,80 wheelup:10,40 wheeldown:255,255 Enter"),
             expected);
@@ -66,8 +63,10 @@ TEST(KeyScript, MalformedTokenIsNamedWithItsPosition) {
       {"click:", "key script: token 1 at column 1 \"click:\": the mouse needs ROW,COLUMN, each from 1 to 255"},
       {"Esc dclick:5", "key script: token 2 at column 5 \"dclick:5\": the mouse needs ROW,COLUMN, each from 1 to 255"},
       {"rclick:0,3", "key script: token 1 at column 1 \"rclick:0,3\": the mouse needs ROW,COLUMN, each from 1 to 255"},
-      {"wheelup:3,256", "key script: token 1 at column 1 \"wheelup:3,256\": the mouse needs ROW,COLUMN, each from 1 to 255"},
-      {"wheeldown:3,4,", "key script: token 1 at column 1 \"wheeldown:3,4,\": the mouse needs ROW,COLUMN, each from 1 to 255"},
+      {"wheelup:3,256",
+       "key script: token 1 at column 1 \"wheelup:3,256\": the mouse needs ROW,COLUMN, each from 1 to 255"},
+      {"wheeldown:3,4,",
+       "key script: token 1 at column 1 \"wheeldown:3,4,\": the mouse needs ROW,COLUMN, each from 1 to 255"},
       {"click:-1,4", "key script: token 1 at column 1 \"click:-1,4\": the mouse needs ROW,COLUMN, each from 1 to 255"},
       {"click:,4", "key script: token 1 at column 1 \"click:,4\": the mouse needs ROW,COLUMN, each from 1 to 255"},
   };

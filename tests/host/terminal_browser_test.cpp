@@ -2,21 +2,21 @@
 // emulator shows what the terminal screen wrote, read back cell by cell
 // against the PC's text screen; then the way out, by Esc and by a signal.
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <poll.h>
 
 #include "host/terminal/terminal_host.h"
 #include "machine/dos/drives.h"
-#include "platform/dos.h"
 #include "machine/pc/cp437.h"
-#include "toolkit/screen.h"
+#include "platform/dos.h"
 #include "shell/shell.h"
 #include "terminal_child.h"
 #include "terminal_vterm.h"
+#include "toolkit/screen.h"
 
 namespace {
 

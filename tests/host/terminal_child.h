@@ -2,16 +2,17 @@
 // terminal screen leaves behind: the parent reads all it writes, types into
 // it, signals it, and looks at the terminal's modes.
 #pragma once
-#include <csignal>
-#include <cstdlib>
-#include <functional>
 #include <poll.h>
 #include <pty.h>
-#include <stdexcept>
-#include <string>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <stdexcept>
+#include <string>
 
 namespace host::test {
 

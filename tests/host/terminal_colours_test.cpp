@@ -10,8 +10,8 @@
 #include "host/terminal/key_decoder.h"
 #include "host/terminal/terminal_host.h"
 #include "host/terminal/terminal_probe.h"
-#include "platform/farmem.h"
 #include "machine/pc/pc.h"
+#include "platform/farmem.h"
 #include "terminal_child.h"
 #include "terminal_vterm.h"
 
@@ -59,15 +59,13 @@ INSTANTIATE_TEST_SUITE_P(
                     DepthCase{"COLORTERM promise", Env("xterm", "truecolor"), Showing(0), ColourDepth::TrueColour},
                     DepthCase{"24bit promise", Env("vt220", "24bit"), Showing(0), ColourDepth::TrueColour},
                     DepthCase{"direct by name", Env("xterm-direct"), Showing(0), ColourDepth::TrueColour},
-                    DepthCase{"an unknown terminal answering", Env("vt220"), Showing(1 << 24),
-                              ColourDepth::TrueColour},
+                    DepthCase{"an unknown terminal answering", Env("vt220"), Showing(1 << 24), ColourDepth::TrueColour},
                     DepthCase{"an unknown terminal, silent", Env("vt220"), Showing(0), ColourDepth::Sixteen},
                     DepthCase{"the Linux console", Env("linux"), Showing(0), ColourDepth::Sixteen},
                     DepthCase{"forced 16 over answers", Env("xterm-direct", "truecolor", "16"), Showing(1 << 24),
                               ColourDepth::Sixteen},
                     DepthCase{"forced 256", Env("vt220", "", "256"), Showing(0), ColourDepth::Palette256},
-                    DepthCase{"forced truecolor", Env("linux", "", "truecolor"), Showing(0),
-                              ColourDepth::TrueColour}));
+                    DepthCase{"forced truecolor", Env("linux", "", "truecolor"), Showing(0), ColourDepth::TrueColour}));
 
 TEST(ColourDepthChoice, AForcedDepthThatIsNoneOfTheThreeIsRefused) {
   for (const char* name : {"24bit", "256color", "8", "TrueColor"})

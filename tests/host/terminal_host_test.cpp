@@ -1,28 +1,29 @@
 // The terminal screen on a pseudo-terminal, driven as the program drives it:
 // what it writes is run through a terminal emulator and read back cell by
 // cell; keys typed at the terminal reach the PC as BIOS key words.
+#include "host/terminal/terminal_host.h"
+
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
-#include <poll.h>
-#include <pty.h>
-#include <sys/ioctl.h>
 #include <thread>
-#include <unistd.h>
 
-#include "host/terminal/terminal_host.h"
+#include "machine/pc/cp437.h"
 #include "platform/farmem.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/multiplex.h"
-#include "machine/pc/cp437.h"
+#include "support/test_pc.h"
 #include "terminal_child.h"
 #include "terminal_vterm.h"
-#include "support/test_pc.h"
 
 namespace {
 
@@ -210,7 +211,10 @@ TEST_F(TerminalHostTest, AResizeRedrawsAndATooSmallTerminalGetsANote) {
 
 TEST_F(TerminalHostTest, TypedKeysReachThePcAndALoneEscWaitsItsTime) {
   pc_->SetHost(&*screen_);
-  Type("\x1b[A\x1b[118;3u" "v" "\x03\x11\x13\r");
+  Type(
+      "\x1b[A\x1b[118;3u"
+      "v"
+      "\x03\x11\x13\r");
   EXPECT_EQ(platform::ReadKey(), 0x4800);
   EXPECT_EQ(platform::ReadKey(), 0x2F00);
   EXPECT_EQ(platform::ReadKey(), 0x2F76);
@@ -230,7 +234,10 @@ TEST_F(TerminalHostTest, TypedKeysReachThePcAndALoneEscWaitsItsTime) {
 TEST_F(TerminalHostTest, WhileTheTerminalIsTooSmallOnlyTheKeysThatLeaveAreTaken) {
   pc_->SetHost(&*screen_);
   Resize(70, 20);
-  Type("\x1b[B" "dY\r\x1b[118;3u" "\x03");
+  Type(
+      "\x1b[B"
+      "dY\r\x1b[118;3u"
+      "\x03");
   EXPECT_EQ(platform::ReadKey(), 0x2E03);  // Down, D, Y, Enter and Alt-V gone
   Type("\x1b[B\x1b");
   EXPECT_EQ(platform::ReadKey(), 0x011B);
@@ -262,7 +269,9 @@ TEST_F(TerminalHostTest, MouseReportsReachTheDriverOnTheCentredScreen) {
   EXPECT_EQ(state.bh(), 1);
   EXPECT_EQ(state.cx, 39 * 8);
   EXPECT_EQ(state.dx, 16 * 8);
-  Type("\x1b[<2;5;8m" "v");
+  Type(
+      "\x1b[<2;5;8m"
+      "v");
   testsupport::IdleCall();
   EXPECT_EQ(platform::ReadKey(), 0x2F76);
   pc_->SetHost(nullptr);

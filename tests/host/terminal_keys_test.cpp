@@ -51,11 +51,20 @@ const Sequence kSequences[] = {
     {"any", "Ctrl-B", "\x02", 0x3002},
     {"any", "Ctrl-H", "\x08", 0x2308},
     {"any", "Alt-V", "\x1bv", 0x2F00},
-    {"any", "Alt-D", "\x1b" "d", 0x2000},
-    {"any", "Alt-C", "\x1b" "c", 0x2E00},
+    {"any", "Alt-D",
+     "\x1b"
+     "d",
+     0x2000},
+    {"any", "Alt-C",
+     "\x1b"
+     "c",
+     0x2E00},
     {"any", "Alt-M", "\x1bm", 0x3200},
     {"any", "Alt-S", "\x1bS", 0x1F00},
-    {"any", "Alt-1", "\x1b" "1", 0x7800},
+    {"any", "Alt-1",
+     "\x1b"
+     "1",
+     0x7800},
     {"any", "Esc (timed out)", "\x1b", 0x011B},
     {"any", "pound sign as UTF-8", "\xc2\xa3", 0x009C},
     {"any", "Omega as UTF-8", "\xce\xa9", 0x00EA},
@@ -180,7 +189,10 @@ TEST(KeyDecoder, KittyKeyReleasesAndUnknownSequencesGiveNoKey) {
 
 TEST(KeyDecoder, TerminalAnswersAreReadNotTyped) {
   KeyDecoder d(50);
-  d.Feed("\x1b_Gi=31;OK\x1b\\\x1b[?1u\x1b[6;20;10t\x1b[?62;4;22c" "t", 0);
+  d.Feed(
+      "\x1b_Gi=31;OK\x1b\\\x1b[?1u\x1b[6;20;10t\x1b[?62;4;22c"
+      "t",
+      0);
   EXPECT_EQ(d.TakeKeys(), std::vector<uint16_t>{0x1474});
   const host::TerminalReplies& r = d.Replies();
   EXPECT_TRUE(r.kittyGraphics);
@@ -221,10 +233,9 @@ TEST(KeyDecoder, TheColourAnswersAreRead) {
     int colours;
   };
   for (const Case& c : {Case{"\x1bP1$r0;38:2::10:20:30m\x1b\\", 1 << 24}, Case{"\x1bP1$r38;2;10;20;30m\x1b\\", 1 << 24},
-                        Case{"\x1bP1$r0;38;5;17m\x1b\\", 256}, Case{"\x1bP1$r0m\x1b\\", 0},
-                        Case{"\x1bP0$r\x1b\\", 0}, Case{"\x1bP1$r0;38;2;1;2;3m\x1b\\", 0},
-                        Case{"\x1bP1+r524742=382F382F38\x1b\\", 1 << 24}, Case{"\x1bP0+r524742\x1b\\", 0},
-                        Case{"\x1bP>|XTerm(390)\x1b\\", 0}}) {
+                        Case{"\x1bP1$r0;38;5;17m\x1b\\", 256}, Case{"\x1bP1$r0m\x1b\\", 0}, Case{"\x1bP0$r\x1b\\", 0},
+                        Case{"\x1bP1$r0;38;2;1;2;3m\x1b\\", 0}, Case{"\x1bP1+r524742=382F382F38\x1b\\", 1 << 24},
+                        Case{"\x1bP0+r524742\x1b\\", 0}, Case{"\x1bP>|XTerm(390)\x1b\\", 0}}) {
     KeyDecoder d(50);
     d.Feed(c.answer, 0);
     EXPECT_TRUE(d.TakeKeys().empty()) << c.answer;
@@ -235,7 +246,7 @@ TEST(KeyDecoder, TheColourAnswersAreRead) {
 TEST(KeyDecoder, EscPAndEscUnderscoreWithoutAnAnswerAreAltKeys) {
   EXPECT_EQ(Decode("\x1bP"), std::vector<uint16_t>{0x1900});
   EXPECT_EQ(Decode("\x1bPx"), (std::vector<uint16_t>{0x1900, 0x2D78}));
-  EXPECT_EQ(Decode("\x1b_"), std::vector<uint16_t>{0x8200});  // Alt with the - key
+  EXPECT_EQ(Decode("\x1b_"), std::vector<uint16_t>{0x8200});                      // Alt with the - key
   EXPECT_EQ(Decode("\x1bP1x"), (std::vector<uint16_t>{0x1900, 0x0231, 0x2D78}));  // no end in time
 }
 
@@ -291,28 +302,31 @@ TEST_P(MouseSequences, GiveTheMouseReports) {
 // go by the driver's numbers (left 0, right 1, middle 2).
 INSTANTIATE_TEST_SUITE_P(
     Terminals, MouseSequences,
-    testing::Values(
-        MouseSequence{"SGR left press", "\x1b[<0;10;5M", {Press(0, 9, 4)}},
-        MouseSequence{"SGR left release", "\x1b[<0;10;5m", {Release(0, 9, 4)}},
-        MouseSequence{"SGR right press", "\x1b[<2;1;1M", {Press(1, 0, 0)}},
-        MouseSequence{"SGR middle press", "\x1b[<1;3;3M", {Press(2, 2, 2)}},
-        MouseSequence{"SGR drag with the left button", "\x1b[<32;11;5M", {Motion(10, 4)}},
-        MouseSequence{"SGR motion without a button", "\x1b[<35;80;25M", {Motion(79, 24)}},
-        MouseSequence{"SGR wheel up", "\x1b[<64;4;7M", {Wheel(-1, 3, 6)}},
-        MouseSequence{"SGR wheel down", "\x1b[<65;4;7M", {Wheel(1, 3, 6)}},
-        MouseSequence{"SGR wheel sideways", "\x1b[<66;4;7M\x1b[<67;4;7M", {}},
-        MouseSequence{"SGR Shift, Meta and Ctrl with a click", "\x1b[<4;2;2M\x1b[<8;2;2m\x1b[<16;2;2M\x1b[<26;2;2m",
-                      {Press(0, 1, 1), Release(0, 1, 1), Press(0, 1, 1), Release(1, 1, 1)}},
-        MouseSequence{"SGR Ctrl with the wheel", "\x1b[<81;5;5M", {Wheel(1, 4, 4)}},
-        MouseSequence{"SGR extra buttons", "\x1b[<128;2;2M\x1b[<129;2;2m", {}},
-        MouseSequence{"SGR beyond 223 columns", "\x1b[<0;300;100M", {Press(0, 299, 99)}},
-        MouseSequence{"SGR without a cell", "\x1b[<0;0;5M\x1b[<0;5M\x1b[<0;5;5;5M", {}},
-        MouseSequence{"SGR between keys", "a\x1b[<0;1;1Mb\x1b[<0;1;1m", {Press(0, 0, 0), Release(0, 0, 0)},
-                      {0x1E61, 0x3062}},
-        MouseSequence{"X10 press and release", "\x1b[M !!\x1b[M#!!", {Press(0, 0, 0), Release(0, 0, 0)}},
-        MouseSequence{"X10 release of two buttons", "\x1b[M\"+,\x1b[M +,\x1b[M#+,",
-                      {Press(1, 10, 11), Press(0, 10, 11), Release(0, 10, 11), Release(1, 10, 11)}},
-        MouseSequence{"X10 wheel and motion", "\x1b[M`%&\x1b[MC%&", {Wheel(-1, 4, 5), Motion(4, 5)}},
-        MouseSequence{"X10 outside 223 columns", std::string("\x1b[M \x00!", 6), {}}));
+    testing::Values(MouseSequence{"SGR left press", "\x1b[<0;10;5M", {Press(0, 9, 4)}},
+                    MouseSequence{"SGR left release", "\x1b[<0;10;5m", {Release(0, 9, 4)}},
+                    MouseSequence{"SGR right press", "\x1b[<2;1;1M", {Press(1, 0, 0)}},
+                    MouseSequence{"SGR middle press", "\x1b[<1;3;3M", {Press(2, 2, 2)}},
+                    MouseSequence{"SGR drag with the left button", "\x1b[<32;11;5M", {Motion(10, 4)}},
+                    MouseSequence{"SGR motion without a button", "\x1b[<35;80;25M", {Motion(79, 24)}},
+                    MouseSequence{"SGR wheel up", "\x1b[<64;4;7M", {Wheel(-1, 3, 6)}},
+                    MouseSequence{"SGR wheel down", "\x1b[<65;4;7M", {Wheel(1, 3, 6)}},
+                    MouseSequence{"SGR wheel sideways", "\x1b[<66;4;7M\x1b[<67;4;7M", {}},
+                    MouseSequence{"SGR Shift, Meta and Ctrl with a click",
+                                  "\x1b[<4;2;2M\x1b[<8;2;2m\x1b[<16;2;2M\x1b[<26;2;2m",
+                                  {Press(0, 1, 1), Release(0, 1, 1), Press(0, 1, 1), Release(1, 1, 1)}},
+                    MouseSequence{"SGR Ctrl with the wheel", "\x1b[<81;5;5M", {Wheel(1, 4, 4)}},
+                    MouseSequence{"SGR extra buttons", "\x1b[<128;2;2M\x1b[<129;2;2m", {}},
+                    MouseSequence{"SGR beyond 223 columns", "\x1b[<0;300;100M", {Press(0, 299, 99)}},
+                    MouseSequence{"SGR without a cell", "\x1b[<0;0;5M\x1b[<0;5M\x1b[<0;5;5;5M", {}},
+                    MouseSequence{"SGR between keys",
+                                  "a\x1b[<0;1;1Mb\x1b[<0;1;1m",
+                                  {Press(0, 0, 0), Release(0, 0, 0)},
+                                  {0x1E61, 0x3062}},
+                    MouseSequence{"X10 press and release", "\x1b[M !!\x1b[M#!!", {Press(0, 0, 0), Release(0, 0, 0)}},
+                    MouseSequence{"X10 release of two buttons",
+                                  "\x1b[M\"+,\x1b[M +,\x1b[M#+,",
+                                  {Press(1, 10, 11), Press(0, 10, 11), Release(0, 10, 11), Release(1, 10, 11)}},
+                    MouseSequence{"X10 wheel and motion", "\x1b[M`%&\x1b[MC%&", {Wheel(-1, 4, 5), Motion(4, 5)}},
+                    MouseSequence{"X10 outside 223 columns", std::string("\x1b[M \x00!", 6), {}}));
 
 }  // namespace

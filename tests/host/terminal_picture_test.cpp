@@ -1,10 +1,10 @@
 // Pictures in the terminal: the 4:3 box, each protocol's output, and the
 // choice of protocol from the environment and the terminal's answers.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <map>
-#include <zlib.h>
 
 #include "host/terminal/picture_painter.h"
 #include "host/terminal/terminal_probe.h"

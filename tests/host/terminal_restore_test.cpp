@@ -15,7 +15,6 @@ namespace {
 
 using host::test::TerminalChild;
 
-
 constexpr const char* kReady = "<ready>";
 
 // How the child leaves once the terminal screen has the terminal.

@@ -1,11 +1,12 @@
 // A terminal emulator (libvterm) to read back what the terminal screen wrote.
 #pragma once
+#include <vterm.h>
+
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vterm.h>
 
 namespace host::test {
 

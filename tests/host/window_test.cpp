@@ -1,14 +1,13 @@
 // The desktop window under SDL's dummy video and audio drivers:
 // what it shows against the headless scan-out, key events, closing; and the
 // speaker's samples.
-#include "host/window/window_host.h"
-
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "host/window/tones.h"
+#include "host/window/window_host.h"
 #include "platform/farmem.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
@@ -95,10 +94,9 @@ TEST(WindowSize, TheFirstIsTheLargestWholeMultipleOf640x480InNineTenthsOfTheDesk
     host::WindowSize first;
   };
   const Case cases[] = {
-      {1600, 1000, {720, 540}},   {1920, 1050, {720, 540}},  {2560, 1400, {1280, 960}},
-      {3840, 2100, {1920, 1440}}, {1024, 768, {720, 540}},   {800, 600, {720, 540}},
-      {700, 500, {640, 480}},     {640, 480, {640, 480}},    {600, 600, {600, 450}},
-      {320, 200, {266, 200}},
+      {1600, 1000, {720, 540}}, {1920, 1050, {720, 540}}, {2560, 1400, {1280, 960}}, {3840, 2100, {1920, 1440}},
+      {1024, 768, {720, 540}},  {800, 600, {720, 540}},   {700, 500, {640, 480}},    {640, 480, {640, 480}},
+      {600, 600, {600, 450}},   {320, 200, {266, 200}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(host::FirstWindowSize(c.width, c.height), c.first) << c.width << "x" << c.height;
@@ -177,30 +175,48 @@ TEST_F(Window, KeyEventsBecomeBiosKeyWords) {
     std::optional<uint16_t> word;
   };
   const Case cases[] = {
-      {KeyDown(SDLK_RETURN, 0), 0x1C0D},         {KeyDown(SDLK_KP_ENTER, 0), 0x1C0D},
-      {KeyDown(SDLK_ESCAPE, 0), 0x011B},         {KeyDown(SDLK_BACKSPACE, 0), 0x0E08},
-      {KeyDown(SDLK_TAB, 0), 0x0F09},            {KeyDown(SDLK_UP, 0), 0x4800},
-      {KeyDown(SDLK_PAGEDOWN, 0), 0x5100},       {KeyDown(SDLK_DELETE, KMOD_LSHIFT), 0x5300},
-      {KeyDown(SDLK_F1, 0), 0x3B00},             {KeyDown(SDLK_F12, 0), 0x8600},
-      {KeyDown(SDLK_k, KMOD_LCTRL), 0x250B},     {KeyDown(SDLK_q, KMOD_RCTRL), 0x1011},
-      {KeyDown(SDLK_v, KMOD_LALT), 0x2F00},      {KeyDown(SDLK_s, KMOD_RALT), 0x1F00},
-      {KeyDown(SDLK_PAGEUP, KMOD_LCTRL), 0x8400}, {KeyDown(SDLK_PAGEDOWN, KMOD_RCTRL), 0x7600},
-      {KeyDown(SDLK_F1, KMOD_LCTRL), 0x5E00},    {KeyDown(SDLK_F1, KMOD_LSHIFT), 0x5400},
-      {KeyDown(SDLK_F12, KMOD_LALT), 0x8C00},    {KeyDown(SDLK_TAB, KMOD_LSHIFT), 0x0F00},
-      {KeyDown(SDLK_UP, KMOD_LALT), 0x9800},     {KeyDown(SDLK_LEFT, KMOD_RCTRL), 0x7300},
-      {KeyDown(SDLK_HOME, KMOD_LCTRL), 0x7700},  {KeyDown(SDLK_ESCAPE, KMOD_LALT), 0x0100},
-      {KeyDown(SDLK_BACKSPACE, KMOD_LCTRL), 0x0E7F}, {KeyDown(SDLK_RETURN, KMOD_LCTRL), 0x1C0A},
-      {KeyDown(SDLK_1, KMOD_LALT), 0x7800},      {KeyDown(SDLK_v, KMOD_LALT | KMOD_LSHIFT), 0x2F00},
-      {KeyDown(SDLK_2, KMOD_LCTRL), 0x0300},     {KeyDown(SDLK_LEFTBRACKET, KMOD_LCTRL), 0x1A1B},
-      {KeyDown(SDLK_KP_8, 0), 0x4800},           {KeyDown(SDLK_KP_3, KMOD_LCTRL), 0x7600},
+      {KeyDown(SDLK_RETURN, 0), 0x1C0D},
+      {KeyDown(SDLK_KP_ENTER, 0), 0x1C0D},
+      {KeyDown(SDLK_ESCAPE, 0), 0x011B},
+      {KeyDown(SDLK_BACKSPACE, 0), 0x0E08},
+      {KeyDown(SDLK_TAB, 0), 0x0F09},
+      {KeyDown(SDLK_UP, 0), 0x4800},
+      {KeyDown(SDLK_PAGEDOWN, 0), 0x5100},
+      {KeyDown(SDLK_DELETE, KMOD_LSHIFT), 0x5300},
+      {KeyDown(SDLK_F1, 0), 0x3B00},
+      {KeyDown(SDLK_F12, 0), 0x8600},
+      {KeyDown(SDLK_k, KMOD_LCTRL), 0x250B},
+      {KeyDown(SDLK_q, KMOD_RCTRL), 0x1011},
+      {KeyDown(SDLK_v, KMOD_LALT), 0x2F00},
+      {KeyDown(SDLK_s, KMOD_RALT), 0x1F00},
+      {KeyDown(SDLK_PAGEUP, KMOD_LCTRL), 0x8400},
+      {KeyDown(SDLK_PAGEDOWN, KMOD_RCTRL), 0x7600},
+      {KeyDown(SDLK_F1, KMOD_LCTRL), 0x5E00},
+      {KeyDown(SDLK_F1, KMOD_LSHIFT), 0x5400},
+      {KeyDown(SDLK_F12, KMOD_LALT), 0x8C00},
+      {KeyDown(SDLK_TAB, KMOD_LSHIFT), 0x0F00},
+      {KeyDown(SDLK_UP, KMOD_LALT), 0x9800},
+      {KeyDown(SDLK_LEFT, KMOD_RCTRL), 0x7300},
+      {KeyDown(SDLK_HOME, KMOD_LCTRL), 0x7700},
+      {KeyDown(SDLK_ESCAPE, KMOD_LALT), 0x0100},
+      {KeyDown(SDLK_BACKSPACE, KMOD_LCTRL), 0x0E7F},
+      {KeyDown(SDLK_RETURN, KMOD_LCTRL), 0x1C0A},
+      {KeyDown(SDLK_1, KMOD_LALT), 0x7800},
+      {KeyDown(SDLK_v, KMOD_LALT | KMOD_LSHIFT), 0x2F00},
+      {KeyDown(SDLK_2, KMOD_LCTRL), 0x0300},
+      {KeyDown(SDLK_LEFTBRACKET, KMOD_LCTRL), 0x1A1B},
+      {KeyDown(SDLK_KP_8, 0), 0x4800},
+      {KeyDown(SDLK_KP_3, KMOD_LCTRL), 0x7600},
       {KeyDown(SDLK_KP_8, KMOD_NUM), std::nullopt},  // Num Lock on: the digit comes as text
-      {KeyDown(SDLK_a, 0), std::nullopt},        // plain characters come as text
+      {KeyDown(SDLK_a, 0), std::nullopt},            // plain characters come as text
       {KeyDown(SDLK_a, KMOD_LSHIFT), std::nullopt},
       {KeyDown(SDLK_1, KMOD_LCTRL), std::nullopt},  // no key word on a PC either
       {KeyDown(SDLK_LSHIFT, KMOD_LSHIFT), std::nullopt},
-      {Text("v"), 0x2F76},                       {Text("V"), 0x2F56},
-      {Text(" "), 0x3920},                       {Text("\xC3\xA9"), 0x0082},  // é in code page 437
-      {Text("\xE2\x82\xAC"), std::nullopt},     // the euro sign: not in code page 437
+      {Text("v"), 0x2F76},
+      {Text("V"), 0x2F56},
+      {Text(" "), 0x3920},
+      {Text("\xC3\xA9"), 0x0082},            // é in code page 437
+      {Text("\xE2\x82\xAC"), std::nullopt},  // the euro sign: not in code page 437
   };
   for (const Case& c : cases) {
     SDL_Event e = c.event;
@@ -245,19 +261,45 @@ TEST_F(Window, MouseEventsReachTheDriverScaledToTheTextCells) {
     uint8_t mode = 0x03;
   };
   const Case cases[] = {
-      {720, 400, {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 363, 207), Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 363, 207)},
-       1, 1, 0, 320, 96, 0},
-      {720, 400,
+      {720,
+       400,
+       {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 363, 207), Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 363, 207)},
+       1,
+       1,
+       0,
+       320,
+       96,
+       0},
+      {720,
+       400,
        {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 620, 399), Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 620, 399),
         Wheel(2, 100, 0)},
-       0, 0, 1, 8, 0, 0xFE},
+       0,
+       0,
+       1,
+       8,
+       0,
+       0xFE},
       {720, 400, {Wheel(1, 100, 10, true), Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1, 100, 10)}, 0, 0, 0, 8, 0, 0x01},
-      {1440, 800, {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 727, 414), Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 727, 414)},
-       1, 1, 0, 320, 96, 0},
-      {1000, 400,
+      {1440,
+       800,
+       {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 727, 414), Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 727, 414)},
+       1,
+       1,
+       0,
+       320,
+       96,
+       0},
+      {1000,
+       400,
        {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 243, 20), Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 100, 20),
         Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 30), Wheel(1, 900, 30)},
-       1, 1, 0, 8, 8, 0},
+       1,
+       1,
+       0,
+       8,
+       8,
+       0},
       {1000, 400, {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 399)}, 1, 0, 0, 0, 478, 0, 0x12},
   };
   for (const Case& c : cases) {
@@ -326,7 +368,8 @@ TEST(Tones, BeepIsASquareWaveOfItsFrequencyForExactlyItsLength) {
       const std::vector<int16_t> s = Samples(rate, {{20, hertz}, {120, 0}}, 200);
       ASSERT_EQ(s.size(), size_t(rate / 5));
       const size_t start = size_t(rate / 50), length = size_t(rate / 10);
-      EXPECT_EQ(Runs(s), (std::vector<std::pair<bool, size_t>>{{false, start}, {true, length}, {false, s.size() - start - length}}));
+      EXPECT_EQ(Runs(s), (std::vector<std::pair<bool, size_t>>{
+                             {false, start}, {true, length}, {false, s.size() - start - length}}));
       int crossings = 0;
       for (size_t i = start + 1; i < start + length; ++i) {
         EXPECT_EQ(std::abs(s[i]), host::ToneRenderer::kAmplitude);

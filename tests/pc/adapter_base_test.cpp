@@ -3,10 +3,10 @@
 // BIOS in front of the standard one, and extended modes as data.
 #include <gtest/gtest.h>
 
+#include "machine/pc/adapters/vga.h"
 #include "platform/bios.h"
 #include "platform/farmem.h"
 #include "platform/ports.h"
-#include "machine/pc/adapters/vga.h"
 #include "support/test_pc.h"
 
 namespace {
@@ -33,7 +33,10 @@ class TestChip : public pc::VgaAdapter {
   int modeSets = 0;
 
   bool Int10(pc::StandardBios& bios, platform::Regs& r) override {
-    if (r.ax == 0x7000) { r.set_al(0x70); return true; }
+    if (r.ax == 0x7000) {
+      r.set_al(0x70);
+      return true;
+    }
     if (r.ax == 0x0070) return bios.SetMode(r.bl(), false, r.bl());
     return false;
   }

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/farmem.h"
-#include "platform/ports.h"
 #include "machine/pc/adapters/adapter.h"
 #include "machine/pc/fonts.h"
+#include "platform/farmem.h"
+#include "platform/ports.h"
 #include "support/test_pc.h"
 
 namespace {
@@ -19,14 +19,36 @@ using platform::WriteFar;
 uint8_t Plane(pc::Pc& pc, int p, uint32_t o) { return pc.VideoMemory()[o * 4 + p]; }
 
 TEST(ModeSet, LoadsTheDefaultAttributePaletteOfEachMode) {
-  struct Case { uint8_t mode; std::array<uint8_t, 16> palette; uint8_t ar10, ar12; };
+  struct Case {
+    uint8_t mode;
+    std::array<uint8_t, 16> palette;
+    uint8_t ar10, ar12;
+  };
   const Case cases[] = {
-      {0x03, {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F}, 0x0C, 0x0F},
-      {0x05, {0x00, 0x13, 0x15, 0x17, 0x02, 0x04, 0x06, 0x07, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17}, 0x01, 0x0F},
-      {0x06, {0x00, 0x17, 0x17, 0x17, 0x17, 0x17, 0x17, 0x17, 0x17, 0x17, 0x17, 0x17, 0x17, 0x17, 0x17, 0x17}, 0x01, 0x01},
-      {0x0D, {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17}, 0x01, 0x0F},
-      {0x12, {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F}, 0x01, 0x0F},
-      {0x13, {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F}, 0x41, 0x0F},
+      {0x03,
+       {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F},
+       0x0C,
+       0x0F},
+      {0x05,
+       {0x00, 0x13, 0x15, 0x17, 0x02, 0x04, 0x06, 0x07, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17},
+       0x01,
+       0x0F},
+      {0x06,
+       {0x00, 0x17, 0x17, 0x17, 0x17, 0x17, 0x17, 0x17, 0x17, 0x17, 0x17, 0x17, 0x17, 0x17, 0x17, 0x17},
+       0x01,
+       0x01},
+      {0x0D,
+       {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17},
+       0x01,
+       0x0F},
+      {0x12,
+       {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F},
+       0x01,
+       0x0F},
+      {0x13,
+       {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F},
+       0x41,
+       0x0F},
   };
   for (const Case& c : cases) {
     testsupport::TestPc machine;
@@ -41,7 +63,11 @@ TEST(ModeSet, LoadsTheDefaultAttributePaletteOfEachMode) {
 }
 
 TEST(ModeSet, LoadsTheDacTableOfEachMode) {
-  struct Case { uint8_t mode; uint8_t index; std::array<uint8_t, 3> rgb; };
+  struct Case {
+    uint8_t mode;
+    uint8_t index;
+    std::array<uint8_t, 3> rgb;
+  };
   // EGA table in 03h/10h/12h, CGA-compatible table in 04h-06h/0Dh, the 256-colour table in 13h.
   const Case cases[] = {{0x03, 0x06, {0x2A, 0x2A, 0x00}}, {0x03, 0x14, {0x2A, 0x15, 0x00}},
                         {0x12, 0x38, {0x15, 0x15, 0x15}}, {0x10, 0x3F, {0x3F, 0x3F, 0x3F}},
@@ -52,7 +78,8 @@ TEST(ModeSet, LoadsTheDacTableOfEachMode) {
     testsupport::TestPc machine;
     machine.Bios(c.mode);
     const uint8_t* dac = machine->GetAdapter().Dac(c.index);
-    EXPECT_EQ((std::array<uint8_t, 3>{dac[0], dac[1], dac[2]}), c.rgb) << std::hex << int(c.mode) << " " << int(c.index);
+    EXPECT_EQ((std::array<uint8_t, 3>{dac[0], dac[1], dac[2]}), c.rgb)
+        << std::hex << int(c.mode) << " " << int(c.index);
   }
 }
 
@@ -75,7 +102,13 @@ TEST(ModeSet, ProgramsTheRegistersTheDrawingPathsRelyOn) {
 }
 
 TEST(ModeSet, FillsTheBiosDataAreaPerMode) {
-  struct Case { uint8_t mode; uint8_t columns; uint16_t pageSize; uint8_t rows; uint8_t charHeight; };
+  struct Case {
+    uint8_t mode;
+    uint8_t columns;
+    uint16_t pageSize;
+    uint8_t rows;
+    uint8_t charHeight;
+  };
   for (Case c : {Case{0x03, 80, 0x1000, 24, 16}, Case{0x05, 40, 0x4000, 24, 8}, Case{0x06, 80, 0x4000, 24, 8},
                  Case{0x0D, 40, 0x2000, 24, 8}, Case{0x10, 80, 0x8000, 24, 14}, Case{0x12, 80, 0xA000, 29, 16},
                  Case{0x13, 40, 0x2000, 24, 8}}) {
@@ -106,7 +139,10 @@ TEST(ModeSet, BitSevenKeepsVideoMemoryAndIsReported) {
 }
 
 TEST(ModeSet, ModesTheBoardLacksLeaveEverythingAsItWas) {
-  struct Case { const char* adapter; uint8_t mode; };
+  struct Case {
+    const char* adapter;
+    uint8_t mode;
+  };
   for (Case c : {Case{"ega", 0x12}, Case{"ega", 0x13}, Case{"cga", 0x0D}, Case{"cga", 0x13}, Case{"mda", 0x03},
                  Case{"mcga", 0x12}, Case{"vga", 0x6A}}) {
     testsupport::TestPc machine(c.adapter);
@@ -119,7 +155,11 @@ TEST(ModeSet, ModesTheBoardLacksLeaveEverythingAsItWas) {
 }
 
 TEST(AdapterClass, EachBoardAnswersTheClassCallsAsItsBiosDoes) {
-  struct Case { const char* adapter; uint16_t ax1A, bx1A; uint16_t bx12, cx12; };
+  struct Case {
+    const char* adapter;
+    uint16_t ax1A, bx1A;
+    uint16_t bx12, cx12;
+  };
   const Case cases[] = {
       {"vga", 0x1A1A, 0x0008, 0x0003, 0x0009}, {"mcga", 0x1A1A, 0x000C, 0x0010, 0x0000},
       {"ega", 0x1A00, 0x0000, 0x0003, 0x0009}, {"cga", 0x1A00, 0x0000, 0x0010, 0x0000},
@@ -169,9 +209,9 @@ TEST(WritePixel, CgaModesReplaceOrXorTheirBitFields) {
   for (const char* adapter : {"cga", "vga"}) {
     testsupport::TestPc machine(adapter);
     machine.Bios(0x0005);
-    machine.Bios(0x0C02, 0, 5, 3);   // row 3: odd bank, byte 80 + 1, bits 5-4
+    machine.Bios(0x0C02, 0, 5, 3);  // row 3: odd bank, byte 80 + 1, bits 5-4
     EXPECT_EQ(ReadFar(0xB800, 0x2000 + 80 + 1), 0x20) << adapter;
-    machine.Bios(0x0C83, 0, 5, 3);   // XOR 3
+    machine.Bios(0x0C83, 0, 5, 3);  // XOR 3
     EXPECT_EQ(ReadFar(0xB800, 0x2000 + 80 + 1), 0x10) << adapter;
     machine.Bios(0x0C03, 0, 4, 3);
     EXPECT_EQ(ReadFar(0xB800, 0x2000 + 80 + 1), 0xD0) << adapter;
@@ -224,14 +264,22 @@ TEST(ReadPixel, GivesBackWhatWasDrawnInEveryGraphicsLayout) {
     uint8_t expected;
   };
   const Case cases[] = {
-      {"vga", 0x0012, 0, 0, 9, 2, 0x0F, 0x85, 0x0A},         {"vga", 0x0012, 0, 0, 639, 479, 0x06, 0x03, 0x03},
-      {"vga", 0x000D, 0, 1, 100, 150, 0x0C, 0x81, 0x0D},     {"vga", 0x0010, 0, 1, 638, 349, 0x09, 0x8F, 0x06},
-      {"ega", 0x0010, 0, 0, 17, 300, 0x07, 0x8E, 0x09},      {"vga", 0x0004, 0, 0, 5, 3, 0x02, 0x83, 0x01},
-      {"cga", 0x0005, 0, 0, 318, 199, 0x01, 0x02, 0x02},     {"vga", 0x0006, 0, 0, 9, 2, 0x00, 0x81, 0x01},
-      {"cga", 0x0006, 0, 0, 639, 197, 0x00, 0x01, 0x01},     {"mcga", 0x0013, 0, 0, 319, 199, 0x12, 0xF0, 0xF0},
-      {"vga", 0x0013, 0, 0, 7, 1, 0x85, 0x86, 0x86},         {"tseng4000", 0x0038, 0, 0, 1023, 767, 0x11, 0xC4, 0xC4},
-      {"tseng4000", 0x0037, 0, 0, 1023, 767, 0x0E, 0x8B, 0x05}, {"vbe", 0x4F02, 0x0105, 0, 1000, 700, 0x01, 0x77, 0x77},
-      {"vbe", 0x4F02, 0x0104, 0, 1001, 701, 0x08, 0x84, 0x0C}, {"everex", 0x0070, 0x0031, 0, 799, 599, 0x5A, 0xA5, 0xA5},
+      {"vga", 0x0012, 0, 0, 9, 2, 0x0F, 0x85, 0x0A},
+      {"vga", 0x0012, 0, 0, 639, 479, 0x06, 0x03, 0x03},
+      {"vga", 0x000D, 0, 1, 100, 150, 0x0C, 0x81, 0x0D},
+      {"vga", 0x0010, 0, 1, 638, 349, 0x09, 0x8F, 0x06},
+      {"ega", 0x0010, 0, 0, 17, 300, 0x07, 0x8E, 0x09},
+      {"vga", 0x0004, 0, 0, 5, 3, 0x02, 0x83, 0x01},
+      {"cga", 0x0005, 0, 0, 318, 199, 0x01, 0x02, 0x02},
+      {"vga", 0x0006, 0, 0, 9, 2, 0x00, 0x81, 0x01},
+      {"cga", 0x0006, 0, 0, 639, 197, 0x00, 0x01, 0x01},
+      {"mcga", 0x0013, 0, 0, 319, 199, 0x12, 0xF0, 0xF0},
+      {"vga", 0x0013, 0, 0, 7, 1, 0x85, 0x86, 0x86},
+      {"tseng4000", 0x0038, 0, 0, 1023, 767, 0x11, 0xC4, 0xC4},
+      {"tseng4000", 0x0037, 0, 0, 1023, 767, 0x0E, 0x8B, 0x05},
+      {"vbe", 0x4F02, 0x0105, 0, 1000, 700, 0x01, 0x77, 0x77},
+      {"vbe", 0x4F02, 0x0104, 0, 1001, 701, 0x08, 0x84, 0x0C},
+      {"everex", 0x0070, 0x0031, 0, 799, 599, 0x5A, 0xA5, 0xA5},
   };
   for (const Case& c : cases) {
     testsupport::TestPc machine(c.adapter);
@@ -263,7 +311,7 @@ TEST(ReadPixel, PlanarModesReadEachPlaneAndGiveTheReadRegistersBack) {
 TEST(Teletype, TextModeWritesAdvancesWrapsAndScrolls) {
   testsupport::TestPc machine;
   WriteFar(0xB800, 24 * 160 + 1, 0x1F);  // the attribute the scroll fills with
-  machine.Bios(0x0200, 0, 0, 0x174F);   // row 23, last column
+  machine.Bios(0x0200, 0, 0, 0x174F);    // row 23, last column
   WriteFar(0xB800, 320, 'Q');
   for (char c : std::string("AB\bC\rD\n\nE")) machine.Bios(uint16_t(0x0E00 | uint8_t(c)));
   // A at 23,79; B wraps to 24,0; BS; C over B; CR; D at 24,0; two LFs scroll twice.
@@ -289,9 +337,17 @@ TEST(Teletype, BellSoundsAToneAndMovesNothing) {
 }
 
 TEST(Teletype, GraphicsModesDrawTheRomGlyphInTheForegroundColour) {
-  struct Case { uint8_t mode; int height; const uint8_t* font; uint8_t colour; uint32_t rgb; };
-  const Case cases[] = {{0x12, 16, pc::Font8x16.data(), 0x0E, 0xFFFF55}, {0x10, 14, pc::Font8x14.data(), 0x04, 0xAA0000},
-                        {0x13, 8, pc::Font8x8.data(), 0x28, 0xFF0000}, {0x04, 8, pc::Font8x8.data(), 0x03, 0xFFFFFF},
+  struct Case {
+    uint8_t mode;
+    int height;
+    const uint8_t* font;
+    uint8_t colour;
+    uint32_t rgb;
+  };
+  const Case cases[] = {{0x12, 16, pc::Font8x16.data(), 0x0E, 0xFFFF55},
+                        {0x10, 14, pc::Font8x14.data(), 0x04, 0xAA0000},
+                        {0x13, 8, pc::Font8x8.data(), 0x28, 0xFF0000},
+                        {0x04, 8, pc::Font8x8.data(), 0x03, 0xFFFFFF},
                         {0x06, 8, pc::Font8x8.data(), 0x05, 0xFFFFFF}};
   for (const Case& c : cases) {
     testsupport::TestPc machine;
@@ -340,8 +396,8 @@ TEST(Palette, SetAllPaletteRegistersTakesSixteenAndOverscan) {
   platform::Out16(0x3C4, 0x0102);
   WriteFar(0xA000, 0, 0x80);  // pixel 0 = colour 1 (plane 0) -> AR01 = 3Eh -> DAC 3Eh
   const uint8_t* d = a.Dac(0x3E);
-  EXPECT_EQ(machine->ScanOut().pixels[0], uint32_t(((d[0] << 2) | (d[0] >> 4)) << 16 | ((d[1] << 2) | (d[1] >> 4)) << 8 |
-                                                    ((d[2] << 2) | (d[2] >> 4))));
+  EXPECT_EQ(machine->ScanOut().pixels[0], uint32_t(((d[0] << 2) | (d[0] >> 4)) << 16 |
+                                                   ((d[1] << 2) | (d[1] >> 4)) << 8 | ((d[2] << 2) | (d[2] >> 4))));
 }
 
 TEST(Palette, SetDacBlockChangesOnlyTheGivenEntries) {
@@ -390,7 +446,10 @@ TEST(Palette, ReadServicesGiveBackWhatTheSetServicesStored) {
 }
 
 TEST(Palette, ReadServicesAnswerOnlyWhereTheRegistersReadBack) {
-  struct Case { const char* adapter; bool dac; };
+  struct Case {
+    const char* adapter;
+    bool dac;
+  };
   for (Case c : {Case{"ega", false}, Case{"mcga", true}, Case{"cga", false}}) {
     testsupport::TestPc machine(c.adapter);
     EXPECT_EQ(machine.Bios(0x1007, 0xEE01).bh(), 0xEE) << c.adapter;
@@ -404,11 +463,15 @@ TEST(Palette, ReadServicesAnswerOnlyWhereTheRegistersReadBack) {
 }
 
 TEST(Palette, EgaShowsPaletteValuesDirectlyOrTheCgaWayIn200Lines) {
-  struct Case { uint8_t mode; uint8_t value; uint32_t rgb; };
+  struct Case {
+    uint8_t mode;
+    uint8_t value;
+    uint32_t rgb;
+  };
   // 14h: brown as rgbRGB in 350 lines, light red the CGA way; 08h dark blue / black; 07h grey in both.
-  for (Case c : {Case{0x10, 0x14, 0xAA5500}, Case{0x0D, 0x14, 0xFF5555}, Case{0x10, 0x08, 0x000055},
-                 Case{0x0D, 0x08, 0x000000}, Case{0x10, 0x3F, 0xFFFFFF}, Case{0x0D, 0x07, 0xAAAAAA},
-                 Case{0x10, 0x2A, 0x55AA55}}) {
+  for (Case c :
+       {Case{0x10, 0x14, 0xAA5500}, Case{0x0D, 0x14, 0xFF5555}, Case{0x10, 0x08, 0x000055}, Case{0x0D, 0x08, 0x000000},
+        Case{0x10, 0x3F, 0xFFFFFF}, Case{0x0D, 0x07, 0xAAAAAA}, Case{0x10, 0x2A, 0x55AA55}}) {
     testsupport::TestPc machine("ega");
     machine.Bios(c.mode);
     machine.Bios(0x1000, uint16_t(c.value << 8 | 0x01));

@@ -1,9 +1,9 @@
 // The memory map, the port bus and its traces.
 #include <gtest/gtest.h>
 
+#include "machine/pc/adapters/adapter.h"
 #include "platform/cpu.h"
 #include "platform/farmem.h"
-#include "machine/pc/adapters/adapter.h"
 #include "platform/ports.h"
 #include "support/test_pc.h"
 
@@ -76,9 +76,18 @@ TEST(PortBus, UnknownPortsReadFFAndIgnoreWrites) {
 
 TEST(PortBus, UnimplementedIndexesReadFFAndStoreNothing) {
   testsupport::TestPc machine;
-  struct Case { uint16_t port; uint8_t index; };
-  for (Case c : {Case{0x3C4, 0x05}, {0x3C4, 0x06}, {0x3C4, 0x0B}, {0x3CE, 0x09}, {0x3CE, 0x0F},
-                 {0x3D4, 0x1F}, {0x3D4, 0x2E}, {0x3D4, 0x33}}) {
+  struct Case {
+    uint16_t port;
+    uint8_t index;
+  };
+  for (Case c : {Case{0x3C4, 0x05},
+                 {0x3C4, 0x06},
+                 {0x3C4, 0x0B},
+                 {0x3CE, 0x09},
+                 {0x3CE, 0x0F},
+                 {0x3D4, 0x1F},
+                 {0x3D4, 0x2E},
+                 {0x3D4, 0x33}}) {
     Out8(c.port, c.index);
     Out8(uint16_t(c.port + 1), 0x00);
     EXPECT_EQ(In8(uint16_t(c.port + 1)), 0xFF) << std::hex << c.port << " " << int(c.index);

@@ -11,7 +11,11 @@ using platform::Out8;
 using platform::WriteFar;
 
 TEST(CgaColours, ModeAndColourRegistersChooseTheFourColours) {
-  struct Case { uint8_t mode3D8; uint8_t color3D9; std::array<uint32_t, 4> shown; };
+  struct Case {
+    uint8_t mode3D8;
+    uint8_t color3D9;
+    std::array<uint32_t, 4> shown;
+  };
   const Case cases[] = {
       {0x2A, 0x30, {0x000000, 0x55FFFF, 0xFF55FF, 0xFFFFFF}},  // palette 1, bright
       {0x2A, 0x20, {0x000000, 0x00AAAA, 0xAA00AA, 0xAAAAAA}},  // palette 1

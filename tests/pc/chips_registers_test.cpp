@@ -22,7 +22,11 @@ uint8_t Read(uint16_t port, uint8_t index) {
 void Write(uint16_t port, uint8_t index, uint8_t value) { Out16(port, uint16_t(value << 8 | index)); }
 
 TEST(ChipBios, IdentificationCallsAnswerOnlyOnTheirBoard) {
-  struct Case { const char* adapter; uint16_t ax, bx, cx; uint16_t wantAx, wantBx, wantCx; };
+  struct Case {
+    const char* adapter;
+    uint16_t ax, bx, cx;
+    uint16_t wantAx, wantBx, wantCx;
+  };
   const Case cases[] = {
       {"everex", 0x7000, 0, 0, 0x7070, 0x0000, 0x8006},  // AL=70h; CH bits 6-7: 1 MB
       {"compaq", 0xBF03, 0, 0, 0xBF03, 0x0000, 0x70C1},  // AX unchanged, CL bit 6
@@ -47,8 +51,15 @@ TEST(ChipBios, IdentificationCallsAnswerOnlyOnTheirBoard) {
 }
 
 TEST(ChipRom, SignaturesSitWhereTheBoardsKeepThem) {
-  struct Case { const char* adapter; uint16_t offset; std::string bytes; };
-  for (const Case& c : {Case{"vgawonder", 0x0031, "761295520"}, Case{"vgawonder", 0x0040, "31\x11" "4"},
+  struct Case {
+    const char* adapter;
+    uint16_t offset;
+    std::string bytes;
+  };
+  for (const Case& c : {Case{"vgawonder", 0x0031, "761295520"},
+                        Case{"vgawonder", 0x0040,
+                             "31\x11"
+                             "4"},
                         Case{"vgawonder", 0x0010, std::string("\xCE\x01", 2)}, Case{"aheada", 0x0025, "AHEAD"},
                         Case{"oak", 0x0008, "OAK VGA"}, Case{"paradise", 0x007D, "VGA="},
                         Case{"genoa", 0x00B4, "\x77\x11\x99\x66"}, Case{"vga", 0x0000, "\x55\xAA"}}) {
@@ -65,10 +76,13 @@ TEST(ChipRom, SignaturesSitWhereTheBoardsKeepThem) {
 
 // 1 MB on every SVGA board but the two whose bank registers reach 512 KB.
 TEST(ChipMemory, BoardsHaveTheirVideoMemory) {
-  struct Case { const char* adapter; uint32_t kb; };
-  for (Case c : {Case{"vga", 256}, Case{"tseng4000", 1024}, Case{"tseng3000", 512}, Case{"genoa", 512},
-                 Case{"paradise", 1024}, Case{"acumos", 1024}, Case{"s3", 1024}, Case{"vbe", 1024},
-                 Case{"cirrus", 1024}, Case{"video7", 1024}}) {
+  struct Case {
+    const char* adapter;
+    uint32_t kb;
+  };
+  for (Case c :
+       {Case{"vga", 256}, Case{"tseng4000", 1024}, Case{"tseng3000", 512}, Case{"genoa", 512}, Case{"paradise", 1024},
+        Case{"acumos", 1024}, Case{"s3", 1024}, Case{"vbe", 1024}, Case{"cirrus", 1024}, Case{"video7", 1024}}) {
     testsupport::TestPc machine(c.adapter);
     EXPECT_EQ(machine->VideoMemorySize(), c.kb * 1024) << c.adapter;
   }
@@ -77,7 +91,12 @@ TEST(ChipMemory, BoardsHaveTheirVideoMemory) {
 // Registers that a probe writes and reads back: each board's answer, as
 // (adapter, index port, index, value written, value read back).
 TEST(ChipRegisters, ProbedRegistersReadBackAsTheChipHasThem) {
-  struct Case { const char* adapter; uint16_t port; uint8_t index, write, read; const char* why; };
+  struct Case {
+    const char* adapter;
+    uint16_t port;
+    uint8_t index, write, read;
+    const char* why;
+  };
   const Case cases[] = {
       {"ncr", 0x3C4, 0x05, 0xFF, 0xFF, "SR05 is a full 8-bit register"},
       {"ncr", 0x3C4, 0x10, 0x5A, 0xFF, "SR10 is closed while SR05 bit 0 is clear"},

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "machine/pc/adapters/adapter.h"
 #include "platform/bios.h"
 #include "platform/farmem.h"
-#include "machine/pc/adapters/adapter.h"
 #include "support/test_pc.h"
 
 namespace {
@@ -23,14 +23,20 @@ std::string FarString(uint16_t segment, uint16_t offset) {
 
 std::vector<uint16_t> FarModeList(uint16_t segment, uint16_t offset) {
   std::vector<uint16_t> modes;
-  for (uint16_t m; (m = uint16_t(platform::ReadFar(segment, offset) | platform::ReadFar(segment, offset + 1) << 8)) != 0xFFFF;
+  for (uint16_t m;
+       (m = uint16_t(platform::ReadFar(segment, offset) | platform::ReadFar(segment, offset + 1) << 8)) != 0xFFFF;
        offset = uint16_t(offset + 2))
     modes.push_back(m);
   return modes;
 }
 
 TEST(Vesa, ControllerInformationNamesTheBoardAndItsModes) {
-  struct Case { const char* adapter; const char* maker; std::vector<uint16_t> modes; uint16_t blocks; };
+  struct Case {
+    const char* adapter;
+    const char* maker;
+    std::vector<uint16_t> modes;
+    uint16_t blocks;
+  };
   const std::vector<uint16_t> all = {0x100, 0x101, 0x102, 0x103, 0x104, 0x105};
   for (const Case& c : {Case{"vbe", "IBM VGA", all, 16}, Case{"vbe4k", "IBM VGA", all, 16},
                         Case{"oak+vbe", "Oak Technology OTI-077", all, 16},
@@ -51,7 +57,11 @@ TEST(Vesa, ControllerInformationNamesTheBoardAndItsModes) {
 }
 
 TEST(Vesa, ModeInformationGivesTheWindowAndTheLayout) {
-  struct Case { uint16_t mode; uint16_t pitch, width, height; uint8_t planes, bits, model; };
+  struct Case {
+    uint16_t mode;
+    uint16_t pitch, width, height;
+    uint8_t planes, bits, model;
+  };
   for (const char* adapter : {"vbe", "vbe4k"}) {
     const uint16_t granularity = std::string(adapter) == "vbe" ? 64 : 4;
     testsupport::TestPc machine(adapter);
@@ -97,7 +107,11 @@ TEST(Vesa, SetModeClearsOrKeepsMemoryAndRefusesOtherModes) {
 
 // Window A moves in steps of its granularity; its position reads back.
 TEST(Vesa, WindowPositionCountsInGranularityUnits) {
-  struct Case { const char* adapter; uint16_t position; uint32_t offset; };
+  struct Case {
+    const char* adapter;
+    uint16_t position;
+    uint32_t offset;
+  };
   for (Case c : {Case{"vbe", 3, 0x30000}, Case{"vbe4k", 3, 0x3000}, Case{"vbe4k", 0x30, 0x30000},
                  Case{"tseng4000+vbe", 9, 0x90000}, Case{"paradise+vbe4k", 0x41, 0x41000}}) {
     testsupport::TestPc machine(c.adapter);

@@ -1,9 +1,10 @@
+#include "machine/pc/fonts.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "machine/pc/cp437.h"
-#include "machine/pc/fonts.h"
 
 namespace {
 

@@ -90,7 +90,6 @@ TEST(Keyboard, TimedKeyWait) {
   machine->SetHost(nullptr);
 }
 
-
 TEST(Keyboard, IdleCallReturnsOnceTheHostGaveInputAndTakesNothingAsEsc) {
   testsupport::TestPc machine;
   struct MovingHost : pc::Host {
@@ -114,7 +113,10 @@ TEST(Keyboard, IdleCallReturnsOnceTheHostGaveInputAndTakesNothingAsEsc) {
 
 TEST(Clock, TimeOfDayCountsTicksOfThePcClock) {
   testsupport::TestPc machine;
-  struct Case { uint32_t atMs; uint32_t ticks; };
+  struct Case {
+    uint32_t atMs;
+    uint32_t ticks;
+  };
   // 1193182 / 65536 ticks a second; a day is 1800B0h ticks.
   const Case cases[] = {{0, 0}, {54, 0}, {55, 1}, {1000, 18}, {3600000, 65543}, {86399850, 0x1800AF}, {86399860, 0}};
   for (const Case& c : cases) {
@@ -179,8 +181,7 @@ TEST(Speaker, ToneLogHoldsStartFrequencyAndLength) {
 TEST(Adapters, NamesAreListedAndUnknownNamesRejectedWithTheList) {
   const auto names = pc::Pc::AdapterNames();
   for (const char* n : {"mda", "cga", "mcga", "ega", "vga"}) {
-    EXPECT_NE(std::find_if(names.begin(), names.end(), [n](const auto& e) { return e.first == n; }), names.end())
-        << n;
+    EXPECT_NE(std::find_if(names.begin(), names.end(), [n](const auto& e) { return e.first == n; }), names.end()) << n;
   }
   try {
     pc::Pc bad("vgaa");

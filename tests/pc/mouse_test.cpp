@@ -1,10 +1,11 @@
 // The mouse driver (INT 33h): reset, the pointer's position from the host's
 // reports, buttons with their counts, ranges, the wheel, and the text cursor
 // it draws into text memory.
+#include "platform/mouse.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/farmem.h"
-#include "platform/mouse.h"
 #include "support/test_pc.h"
 
 namespace {
@@ -39,13 +40,16 @@ void SetCell(int row, int column, uint16_t cell, uint16_t segment = 0xB800) {
 uint16_t Inverted(uint16_t cell) { return uint16_t((cell & 0x77FF) ^ 0x7700); }
 
 TEST(MouseDriver, ResetReportsTwoButtonsAndCentresThePointerOnACell) {
-  struct Case { const char* adapter; uint16_t mode; Position centre; };
+  struct Case {
+    const char* adapter;
+    uint16_t mode;
+    Position centre;
+  };
   const Case cases[] = {
       {"vga", 0x03, {320, 96}},   // 80x25 text: 640x200, row 12 at 96
       {"vga", 0x01, {320, 96}},   // 40x25 text: 640x200 too, cells 16 wide
       {"vga", 0x13, {320, 100}},  // 320x200 counted 640 across
-      {"vga", 0x12, {320, 240}},
-      {"mda", 0x07, {320, 96}},
+      {"vga", 0x12, {320, 240}}, {"mda", 0x07, {320, 96}},
   };
   for (const Case& c : cases) {
     testsupport::TestPc machine(c.adapter);
@@ -58,19 +62,19 @@ TEST(MouseDriver, ResetReportsTwoButtonsAndCentresThePointerOnACell) {
 }
 
 TEST(MouseDriver, HostPositionsBecomeVirtualPixelsOfTheMode) {
-  struct Case { uint16_t mode; int x, width, y, height; Position expected; };
+  struct Case {
+    uint16_t mode;
+    int x, width, y, height;
+    Position expected;
+  };
   const Case cases[] = {
-      {0x03, 0, 80, 0, 25, {0, 0}},          // a terminal's cells
-      {0x03, 79, 80, 24, 25, {632, 192}},
-      {0x03, 10, 80, 5, 25, {80, 40}},
-      {0x03, 100, 80, 30, 25, {632, 192}},   // beyond the screen: its last cell
-      {0x03, -4, 80, -1, 25, {0, 0}},
-      {0x03, 719, 720, 399, 400, {632, 192}},  // a window's pixels
-      {0x03, 367, 720, 207, 400, {320, 96}},   // inside cell (40, 12)
-      {0x01, 39, 40, 24, 25, {624, 192}},
-      {0x01, 21, 40, 3, 25, {336, 24}},
-      {0x13, 160, 320, 100, 200, {320, 100}},
-      {0x12, 639, 640, 479, 480, {639, 479}},
+      {0x03, 0, 80, 0, 25, {0, 0}},  // a terminal's cells
+      {0x03, 79, 80, 24, 25, {632, 192}},     {0x03, 10, 80, 5, 25, {80, 40}},
+      {0x03, 100, 80, 30, 25, {632, 192}},  // beyond the screen: its last cell
+      {0x03, -4, 80, -1, 25, {0, 0}},         {0x03, 719, 720, 399, 400, {632, 192}},  // a window's pixels
+      {0x03, 367, 720, 207, 400, {320, 96}},                                           // inside cell (40, 12)
+      {0x01, 39, 40, 24, 25, {624, 192}},     {0x01, 21, 40, 3, 25, {336, 24}},
+      {0x13, 160, 320, 100, 200, {320, 100}}, {0x12, 639, 640, 479, 480, {639, 479}},
   };
   for (const Case& c : cases) {
     testsupport::TestPc machine;

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/farmem.h"
 #include "machine/pc/fonts.h"
+#include "platform/farmem.h"
 #include "platform/ports.h"
 #include "support/test_pc.h"
 
@@ -39,8 +39,8 @@ TEST(TextScanOut, VgaDrawsNineDotCellsFromTheRomFont) {
 
 TEST(TextScanOut, CursorAndBlinkFollowTheClock) {
   testsupport::TestPc machine;
-  WriteFar(0xB800, 0, 0xDB);  // full block
-  WriteFar(0xB800, 1, 0x8F);  // blinking white on black
+  WriteFar(0xB800, 0, 0xDB);           // full block
+  WriteFar(0xB800, 1, 0x8F);           // blinking white on black
   machine.Bios(0x0200, 0, 0, 0x0101);  // cursor to row 1, column 1
   const pc::TextScreen t = machine->Text();
   EXPECT_EQ(t.cursorRow, 1);
@@ -70,10 +70,12 @@ TEST(TextScanOut, CursorAndBlinkFollowTheClock) {
 TEST(PackedScanOut, Mode13hShowsTheDacColourOfEachByte) {
   testsupport::TestPc machine;
   machine.Bios(0x0013);
-  WriteFar(0xA000, 0, 0x28);        // default table: 3F 00 00
-  WriteFar(0xA000, 321, 0x1C);      // grey 2D
+  WriteFar(0xA000, 0, 0x28);    // default table: 3F 00 00
+  WriteFar(0xA000, 321, 0x1C);  // grey 2D
   Out8(0x3C8, 0x80);
-  Out8(0x3C9, 0x3F); Out8(0x3C9, 0x20); Out8(0x3C9, 0x01);
+  Out8(0x3C9, 0x3F);
+  Out8(0x3C9, 0x20);
+  Out8(0x3C9, 0x01);
   WriteFar(0xA000, 319, 0x80);
   const pc::Frame f = machine->ScanOut();
   ASSERT_EQ(f.width, 320);
@@ -93,8 +95,8 @@ TEST(RegisterScanOut, StartAddressPansThePictureInEveryOrganisation) {
   struct Case {
     const char* adapter;
     uint16_t mode;
-    uint32_t marked;       // memory byte given a colour
-    uint32_t start;        // start address (CRTC units) that brings it to (x, 0)
+    uint32_t marked;  // memory byte given a colour
+    uint32_t start;   // start address (CRTC units) that brings it to (x, 0)
     int x;
   };
   // 13h: dword units, 320 bytes a row; 12h: byte units; ET4000 and S3 take
@@ -195,7 +197,7 @@ TEST(RegisterScanOut, SequencerChoosesEightOrNineDotsAndChainFour) {
   Out16(0x3C4, 0x0604);
   SetCr(0x14, 0x00);
   SetCr(0x17, 0xE3);
-  Out16(0x3C4, 0x0402);  // plane 2
+  Out16(0x3C4, 0x0402);            // plane 2
   WriteFar(0xA000, 80 + 1, 0x28);  // row 1 (80 bytes a row), offset 1: pixel 4 + 2
   const pc::Frame f = machine->ScanOut();
   EXPECT_EQ(Pixel(f, 6, 1), 0xFF0000u);

@@ -11,9 +11,8 @@
 namespace {
 
 // The 16 text colours as the screen shows them.
-const std::vector<uint32_t> kText16 = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                                       0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                                       0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+const std::vector<uint32_t> kText16 = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                       0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 // The default 256-colour DAC table, 6-bit R G B per entry, eight entries a row.
 const char* const kDac256[32] = {
@@ -86,16 +85,23 @@ TEST(TestPattern, EveryGraphicsModeShowsItsDefaultPalette) {
   const std::vector<uint32_t> cga4Mode5 = {0x000000, 0x55FFFF, 0xFF5555, 0xFFFFFF};
   const std::vector<uint32_t> cga2 = {0x000000, 0xFFFFFF};
   const std::vector<PatternCase> cases = {
-      {"vga", 0x04, 320, 200, cga4},        {"vga", 0x05, 320, 200, cga4},
-      {"vga", 0x06, 640, 200, cga2},        {"vga", 0x0D, 320, 200, kText16},
-      {"vga", 0x10, 640, 350, kText16},     {"vga", 0x12, 640, 480, kText16},
+      {"vga", 0x04, 320, 200, cga4},
+      {"vga", 0x05, 320, 200, cga4},
+      {"vga", 0x06, 640, 200, cga2},
+      {"vga", 0x0D, 320, 200, kText16},
+      {"vga", 0x10, 640, 350, kText16},
+      {"vga", 0x12, 640, 480, kText16},
       {"vga", 0x13, 320, 200, Dac256Colours()},
-      {"ega", 0x04, 320, 200, cga4},        {"ega", 0x05, 320, 200, cga4},
-      {"ega", 0x06, 640, 200, cga2},        {"ega", 0x0D, 320, 200, kText16},
+      {"ega", 0x04, 320, 200, cga4},
+      {"ega", 0x05, 320, 200, cga4},
+      {"ega", 0x06, 640, 200, cga2},
+      {"ega", 0x0D, 320, 200, kText16},
       {"ega", 0x10, 640, 350, kText16},
-      {"cga", 0x04, 320, 200, cga4},        {"cga", 0x05, 320, 200, cga4Mode5},
+      {"cga", 0x04, 320, 200, cga4},
+      {"cga", 0x05, 320, 200, cga4Mode5},
       {"cga", 0x06, 640, 200, cga2},
-      {"mcga", 0x04, 320, 200, cga4},       {"mcga", 0x06, 640, 200, cga2},
+      {"mcga", 0x04, 320, 200, cga4},
+      {"mcga", 0x06, 640, 200, cga2},
       {"mcga", 0x13, 320, 200, Dac256Colours()},
   };
   for (const PatternCase& c : cases) {
@@ -157,7 +163,12 @@ TEST(TestPattern, EveryColourTextModeShowsTheSixteenColours) {
 }
 
 TEST(TestPattern, MonochromeAttributesShowAsTheMdaDoes) {
-  struct Case { uint8_t attribute; uint32_t block; uint32_t blank; bool underline; };
+  struct Case {
+    uint8_t attribute;
+    uint32_t block;
+    uint32_t blank;
+    bool underline;
+  };
   const Case cases[] = {{0x07, 0xAAAAAA, 0, false}, {0x0F, 0xFFFFFF, 0, false}, {0x70, 0, 0xAAAAAA, false},
                         {0x00, 0, 0, false},        {0x88, 0, 0, false},        {0x01, 0xAAAAAA, 0, true}};
   testsupport::TestPc machine("mda");

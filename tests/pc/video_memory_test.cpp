@@ -2,9 +2,9 @@
 // and the graphics controller's write modes, latches and bit mask.
 #include <gtest/gtest.h>
 
+#include "machine/pc/adapters/adapter.h"
 #include "platform/farmem.h"
 #include "platform/ports.h"
-#include "machine/pc/adapters/adapter.h"
 #include "support/test_pc.h"
 
 namespace {
@@ -35,7 +35,11 @@ TEST(TextMemory, CharactersAndAttributesAreOddEvenInPlanesZeroAndOne) {
 }
 
 TEST(TextMemory, MonochromeAndCgaBoardsMirrorTheirSmallMemories) {
-  struct Case { const char* adapter; uint16_t segment; uint16_t mirror; };
+  struct Case {
+    const char* adapter;
+    uint16_t segment;
+    uint16_t mirror;
+  };
   for (Case c : {Case{"mda", 0xB000, 0x1000}, Case{"cga", 0xB800, 0x4000}}) {
     testsupport::TestPc machine(c.adapter);
     WriteFar(c.segment, 0x0010, 'Z');
@@ -103,9 +107,9 @@ TEST(PlanarMemory, WriteModeTwoWithXorAndBitMaskChangesOnePixel) {
     ReadFar(0xA000, offset);
     WriteFar(0xA000, offset, colour);
   };
-  plot(241, 0x04, 0x0B);   // colour 1011b at x = 8*241+5
-  plot(241, 0x10, 0x06);   // a neighbour, colour 0110b
-  plot(241, 0x04, 0x0F);   // XOR again: 1011b ^ 1111b = 0100b
+  plot(241, 0x04, 0x0B);  // colour 1011b at x = 8*241+5
+  plot(241, 0x10, 0x06);  // a neighbour, colour 0110b
+  plot(241, 0x04, 0x0F);  // XOR again: 1011b ^ 1111b = 0100b
   EXPECT_EQ(Plane(*machine, 0, 241), 0x00);
   EXPECT_EQ(Plane(*machine, 1, 241), 0x10);
   EXPECT_EQ(Plane(*machine, 2, 241), 0x14);
@@ -116,17 +120,22 @@ TEST(PlanarMemory, LatchesLoadOnEveryReadAndWriteModeOneCopiesThem) {
   testsupport::TestPc machine;
   machine.Bios(0x0012);
   for (int p = 0; p < 4; ++p) machine->VideoMemory()[10 * 4 + p] = uint8_t(0x11 * (p + 1));
-  Out16(0x3CE, 0x0804);   // read mode 0 of plane 0; read mode 1 selected below
-  Out16(0x3CE, 0x0805);   // read mode 1
+  Out16(0x3CE, 0x0804);  // read mode 0 of plane 0; read mode 1 selected below
+  Out16(0x3CE, 0x0805);  // read mode 1
   ReadFar(0xA000, 10);
   EXPECT_EQ(machine->GetAdapter().Latches(), (std::array<uint8_t, 4>{0x11, 0x22, 0x33, 0x44}));
-  Out16(0x3CE, 0x0105);   // write mode 1
+  Out16(0x3CE, 0x0105);  // write mode 1
   WriteFar(0xA000, 20, 0x00);
   for (int p = 0; p < 4; ++p) EXPECT_EQ(Plane(*machine, p, 20), 0x11 * (p + 1));
 }
 
 TEST(PlanarMemory, SetResetRotateAndFunctionsInWriteModeZero) {
-  struct Case { uint16_t function; uint8_t old; uint8_t cpu; uint8_t expected; };
+  struct Case {
+    uint16_t function;
+    uint8_t old;
+    uint8_t cpu;
+    uint8_t expected;
+  };
   // Plane 0 through a byte with enable set/reset off; GR03 holds rotate and function.
   for (Case c : {Case{0x0003, 0xF0, 0x3C, 0x3C}, Case{0x0803, 0xF0, 0x3C, 0x30}, Case{0x1003, 0xF0, 0x3C, 0xFC},
                  Case{0x1803, 0xF0, 0x3C, 0xCC}, Case{0x0403, 0x00, 0x3C, 0xC3}}) {
@@ -169,7 +178,10 @@ TEST(PlanarMemory, ReadModeOneComparesColours) {
   testsupport::TestPc machine;
   machine.Bios(0x0012);
   uint8_t* m = machine->VideoMemory();
-  m[0] = 0xFF; m[1] = 0x0F; m[2] = 0x00; m[3] = 0xF0;  // pixels 0-3: 1001b, 4-7: 0011b
+  m[0] = 0xFF;
+  m[1] = 0x0F;
+  m[2] = 0x00;
+  m[3] = 0xF0;  // pixels 0-3: 1001b, 4-7: 0011b
   Out16(0x3CE, 0x0805);
   Out16(0x3CE, 0x0902);
   EXPECT_EQ(ReadFar(0xA000, 0), 0xF0);

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/farmem.h"
 #include "machine/pc/adapters/adapter.h"
+#include "platform/farmem.h"
 #include "platform/ports.h"
 #include "support/test_pc.h"
 
@@ -45,7 +45,10 @@ uint8_t ModelPlane(const GraphicsState& g, int k, uint8_t cpu, uint8_t latch, ui
   switch (g.writeMode) {
     case 0: data = (g.enableSetReset >> k) & 1 ? setReset : rotated; break;
     case 2: data = (cpu >> k) & 1 ? 0xFF : 0x00; break;
-    default: data = setReset; bits &= rotated; break;
+    default:
+      data = setReset;
+      bits &= rotated;
+      break;
   }
   switch (g.function) {
     case 1: data &= latch; break;
@@ -71,7 +74,9 @@ Planes At(pc::Pc& machine, uint32_t offset) {
   return p;
 }
 
-void Put(pc::Pc& machine, uint32_t offset, const Planes& p) { std::memcpy(machine.VideoMemory() + offset * 4, p.data(), 4); }
+void Put(pc::Pc& machine, uint32_t offset, const Planes& p) {
+  std::memcpy(machine.VideoMemory() + offset * 4, p.data(), 4);
+}
 
 // How the CPU byte reaches plane offset 0x100 in mode 12h.
 enum class Route { WindowA000, WindowB000, Block };
@@ -190,8 +195,8 @@ TEST(BlockWrites, LandAsTheSameBytesWrittenOneByOne) {
             return std::vector<uint8_t>(m, m + machine->VideoMemorySize());
           };
           const std::vector<uint8_t> oneByOne = draw(bytewise, false);
-          EXPECT_TRUE(draw(blockwise, true) == oneByOne) << layout.name << ", GR03 " << std::hex << function << ", from "
-                                              << start << ", " << std::dec << count << " bytes";
+          EXPECT_TRUE(draw(blockwise, true) == oneByOne) << layout.name << ", GR03 " << std::hex << function
+                                                         << ", from " << start << ", " << std::dec << count << " bytes";
         }
       }
     }

@@ -54,8 +54,8 @@ void RecordRow() {
   ImageRun& image = state.run.images.back();
   const uint8_t screenRow[2] = {uint8_t(RowCursor.Row), uint8_t(RowCursor.Row >> 8)};
   image.rowsHash = Hash(image.rowsHash, screenRow, sizeof screenRow);
-  image.rowsHash = Hash(image.rowsHash, display::RowBuffer.data(),
-                        std::min(ImageDescriptor.ImageWidth, display::RowBufferSize));
+  image.rowsHash =
+      Hash(image.rowsHash, display::RowBuffer.data(), std::min(ImageDescriptor.ImageWidth, display::RowBufferSize));
   ++image.rows;
   AdvanceRow();
 }

@@ -23,8 +23,8 @@ enum class Ending : uint8_t {
 
 struct ImageRun {
   int16_t result = 0;
-  size_t position = 0;  // in the file, after the decoder returned or the file ended
-  size_t rows = 0;      // rows handed over
+  size_t position = 0;    // in the file, after the decoder returned or the file ended
+  size_t rows = 0;        // rows handed over
   uint64_t rowsHash = 0;  // of every row's screen row and stored pixels, in order
   bool operator==(const ImageRun&) const = default;
 };

@@ -1,8 +1,8 @@
+#include "shell/browser.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
-
-#include "shell/browser.h"
 
 namespace {
 
@@ -25,19 +25,18 @@ TEST_P(FormatEntryTest, GivesTheTextAndColourRow) {
 }
 
 // Sizes in kilobytes rounded up, right-aligned in 4 columns; never the extension.
-INSTANTIATE_TEST_SUITE_P(
-    Entries, FormatEntryTest,
-    ::testing::Values(FormatCase{{0x20, 0, 2500, "PIC.GIF"}, "PIC          3k", 0},
-                      FormatCase{{0x20, 0, 1, "A.GIF"}, "A            1k", 0},
-                      FormatCase{{0x20, 0, 1024, "A.GIF"}, "A            1k", 0},
-                      FormatCase{{0x20, 0, 1025, "A.GIF"}, "A            2k", 0},
-                      FormatCase{{0x20, 0, 10238976, "BIG.GIF"}, "BIG       9999k", 0},
-                      FormatCase{{0x20, 0, 10238977, "BIG.GIF"}, "BIG       ****k", 0},
-                      FormatCase{{0x20, 0, INT32_MAX, "HUGE.GIF"}, "HUGE      ****k", 0},
-                      FormatCase{{0x01, 0, 50000, "LONGNAME.GIF"}, "LONGNAME    49k", 0},
-                      FormatCase{{0x10, 0, 0, "PICS.OLD"}, "<PICS.OLD>", 1},
-                      FormatCase{{0x12, 0, 0, ".."}, "<..>", 1},
-                      FormatCase{{0x30, 0, 0, "ART"}, "<ART>", 1}));
+INSTANTIATE_TEST_SUITE_P(Entries, FormatEntryTest,
+                         ::testing::Values(FormatCase{{0x20, 0, 2500, "PIC.GIF"}, "PIC          3k", 0},
+                                           FormatCase{{0x20, 0, 1, "A.GIF"}, "A            1k", 0},
+                                           FormatCase{{0x20, 0, 1024, "A.GIF"}, "A            1k", 0},
+                                           FormatCase{{0x20, 0, 1025, "A.GIF"}, "A            2k", 0},
+                                           FormatCase{{0x20, 0, 10238976, "BIG.GIF"}, "BIG       9999k", 0},
+                                           FormatCase{{0x20, 0, 10238977, "BIG.GIF"}, "BIG       ****k", 0},
+                                           FormatCase{{0x20, 0, INT32_MAX, "HUGE.GIF"}, "HUGE      ****k", 0},
+                                           FormatCase{{0x01, 0, 50000, "LONGNAME.GIF"}, "LONGNAME    49k", 0},
+                                           FormatCase{{0x10, 0, 0, "PICS.OLD"}, "<PICS.OLD>", 1},
+                                           FormatCase{{0x12, 0, 0, ".."}, "<..>", 1},
+                                           FormatCase{{0x30, 0, 0, "ART"}, "<ART>", 1}));
 
 struct ExcludeCase {
   const char* what;

@@ -1,8 +1,9 @@
+#include "shell/commands.h"
+
 #include <gtest/gtest.h>
 
 #include "../toolkit/toolkit_fixture.h"
 #include "platform/keyboard.h"
-#include "shell/commands.h"
 
 namespace {
 
@@ -30,15 +31,14 @@ INSTANTIATE_TEST_SUITE_P(
         BindingCase{{End}, 9}, BindingCase{{Esc}, 4}, BindingCase{{Enter}, 211}, BindingCase{{CtrlQ, CtrlR}, 8},
         BindingCase{{CtrlQ, 0x1372}, 8}, BindingCase{{CtrlQ, CtrlC}, 9}, BindingCase{{0x8400}, 22},
         BindingCase{{0x7600}, 23}, BindingCase{{Ins}, 30}, BindingCase{{Del}, 25}, BindingCase{{Space}, 212},
-        BindingCase{{Plus}, 119}, BindingCase{{Minus}, 25}, BindingCase{{CtrlJ}, 84},
-        BindingCase{{CtrlK, CtrlB}, 81}, BindingCase{{CtrlK, LetterB}, 81}, BindingCase{{CtrlK, 0x250B}, 82},
-        BindingCase{{CtrlK, 0x256B}, 82}, BindingCase{{F7}, 81}, BindingCase{{F8}, 82},
-        BindingCase{{CtrlK, CtrlH}, 7}, BindingCase{{CtrlK, 0x2368}, 7}, BindingCase{{AltV}, 206},
-        BindingCase{{0x2000}, 207}, BindingCase{{0x2E00}, 208}, BindingCase{{0x3200}, 209}, BindingCase{{AltS}, 210},
-        BindingCase{{0x1454}, 200}, BindingCase{{0x1474}, 200}, BindingCase{{0x2F56}, 201}, BindingCase{{0x2F76}, 201},
-        BindingCase{{0x2044}, 202}, BindingCase{{0x2064}, 202}, BindingCase{{0x2E43}, 203}, BindingCase{{0x2E63}, 203},
-        BindingCase{{0x324D}, 204}, BindingCase{{0x326D}, 204}, BindingCase{{0x1749}, 205}, BindingCase{{0x1769}, 205},
-        BindingCase{{0x2D78}, 0}, BindingCase{{CtrlK, 0x2D78}, 0},
+        BindingCase{{Plus}, 119}, BindingCase{{Minus}, 25}, BindingCase{{CtrlJ}, 84}, BindingCase{{CtrlK, CtrlB}, 81},
+        BindingCase{{CtrlK, LetterB}, 81}, BindingCase{{CtrlK, 0x250B}, 82}, BindingCase{{CtrlK, 0x256B}, 82},
+        BindingCase{{F7}, 81}, BindingCase{{F8}, 82}, BindingCase{{CtrlK, CtrlH}, 7}, BindingCase{{CtrlK, 0x2368}, 7},
+        BindingCase{{AltV}, 206}, BindingCase{{0x2000}, 207}, BindingCase{{0x2E00}, 208}, BindingCase{{0x3200}, 209},
+        BindingCase{{AltS}, 210}, BindingCase{{0x1454}, 200}, BindingCase{{0x1474}, 200}, BindingCase{{0x2F56}, 201},
+        BindingCase{{0x2F76}, 201}, BindingCase{{0x2044}, 202}, BindingCase{{0x2064}, 202}, BindingCase{{0x2E43}, 203},
+        BindingCase{{0x2E63}, 203}, BindingCase{{0x324D}, 204}, BindingCase{{0x326D}, 204}, BindingCase{{0x1749}, 205},
+        BindingCase{{0x1769}, 205}, BindingCase{{0x2D78}, 0}, BindingCase{{CtrlK, 0x2D78}, 0},
         // Going up, and the break keys leaving the browser as Esc does.
         BindingCase{{0x0E08}, 213}, BindingCase{{CtrlC}, 4}, BindingCase{{0x0000}, 4}));
 

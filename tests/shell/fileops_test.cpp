@@ -116,9 +116,12 @@ TEST_P(Refused, AnyKeyButYesEndsTheOperationWithoutEffect) {
 std::vector<Refusal> Refusals() {
   std::vector<Refusal> cases;
   Refusal prompts[] = {
-      {"D", "Delete 'A.GIF' (Y/N)?", 39, ""},          {"C", "Copy 'A.GIF' (Y/N)?", 39, ""},
-      {"M", "Move 'A.GIF' (Y/N)?", 39, ""},            {"Alt-D", "Delete all tagged files (Y/N)?", 30, ""},
-      {"Alt-C", "Copy all tagged files (Y/N)?", 28, ""}, {"Alt-M", "Move all tagged files (Y/N)?", 28, ""},
+      {"D", "Delete 'A.GIF' (Y/N)?", 39, ""},
+      {"C", "Copy 'A.GIF' (Y/N)?", 39, ""},
+      {"M", "Move 'A.GIF' (Y/N)?", 39, ""},
+      {"Alt-D", "Delete all tagged files (Y/N)?", 30, ""},
+      {"Alt-C", "Copy all tagged files (Y/N)?", 28, ""},
+      {"Alt-M", "Move all tagged files (Y/N)?", 28, ""},
   };
   for (Refusal refusal : prompts) {
     for (const char* answer : {"n", "Esc", "Enter"}) {
@@ -185,27 +188,32 @@ TEST_P(MoveKeeps, TheSourceItsEntryAndTheDestination) {
 
 INSTANTIATE_TEST_SUITE_P(
     Moves, MoveKeeps,
-    ::testing::Values(
-        Kept{"DriveKeyNoLetter", {"1"}, [](const std::filesystem::path&) {}, false},
-        Kept{"UnmappedDrive", {"q"}, [](const std::filesystem::path&) {}, true},
-        Kept{"TreeLeftWithEsc", {"d", "Esc"}, [](const std::filesystem::path&) {}, false},
-        Kept{"IntoItsOwnDirectory", {"c", "Enter"}, [](const std::filesystem::path&) {}, false},
-        Kept{"ReadOnlyDestination", {"d", "Enter"},
-             [](const std::filesystem::path& root) {
-               std::ofstream(root / "DEST/A.GIF") << "read-only";
-               chmod((root / "DEST/A.GIF").c_str(), 0444);
-             },
-             true},
-        Kept{"UnwritableDestinationFolder", {"d", "Enter"},
-             [](const std::filesystem::path& root) { chmod((root / "DEST").c_str(), 0555); }, true},
-        Kept{"SameFileThroughAnotherDrive", {"e", "Enter"},
-             [](const std::filesystem::path& root) { dos::MapDrive('E', root / "PICS"); }, true}),
+    ::testing::Values(Kept{"DriveKeyNoLetter", {"1"}, [](const std::filesystem::path&) {}, false},
+                      Kept{"UnmappedDrive", {"q"}, [](const std::filesystem::path&) {}, true},
+                      Kept{"TreeLeftWithEsc", {"d", "Esc"}, [](const std::filesystem::path&) {}, false},
+                      Kept{"IntoItsOwnDirectory", {"c", "Enter"}, [](const std::filesystem::path&) {}, false},
+                      Kept{"ReadOnlyDestination",
+                           {"d", "Enter"},
+                           [](const std::filesystem::path& root) {
+                             std::ofstream(root / "DEST/A.GIF") << "read-only";
+                             chmod((root / "DEST/A.GIF").c_str(), 0444);
+                           },
+                           true},
+                      Kept{"UnwritableDestinationFolder",
+                           {"d", "Enter"},
+                           [](const std::filesystem::path& root) { chmod((root / "DEST").c_str(), 0555); },
+                           true},
+                      Kept{"SameFileThroughAnotherDrive",
+                           {"e", "Enter"},
+                           [](const std::filesystem::path& root) { dos::MapDrive('E', root / "PICS"); },
+                           true}),
     [](const ::testing::TestParamInfo<Kept>& info) { return info.param.what; });
 
 // A full disk: the file size limit stops the copy half-way.
 TEST_F(FileOperations, AMoveOntoAFullDiskKeepsTheSourceAndLeavesNoPartialFile) {
   Write("PICS/A.GIF", std::string(20000, 'a'));
-  struct sigaction ignore {}, previous {};
+  struct sigaction ignore {
+  }, previous{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGXFSZ, &ignore, &previous);
   struct rlimit saved;
@@ -338,16 +346,36 @@ INSTANTIATE_TEST_SUITE_P(
     Failures, SaysWhy,
     ::testing::Values(
         Outcome{"DeleteReadOnly", {"D", "y"}, ReadOnlyA, "A.GIF not deleted: access denied", 1, {"A", "B", "C"}},
-        Outcome{"CopyOntoReadOnly", {"C", "y", "d", "Enter"}, LockedDestination,
-                "A.GIF not copied: cannot create the copy", 1, {"A", "B", "C"}},
-        Outcome{"MoveOutOfReadOnlyFolder", {"M", "y", "d", "Enter"}, ReadOnlyFolder,
-                "A.GIF copied but not removed: access denied", 1, {"A", "B", "C"}},
-        Outcome{"TaggedDeleteInReadOnlyFolder", {"T", "T", "Alt-D", "y"}, ReadOnlyFolder,
-                "2 of 2 not deleted: access denied", 1, {"A", "B", "C"}},
-        Outcome{"TaggedMoveOutOfReadOnlyFolder", {"T", "Down", "T", "Alt-M", "y", "d", "Enter"}, ReadOnlyFolder,
-                "2 of 2 copied but not removed: access denied", 1, {"A", "B", "C"}},
-        Outcome{"TaggedDeleteOneReadOnly", {"T", "T", "T", "Alt-D", "y"}, ReadOnlyA,
-                "1 of 3 not deleted: access denied", 1, {"A"}},
+        Outcome{"CopyOntoReadOnly",
+                {"C", "y", "d", "Enter"},
+                LockedDestination,
+                "A.GIF not copied: cannot create the copy",
+                1,
+                {"A", "B", "C"}},
+        Outcome{"MoveOutOfReadOnlyFolder",
+                {"M", "y", "d", "Enter"},
+                ReadOnlyFolder,
+                "A.GIF copied but not removed: access denied",
+                1,
+                {"A", "B", "C"}},
+        Outcome{"TaggedDeleteInReadOnlyFolder",
+                {"T", "T", "Alt-D", "y"},
+                ReadOnlyFolder,
+                "2 of 2 not deleted: access denied",
+                1,
+                {"A", "B", "C"}},
+        Outcome{"TaggedMoveOutOfReadOnlyFolder",
+                {"T", "Down", "T", "Alt-M", "y", "d", "Enter"},
+                ReadOnlyFolder,
+                "2 of 2 copied but not removed: access denied",
+                1,
+                {"A", "B", "C"}},
+        Outcome{"TaggedDeleteOneReadOnly",
+                {"T", "T", "T", "Alt-D", "y"},
+                ReadOnlyA,
+                "1 of 3 not deleted: access denied",
+                1,
+                {"A"}},
         Outcome{"NoSuchDrive", {"C", "y", "q"}, Nothing, "There is no drive Q:", 1, {"A", "B", "C"}}),
     [](const ::testing::TestParamInfo<Outcome>& info) { return info.param.what; });
 
@@ -410,18 +438,36 @@ std::vector<std::string> Marked(std::vector<std::string> entries, std::initializ
 
 const std::vector<std::string> AllSource = {"A.GIF", "B.GIF", "C.GIF", "SUB"};
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, StopsAfterTheFileInHand,
-    ::testing::Values(
-        Stop{"CopyCtrlC", {"Alt-C", "y", "d", "Enter"}, "Copying 1 of 3", "Ctrl-C", AllSource, {"A.GIF"},
-             Marked(FileOperations::Entries({"A", "B", "C"}), {3, 4})},
-        Stop{"CopyCtrlBreak", {"Alt-C", "y", "d", "Enter"}, "Copying 1 of 3", "Ctrl-Break", AllSource, {"A.GIF"},
-             Marked(FileOperations::Entries({"A", "B", "C"}), {3, 4})},
-        Stop{"Move", {"Alt-M", "y", "d", "Enter"}, "Moving 1 of 3", "Ctrl-C", {"B.GIF", "C.GIF", "SUB"}, {"A.GIF"},
-             Marked(FileOperations::Entries({"B", "C"}), {2, 3})},
-        Stop{"Delete", {"Alt-D", "y"}, "Deleting 1 of 3", "Ctrl-Break", {"B.GIF", "C.GIF", "SUB"}, {},
-             Marked(FileOperations::Entries({"B", "C"}), {2, 3})}),
-    [](const ::testing::TestParamInfo<Stop>& info) { return info.param.what; });
+INSTANTIATE_TEST_SUITE_P(Runs, StopsAfterTheFileInHand,
+                         ::testing::Values(Stop{"CopyCtrlC",
+                                                {"Alt-C", "y", "d", "Enter"},
+                                                "Copying 1 of 3",
+                                                "Ctrl-C",
+                                                AllSource,
+                                                {"A.GIF"},
+                                                Marked(FileOperations::Entries({"A", "B", "C"}), {3, 4})},
+                                           Stop{"CopyCtrlBreak",
+                                                {"Alt-C", "y", "d", "Enter"},
+                                                "Copying 1 of 3",
+                                                "Ctrl-Break",
+                                                AllSource,
+                                                {"A.GIF"},
+                                                Marked(FileOperations::Entries({"A", "B", "C"}), {3, 4})},
+                                           Stop{"Move",
+                                                {"Alt-M", "y", "d", "Enter"},
+                                                "Moving 1 of 3",
+                                                "Ctrl-C",
+                                                {"B.GIF", "C.GIF", "SUB"},
+                                                {"A.GIF"},
+                                                Marked(FileOperations::Entries({"B", "C"}), {2, 3})},
+                                           Stop{"Delete",
+                                                {"Alt-D", "y"},
+                                                "Deleting 1 of 3",
+                                                "Ctrl-Break",
+                                                {"B.GIF", "C.GIF", "SUB"},
+                                                {},
+                                                Marked(FileOperations::Entries({"B", "C"}), {2, 3})}),
+                         [](const ::testing::TestParamInfo<Stop>& info) { return info.param.what; });
 
 }  // namespace
 }  // namespace shell::test

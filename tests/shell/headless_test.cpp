@@ -1,8 +1,9 @@
+#include "host/headless/headless.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "host/headless/headless.h"
 #include "program_fixture.h"
 
 namespace shell::test {

@@ -18,12 +18,12 @@ struct MenuCase {
 
 TEST(MenuWords, AClickOnAWordGivesItsCommand) {
   const MenuCase cases[] = {
-      {23, 16, CmdView},         {23, 19, CmdView},         {23, 20, toolkit::CmdNone}, {23, 22, CmdCopy},
-      {23, 28, CmdMove},         {23, 34, CmdDelete},       {23, 39, CmdDelete},        {23, 42, CmdTag},
-      {23, 44, CmdTag},          {23, 2, toolkit::CmdNone}, {23, 59, toolkit::CmdNone}, {23, 68, toolkit::CmdNone},
-      {24, 16, CmdViewTagged},   {24, 22, CmdCopyTagged},   {24, 28, CmdMoveTagged},    {24, 34, CmdDeleteTagged},
-      {24, 42, CmdSlideShow},    {24, 50, CmdSlideShow},    {24, 52, toolkit::CmdNone}, {24, 5, toolkit::CmdNone},
-      {22, 16, toolkit::CmdNone}, {25, 16, toolkit::CmdNone}, {23, 0, toolkit::CmdNone}, {23, 79, toolkit::CmdNone},
+      {23, 16, CmdView},          {23, 19, CmdView},          {23, 20, toolkit::CmdNone}, {23, 22, CmdCopy},
+      {23, 28, CmdMove},          {23, 34, CmdDelete},        {23, 39, CmdDelete},        {23, 42, CmdTag},
+      {23, 44, CmdTag},           {23, 2, toolkit::CmdNone},  {23, 59, toolkit::CmdNone}, {23, 68, toolkit::CmdNone},
+      {24, 16, CmdViewTagged},    {24, 22, CmdCopyTagged},    {24, 28, CmdMoveTagged},    {24, 34, CmdDeleteTagged},
+      {24, 42, CmdSlideShow},     {24, 50, CmdSlideShow},     {24, 52, toolkit::CmdNone}, {24, 5, toolkit::CmdNone},
+      {22, 16, toolkit::CmdNone}, {25, 16, toolkit::CmdNone}, {23, 0, toolkit::CmdNone},  {23, 79, toolkit::CmdNone},
   };
   for (const MenuCase& c : cases) {
     EXPECT_EQ(MenuCommandAt(c.row, c.column), c.command) << "row " << int(c.row) << " column " << int(c.column);
@@ -57,8 +57,8 @@ class BrowserMouse : public ProgramTest {
 struct BrowserCase {
   const char* what;
   const char* script;
-  uint16_t highlight;          // after the script
-  std::vector<int> tagged;     // entries
+  uint16_t highlight;       // after the script
+  std::vector<int> tagged;  // entries
 };
 
 class BrowserMouseMoves : public BrowserMouse, public ::testing::WithParamInterface<BrowserCase> {};
@@ -77,14 +77,17 @@ TEST_P(BrowserMouseMoves, MoveTheHighlightAndTheTags) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scripts, BrowserMouseMoves,
-    ::testing::Values(BrowserCase{"a click on an entry highlights it", "click:9,5 click:6,21", 17, {}},
-                      BrowserCase{"a right click tags without moving", "rclick:10,5 rclick:11,19 rclick:6,5", 2, {5, 6}},
-                      BrowserCase{"a second right click untags", "rclick:10,5 rclick:10,5", 2, {}},
-                      BrowserCase{"the wheel moves three entries", "wheeldown:12,40 wheeldown:12,40 wheelup:1,1", 5, {}},
-                      BrowserCase{"the scroll bar's arrows", "click:21,78 click:21,78 click:6,78", 3, {}},
-                      BrowserCase{"the menu's Tag tags and moves down", "click:23,42 click:23,43", 4, {2, 3}},
-                      BrowserCase{"other menu words and the screen's rest do nothing",
-                                  "click:23,3 click:23,59 click:2,10 rclick:23,16 click:5,40", 2, {}}));
+    ::testing::Values(
+        BrowserCase{"a click on an entry highlights it", "click:9,5 click:6,21", 17, {}},
+        BrowserCase{"a right click tags without moving", "rclick:10,5 rclick:11,19 rclick:6,5", 2, {5, 6}},
+        BrowserCase{"a second right click untags", "rclick:10,5 rclick:10,5", 2, {}},
+        BrowserCase{"the wheel moves three entries", "wheeldown:12,40 wheeldown:12,40 wheelup:1,1", 5, {}},
+        BrowserCase{"the scroll bar's arrows", "click:21,78 click:21,78 click:6,78", 3, {}},
+        BrowserCase{"the menu's Tag tags and moves down", "click:23,42 click:23,43", 4, {2, 3}},
+        BrowserCase{"other menu words and the screen's rest do nothing",
+                    "click:23,3 click:23,59 click:2,10 rclick:23,16 click:5,40",
+                    2,
+                    {}}));
 
 TEST_F(BrowserMouse, ADoubleClickOnAFolderEntersIt) {
   const std::vector<pc::TextScreen> screens = Run("dclick:6,5");

@@ -2,12 +2,12 @@
 #include <sys/stat.h>
 
 #include "platform/dos.h"
-#include "toolkit/errors.h"
 #include "program_fixture.h"
 #include "shell/browser.h"
 #include "shell/commands.h"
 #include "shell/dispatch.h"
 #include "shell/startup.h"
+#include "toolkit/errors.h"
 
 namespace shell::test {
 namespace {
@@ -124,7 +124,8 @@ class EnterTest : public ProgramTest, public ::testing::WithParamInterface<Folde
 TEST_P(EnterTest, EnterChangesIntoADirectoryWhateverItsOtherBitsAndBackThroughTheParent) {
   drive_.File(std::string(GetParam().host) + "/x.gif", 10);
   if (GetParam().readOnly)
-    std::filesystem::permissions(drive_.Root() / GetParam().host, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+    std::filesystem::permissions(drive_.Root() / GetParam().host,
+                                 std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
                                      std::filesystem::perms::others_write,
                                  std::filesystem::perm_options::remove);
   Run({Enter, Up, Enter});
@@ -217,16 +218,16 @@ INSTANTIATE_TEST_SUITE_P(
 // own DOS name.
 TEST_F(ProgramTest, RowFourShowsTheHighlightedEntrysLongName) {
   const std::string longest = std::string(50, 'x') + " " + std::string(50, 'y') + ".gif";
-  for (const std::string& name : {std::string("A.GIF"), std::string("holiday beach day 1.gif"),
-                                  std::string("holiday city night.gif"), longest})
+  for (const std::string& name :
+       {std::string("A.GIF"), std::string("holiday beach day 1.gif"), std::string("holiday city night.gif"), longest})
     drive_.File(name, 10);
   drive_.Folder("Holiday Pictures");
   Run({Up, Down, Down, Down, Down});
   const auto& s = host_.screens;
   ASSERT_EQ(s.size(), 6u);
   const std::string shortened = std::string(38, 'x') + "..." + std::string(35, 'y') + ".gif";
-  const std::vector<std::string> expected = {"", "Holiday Pictures", "", "holiday beach day 1.gif",
-                                             "holiday city night.gif", shortened};
+  const std::vector<std::string> expected = {
+      "", "Holiday Pictures", "", "holiday beach day 1.gif", "holiday city night.gif", shortened};
   for (size_t wait = 0; wait < s.size(); ++wait)
     EXPECT_EQ(RowText(s[wait], 4), expected[wait] + std::string(80 - expected[wait].size(), ' ')) << wait;
   EXPECT_EQ(EntryCell(s[3], 3), "  HOLIDA~1     1k ");  // the list keeps the DOS names
@@ -327,7 +328,8 @@ INSTANTIATE_TEST_SUITE_P(Keywords, SvgaTest,
 
 TEST_F(ProgramTest, AnyLengthOrContentOfTheVariableGivesChipsetZero) {
   drive_.File("a.gif", 10);
-  for (std::string value : {std::string(1000, 'S') + "3", "S3" + std::string(300, ' '), std::string("\x01\xFF\t\n%s")}) {
+  for (std::string value :
+       {std::string(1000, 'S') + "3", "S3" + std::string(300, ' '), std::string("\x01\xFF\t\n%s")}) {
     setenv("SVGA", value.c_str(), 1);
     shell::ResetShellState();
     display::ResetDisplayState();

@@ -33,8 +33,8 @@ class TaggedViewing : public ProgramTest {
     table[0] = color;
     const std::vector<uint8_t> bytes =
         tools::Encode(tools::OneImage(320, 200, std::move(table), std::vector<uint8_t>(320 * 200, 0)));
-    std::ofstream(drive_.Root() / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                                std::streamsize(bytes.size()));
+    std::ofstream(drive_.Root() / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
 
   bool Exists(const char* name) const { return std::filesystem::exists(drive_.Root() / name); }
@@ -61,8 +61,8 @@ class TaggedViewing : public ProgramTest {
 
 TEST_F(TaggedViewing, DAfterAPictureDeletesItAndGoesOn) {
   Run({K("T"), K("T"), K("T"), K("Alt-V"), K("d"), K("Space"), K("Space")});
-  EXPECT_EQ(colors, (std::vector<uint32_t>{TextScreen, TextScreen, TextScreen, TextScreen, Red, Green, Blue,
-                                           TextScreen}));
+  EXPECT_EQ(colors,
+            (std::vector<uint32_t>{TextScreen, TextScreen, TextScreen, TextScreen, Red, Green, Blue, TextScreen}));
   EXPECT_FALSE(Exists("A.GIF"));
   EXPECT_TRUE(Exists("B.GIF"));
   EXPECT_TRUE(Exists("C.GIF"));
@@ -113,15 +113,14 @@ TEST_F(TaggedViewing, TheBrowserScreenComesBackAsItWas) {
   pc::TextScreen before = host_.screens[1], after = host_.screens[3];
   // Only A's tag marker differs.
   before.cells[(6 - 1) * 80 + 2].character = ' ';
-  for (size_t i = 0; i < before.cells.size(); ++i)
-    EXPECT_EQ(before.cells[i].character, after.cells[i].character) << i;
+  for (size_t i = 0; i < before.cells.size(); ++i) EXPECT_EQ(before.cells[i].character, after.cells[i].character) << i;
   EXPECT_EQ(before.cursorRow, after.cursorRow);
   EXPECT_EQ(before.cursorColumn, after.cursorColumn);
 }
 
 TEST_F(TaggedViewing, ASlideShowOfTwoPicturesWaitsTenSecondsAfterEachAndReadsNoKey) {
   Run({K("T"), K("Down"), K("T"), K("Alt-S")});  // A and C
-  ASSERT_EQ(colors.size(), 5u);  // three keys in the list, the show, the list again
+  ASSERT_EQ(colors.size(), 5u);                  // three keys in the list, the show, the list again
   EXPECT_EQ(colors.back(), TextScreen);
   EXPECT_GE(times[4] - times[3], 20000u);
   EXPECT_EQ(Beeps(), 2);  // each picture finished
@@ -158,7 +157,11 @@ TEST_P(BreakTest, StopsTheRunAfterThePictureInHand) {
   EXPECT_LT(times[4] - times[3], 10000u);
   EXPECT_EQ(Beeps(), 1);
   EXPECT_TRUE(host_.keys.empty());  // Up was read in the browser: the break did not end the program
-  EXPECT_EQ(Listed(), (std::vector<std::string>{" A", "\x04" "B", "\x04" "C"}));
+  EXPECT_EQ(Listed(), (std::vector<std::string>{" A",
+                                                "\x04"
+                                                "B",
+                                                "\x04"
+                                                "C"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, BreakTest,
@@ -187,7 +190,9 @@ TEST_F(TaggedViewing, ABreakAtThePictureEndsTheRunLikeEsc) {
   Run({K("T"), K("T"), K("T"), K("Alt-V"), K("Space"), K("Ctrl-C"), K("Up")});
   EXPECT_EQ(colors, (std::vector<uint32_t>{TextScreen, TextScreen, TextScreen, TextScreen, Red, Green, TextScreen,
                                            TextScreen}));
-  EXPECT_EQ(Listed(), (std::vector<std::string>{" A", " B", "\x04" "C"}));
+  EXPECT_EQ(Listed(), (std::vector<std::string>{" A", " B",
+                                                "\x04"
+                                                "C"}));
 }
 
 // D on a picture whose file DOS will not delete: it stays, entry and all,

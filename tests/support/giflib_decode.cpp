@@ -35,8 +35,16 @@ GiflibColors Colors(const ColorMapObject* map) {
 
 GiflibImage ReadImage(GifFileType* gif, const GraphicsControlBlock& control) {
   const GifImageDesc& d = gif->Image;
-  GiflibImage image{uint16_t(d.Left), uint16_t(d.Top), uint16_t(d.Width), uint16_t(d.Height), bool(d.Interlace),
-                    d.ColorMap != nullptr, {}, Colors(d.ColorMap), control.DisposalMode, control.DelayTime,
+  GiflibImage image{uint16_t(d.Left),
+                    uint16_t(d.Top),
+                    uint16_t(d.Width),
+                    uint16_t(d.Height),
+                    bool(d.Interlace),
+                    d.ColorMap != nullptr,
+                    {},
+                    Colors(d.ColorMap),
+                    control.DisposalMode,
+                    control.DelayTime,
                     control.TransparentColor};
   image.rows.assign(image.height, std::vector<uint8_t>(image.width));
   for (uint16_t row : tools::StoredRowOrder(image.height, image.interlaced)) {

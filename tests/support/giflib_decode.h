@@ -14,7 +14,7 @@ struct GiflibImage {
   bool interlaced;
   bool localTable;
   std::vector<std::vector<uint8_t>> rows;  // image rows, top first
-  GiflibColors colors = {};  // the local table
+  GiflibColors colors = {};                // the local table
   // The graphic control before the image, as giflib reads it.
   int disposal = 0;
   int delay = 0;         // hundredths of a second

@@ -14,8 +14,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/bios.h"
 #include "machine/pc/pc.h"
+#include "platform/bios.h"
 
 namespace testsupport {
 

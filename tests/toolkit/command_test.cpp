@@ -1,7 +1,8 @@
+#include "toolkit/command.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/keyboard.h"
-#include "toolkit/command.h"
 #include "toolkit_fixture.h"
 
 namespace toolkit::test {
@@ -38,10 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LookupCase{"second key as small letter", {CtrlK, LetterSmallB}, 81},
                       LookupCase{"other sequence, letter r", {CtrlQ, 0x1372}, 8},
                       LookupCase{"a letter never starts a control sequence", {LetterK}, 0},
-                      LookupCase{"case counts for a single key", {0x2D58}, 0},
-                      LookupCase{"small x", {0x2D78}, 50},
-                      LookupCase{"unbound second key", {CtrlK, 0x1E61}, 0},
-                      LookupCase{"unbound key", {0x3B00}, 0}));
+                      LookupCase{"case counts for a single key", {0x2D58}, 0}, LookupCase{"small x", {0x2D78}, 50},
+                      LookupCase{"unbound second key", {CtrlK, 0x1E61}, 0}, LookupCase{"unbound key", {0x3B00}, 0}));
 
 TEST(CommandTable, AddingRebindsAnExactSequenceAndAppendsAnyOther) {
   CommandProcessor commands(Table);
@@ -53,8 +52,8 @@ TEST(CommandTable, AddingRebindsAnExactSequenceAndAppendsAnyOther) {
   EXPECT_EQ(commands.Lookup({'t'}), 0);
   EXPECT_EQ(commands.Lookup({Up, CtrlB}), 90);
   // Rebinding changed the command byte in place; appending kept the format.
-  const std::vector<uint8_t> expected = {2, 27, 211, 3, 0, 0x48, 12, 3, 11, 2, 81, 3, 17, 18, 8, 2, 'x', 50,
-                                         2, 'T', 200, 4, 0, 0x48, 2, 90, 0};
+  const std::vector<uint8_t> expected = {2, 27, 211, 3,  0, 0x48, 12,  3, 11, 2,    81, 3,  17, 18,
+                                         8, 2,  'x', 50, 2, 'T',  200, 4, 0,  0x48, 2,  90, 0};
   EXPECT_EQ(std::vector<uint8_t>(commands.Table().begin(), commands.Table().end()), expected);
 }
 

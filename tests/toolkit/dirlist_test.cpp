@@ -1,6 +1,7 @@
+#include "toolkit/dirlist.h"
+
 #include <gtest/gtest.h>
 
-#include "toolkit/dirlist.h"
 #include "toolkit/errors.h"
 #include "toolkit_fixture.h"
 

@@ -24,7 +24,7 @@ struct ReadCase {
   const char* what;
   const char* script;
   std::vector<uint16_t> keys;
-  uint8_t row, column;  // of the last mouse key
+  uint8_t row, column;             // of the last mouse key
   std::vector<bool> doubleClicks;  // of each left button key, in order
 };
 
@@ -52,13 +52,29 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"a right click", "rclick:25,80", {RightButtonKey}, 25, 80, {}},
         ReadCase{"the wheel", "wheeldown:3,4", {WheelKey}, 3, 4, {}},
         ReadCase{"a double click", "dclick:9,9", {LeftButtonKey, LeftButtonKey}, 9, 9, {false, true}},
-        ReadCase{"a third click starts over", "dclick:9,9 click:9,9 click:9,9",
-                 {LeftButtonKey, LeftButtonKey, LeftButtonKey, LeftButtonKey}, 9, 9, {false, true, false, true}},
-        ReadCase{"half a second between the clicks", "click:9,9 wait:500 click:9,9", {LeftButtonKey, LeftButtonKey},
-                 9, 9, {false, true}},
-        ReadCase{"more than half a second", "click:9,9 wait:600 click:9,9", {LeftButtonKey, LeftButtonKey}, 9, 9,
+        ReadCase{"a third click starts over",
+                 "dclick:9,9 click:9,9 click:9,9",
+                 {LeftButtonKey, LeftButtonKey, LeftButtonKey, LeftButtonKey},
+                 9,
+                 9,
+                 {false, true, false, true}},
+        ReadCase{"half a second between the clicks",
+                 "click:9,9 wait:500 click:9,9",
+                 {LeftButtonKey, LeftButtonKey},
+                 9,
+                 9,
+                 {false, true}},
+        ReadCase{"more than half a second",
+                 "click:9,9 wait:600 click:9,9",
+                 {LeftButtonKey, LeftButtonKey},
+                 9,
+                 9,
                  {false, false}},
-        ReadCase{"a second click on another cell", "click:9,9 click:9,10", {LeftButtonKey, LeftButtonKey}, 9, 10,
+        ReadCase{"a second click on another cell",
+                 "click:9,9 click:9,10",
+                 {LeftButtonKey, LeftButtonKey},
+                 9,
+                 10,
                  {false, false}},
         ReadCase{"the used-up script gives Esc", "click:2,2", {LeftButtonKey, Esc}, 2, 2, {false}}));
 

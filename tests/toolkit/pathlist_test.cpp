@@ -1,7 +1,8 @@
+#include "toolkit/pathlist.h"
+
 #include <gtest/gtest.h>
 
 #include "toolkit/errors.h"
-#include "toolkit/pathlist.h"
 #include "toolkit_fixture.h"
 
 namespace toolkit::test {

@@ -1,9 +1,10 @@
+#include "toolkit/picklist.h"
+
 #include <gtest/gtest.h>
 
 #include "host/headless/headless.h"
 #include "toolkit/command.h"
 #include "toolkit/errors.h"
-#include "toolkit/picklist.h"
 #include "toolkit_fixture.h"
 
 namespace toolkit::test {
@@ -13,6 +14,7 @@ using namespace toolkit;
 
 // The list keys of a browser: moves, tags, blocks, select and leave, and a
 // program command on 'T'.
+// clang-format off
 constexpr uint8_t ListKeys[] = {
     3, 0, 0x48, CmdUp, 3, 0, 0x50, CmdDown, 3, 0, 0x4B, CmdLeft, 3, 0, 0x4D, CmdRight,
     3, 0, 0x49, CmdPageUp, 3, 0, 0x51, CmdPageDown, 3, 0, 0x47, CmdFirstItem, 3, 0, 0x4F, CmdLastItem,
@@ -20,9 +22,15 @@ constexpr uint8_t ListKeys[] = {
     2, '+', CmdToggleItem, 2, 10, CmdTagOrUntagAll, 3, 11, 2, CmdBlockBegin, 3, 11, 11, CmdBlockEnd,
     3, 0, 0x41, CmdBlockBegin, 3, 0, 0x42, CmdBlockEnd, 3, 11, 8, CmdUntagAll, 2, 'T', 200, 0,
 };
+// clang-format on
 
 constexpr ColorSet Colors = {
-    {0x1B, 0x07}, {0x1E, 0x0F}, {0x1B, 0x07}, {0x1F, 0x0F}, {{{0x1B, 0x07}, {0x1F, 0x0F}}}, {{{0x2F, 0x70}, {0x2F, 0x70}}},
+    {0x1B, 0x07},
+    {0x1E, 0x0F},
+    {0x1B, 0x07},
+    {0x1F, 0x0F},
+    {{{0x1B, 0x07}, {0x1F, 0x0F}}},
+    {{{0x2F, 0x70}, {0x2F, 0x70}}},
 };
 
 class TestList : public PickList {
@@ -91,22 +99,21 @@ TEST_P(PickListMoveTest, MovesTheHighlight) {
   EXPECT_EQ(list_.Current(), GetParam().end) << GetParam().what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SnakingColumns, PickListMoveTest,
-    ::testing::Values(MoveCase{"down goes on into the next column", 20, 3, {Down}, 4},
-                      MoveCase{"up goes back into the previous column", 20, 4, {Up}, 3},
-                      MoveCase{"up stops at the first", 20, 1, {Up, Up}, 1},
-                      MoveCase{"down stops at the last", 5, 4, {Down, Down, Down}, 5},
-                      MoveCase{"right moves one column", 20, 2, {Right}, 5},
-                      MoveCase{"right into a shorter column takes the last", 8, 6, {Right}, 8},
-                      MoveCase{"right in the last column stays", 8, 8, {Right}, 8},
-                      MoveCase{"left moves one column", 20, 8, {Left}, 5},
-                      MoveCase{"left in the first column stays", 20, 2, {Left}, 2},
-                      MoveCase{"page down moves a page", 40, 2, {PgDn}, 11},
-                      MoveCase{"page down stops at the last", 9, 2, {PgDn}, 9},
-                      MoveCase{"page up moves a page", 40, 20, {PgUp}, 11},
-                      MoveCase{"home and end", 40, 20, {End, Home}, 1},
-                      MoveCase{"end", 40, 20, {End}, 40}));
+INSTANTIATE_TEST_SUITE_P(SnakingColumns, PickListMoveTest,
+                         ::testing::Values(MoveCase{"down goes on into the next column", 20, 3, {Down}, 4},
+                                           MoveCase{"up goes back into the previous column", 20, 4, {Up}, 3},
+                                           MoveCase{"up stops at the first", 20, 1, {Up, Up}, 1},
+                                           MoveCase{"down stops at the last", 5, 4, {Down, Down, Down}, 5},
+                                           MoveCase{"right moves one column", 20, 2, {Right}, 5},
+                                           MoveCase{"right into a shorter column takes the last", 8, 6, {Right}, 8},
+                                           MoveCase{"right in the last column stays", 8, 8, {Right}, 8},
+                                           MoveCase{"left moves one column", 20, 8, {Left}, 5},
+                                           MoveCase{"left in the first column stays", 20, 2, {Left}, 2},
+                                           MoveCase{"page down moves a page", 40, 2, {PgDn}, 11},
+                                           MoveCase{"page down stops at the last", 9, 2, {PgDn}, 9},
+                                           MoveCase{"page up moves a page", 40, 20, {PgUp}, 11},
+                                           MoveCase{"home and end", 40, 20, {End, Home}, 1},
+                                           MoveCase{"end", 40, 20, {End}, 40}));
 
 struct MouseCase {
   const char* what;

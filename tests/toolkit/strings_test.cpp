@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "toolkit/strings.h"
+
+#include <gtest/gtest.h>
 
 namespace toolkit::test {
 namespace {
@@ -21,10 +21,8 @@ TEST_P(PathHelpersTest, SplitAndEndTheDirectory) {
 INSTANTIATE_TEST_SUITE_P(Paths, PathHelpersTest,
                          ::testing::Values(PathCase{"C:\\PICS\\A.GIF", "C:\\PICS\\", "C:\\PICS\\A.GIF\\"},
                                            PathCase{"C:\\PICS\\", "C:\\PICS\\", "C:\\PICS\\"},
-                                           PathCase{"C:\\", "C:\\", "C:\\"},
-                                           PathCase{"C:A.GIF", "C:", "C:A.GIF\\"},
-                                           PathCase{"A.GIF", "", "A.GIF\\"},
-                                           PathCase{"", "", "\\"}));
+                                           PathCase{"C:\\", "C:\\", "C:\\"}, PathCase{"C:A.GIF", "C:", "C:A.GIF\\"},
+                                           PathCase{"A.GIF", "", "A.GIF\\"}, PathCase{"", "", "\\"}));
 
 TEST(UpperCaseTest, ChangesOnlyAsciiLetters) {
   EXPECT_EQ(toolkit::UpperCase("c:\\pics\\a~1.gif"), "C:\\PICS\\A~1.GIF");

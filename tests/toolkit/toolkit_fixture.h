@@ -9,24 +9,47 @@
 #include <string>
 
 #include "machine/dos/drives.h"
+#include "machine/pc/pc.h"
 #include "platform/dos.h"
 #include "platform/keyboard.h"
-#include "machine/pc/pc.h"
-#include "toolkit/mouse.h"
-#include "toolkit/screen.h"
 #include "support/readback.h"
 #include "support/test_pc.h"
+#include "toolkit/mouse.h"
+#include "toolkit/screen.h"
 
 namespace toolkit::test {
 
 // BIOS key words.
 enum Key : uint16_t {
-  Up = 0x4800, Down = 0x5000, Left = 0x4B00, Right = 0x4D00, PgUp = 0x4900, PgDn = 0x5100,
-  Home = 0x4700, End = 0x4F00, Ins = 0x5200, Del = 0x5300, F7 = 0x4100, F8 = 0x4200,
-  Esc = 0x011B, Enter = 0x1C0D, Space = 0x3920, Plus = 0x0D2B, Minus = 0x0C2D,
-  CtrlJ = 0x240A, CtrlK = 0x250B, CtrlB = 0x3002, CtrlH = 0x2308, CtrlQ = 0x1011, CtrlR = 0x1312,
-  CtrlC = 0x2E03, LetterB = 0x3042, LetterSmallB = 0x3062, LetterK = 0x254B,
-  AltV = 0x2F00, AltS = 0x1F00,
+  Up = 0x4800,
+  Down = 0x5000,
+  Left = 0x4B00,
+  Right = 0x4D00,
+  PgUp = 0x4900,
+  PgDn = 0x5100,
+  Home = 0x4700,
+  End = 0x4F00,
+  Ins = 0x5200,
+  Del = 0x5300,
+  F7 = 0x4100,
+  F8 = 0x4200,
+  Esc = 0x011B,
+  Enter = 0x1C0D,
+  Space = 0x3920,
+  Plus = 0x0D2B,
+  Minus = 0x0C2D,
+  CtrlJ = 0x240A,
+  CtrlK = 0x250B,
+  CtrlB = 0x3002,
+  CtrlH = 0x2308,
+  CtrlQ = 0x1011,
+  CtrlR = 0x1312,
+  CtrlC = 0x2E03,
+  LetterB = 0x3042,
+  LetterSmallB = 0x3062,
+  LetterK = 0x254B,
+  AltV = 0x2F00,
+  AltS = 0x1F00,
 };
 
 class ToolkitTest : public ::testing::Test {

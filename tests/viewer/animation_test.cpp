@@ -2,6 +2,8 @@
 // (placement, transparency, disposal, clipping, colours) against giflib's
 // frames composed by the GIF rules here, the frame times on the virtual
 // clock, loops and keys.
+#include "viewer/animation.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,7 +13,6 @@
 #include "gif_fixtures.h"
 #include "platform/keyboard.h"
 #include "view_fixture.h"
-#include "viewer/animation.h"
 #include "viewer/viewer.h"
 
 namespace viewer {
@@ -90,33 +91,41 @@ const std::vector<Fixture>& Fixtures() {
        }},
       {"transparent frame over another",
        [](uint16_t w, uint16_t h, int dx, int dy) {
-         return Animated(w, h, {{Shown(), Frame(0, 0, 120, 80, 3)}, {Shown(1, 6), WithHoles(Frame(10, 10, 80, 50, 4), 6)}},
-                         dx, dy);
+         return Animated(
+             w, h, {{Shown(), Frame(0, 0, 120, 80, 3)}, {Shown(1, 6), WithHoles(Frame(10, 10, 80, 50, 4), 6)}}, dx, dy);
        }},
       {"disposal 0 and 1 leave the frame",
        [](uint16_t w, uint16_t h, int dx, int dy) {
          return Animated(w, h,
-                         {{Shown(0), Frame(0, 0, 120, 80, 5)}, {Shown(0), Frame(10, 10, 40, 30, 6)},
-                          {Shown(1), Frame(30, 20, 40, 30, 7)}, {Shown(), Frame(60, 40, 20, 20, 8)}},
+                         {{Shown(0), Frame(0, 0, 120, 80, 5)},
+                          {Shown(0), Frame(10, 10, 40, 30, 6)},
+                          {Shown(1), Frame(30, 20, 40, 30, 7)},
+                          {Shown(), Frame(60, 40, 20, 20, 8)}},
                          dx, dy);
        }},
       {"disposal 2 restores the background",
        [](uint16_t w, uint16_t h, int dx, int dy) {
          return Animated(w, h,
-                         {{Shown(), Frame(0, 0, 120, 80, 9)}, {Shown(2), Frame(10, 10, 40, 30, 10)},
-                          {Shown(2, 1), WithHoles(Frame(30, 20, 40, 30, 11), 1)}, {Shown(), Frame(0, 0, 20, 20, 12)}},
+                         {{Shown(), Frame(0, 0, 120, 80, 9)},
+                          {Shown(2), Frame(10, 10, 40, 30, 10)},
+                          {Shown(2, 1), WithHoles(Frame(30, 20, 40, 30, 11), 1)},
+                          {Shown(), Frame(0, 0, 20, 20, 12)}},
                          dx, dy);
        }},
       {"disposal 3 restores what was under the frame",
        [](uint16_t w, uint16_t h, int dx, int dy) {
          return Animated(w, h,
-                         {{Shown(), Frame(0, 0, 120, 80, 13)}, {Shown(3), Frame(10, 10, 40, 30, 14)},
-                          {Shown(3, 2), WithHoles(Frame(30, 20, 40, 30, 15), 2)}, {Shown(), Frame(70, 50, 20, 20, 16)}},
+                         {{Shown(), Frame(0, 0, 120, 80, 13)},
+                          {Shown(3), Frame(10, 10, 40, 30, 14)},
+                          {Shown(3, 2), WithHoles(Frame(30, 20, 40, 30, 15), 2)},
+                          {Shown(), Frame(70, 50, 20, 20, 16)}},
                          dx, dy);
        }},
       {"frame partly outside the logical screen",
        [](uint16_t w, uint16_t h, int dx, int dy) {
-         return Animated(w, h, {{Shown(), Frame(0, 0, 30, 30, 17)}, {Shown(), Frame(uint16_t(w - dx - 20), uint16_t(h - dy - 10), 50, 40, 18)}},
+         return Animated(w, h,
+                         {{Shown(), Frame(0, 0, 30, 30, 17)},
+                          {Shown(), Frame(uint16_t(w - dx - 20), uint16_t(h - dy - 10), 50, 40, 18)}},
                          dx, dy);
        }},
       {"local colour table frame",
@@ -124,7 +133,8 @@ const std::vector<Fixture>& Fixtures() {
          tools::Image local = Frame(20, 10, 60, 50, 19, 4);
          local.localTable = Local;
          local.lzw.codeSize = 2;
-         return Animated(w, h, {{Shown(), Frame(0, 0, 120, 80, 20)}, {Shown(), local}, {Shown(), Frame(0, 60, 30, 20, 21)}},
+         return Animated(w, h,
+                         {{Shown(), Frame(0, 0, 120, 80, 20)}, {Shown(), local}, {Shown(), Frame(0, 60, 30, 20, 21)}},
                          dx, dy);
        }},
       {"interlaced frame",
@@ -237,8 +247,8 @@ void ExpectFramesAsComposed(PlayWatcher& watcher, const std::vector<uint8_t>& by
     for (size_t i = 0; i < expected.size(); ++i) {
       if (moment.screen.pixels[i] != expected[i] && wrong++ == 0) first = i;
     }
-    EXPECT_EQ(wrong, 0u) << name << ", frame " << k + 1 << ": first at " << first % size_t(moment.screen.width)
-                         << ", " << first / size_t(moment.screen.width);
+    EXPECT_EQ(wrong, 0u) << name << ", frame " << k + 1 << ": first at " << first % size_t(moment.screen.width) << ", "
+                         << first / size_t(moment.screen.width);
   }
 }
 
@@ -250,7 +260,8 @@ struct Screen {
 };
 
 void PrintTo(const Screen& s, std::ostream* out) {
-  *out << s.adapter << ", logical screen " << s.width << "x" << s.height << ", frames moved by " << s.dx << ", " << s.dy;
+  *out << s.adapter << ", logical screen " << s.width << "x" << s.height << ", frames moved by " << s.dx << ", "
+       << s.dy;
 }
 
 class AnimationScreens : public AnimationTest, public ::testing::WithParamInterface<Screen> {
@@ -276,7 +287,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, AnimationScreens,
                          ::testing::Values(Screen{"vga", 150, 100, 0, 0, 0x13}, Screen{"vga", 600, 420, 450, 300, 0x12},
                                            Screen{"tseng4000", 600, 420, 450, 300, 0xF2},
                                            Screen{"vbe", 600, 420, 450, 300, 0xF2}),
-                         [](const auto& info) { return std::string(info.param.adapter) + "_" + std::to_string(info.param.mode); });
+                         [](const auto& info) {
+                           return std::string(info.param.adapter) + "_" + std::to_string(info.param.mode);
+                         });
 
 // ---- Which files are animations --------------------------------------------------
 

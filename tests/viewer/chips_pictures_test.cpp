@@ -26,8 +26,8 @@ struct PictureCase {
   Screen screen;  // the mode the board draws the picture in
 };
 
-constexpr Screen k640x400{640, 400, 256}, k640x480{640, 480, 256}, k800x600{800, 600, 256},
-    k800x600x16{800, 600, 16}, k1024x768{1024, 768, 256}, k1024x768x16{1024, 768, 16};
+constexpr Screen k640x400{640, 400, 256}, k640x480{640, 480, 256}, k800x600{800, 600, 256}, k800x600x16{800, 600, 16},
+    k1024x768{1024, 768, 256}, k1024x768x16{1024, 768, 16};
 
 struct Board {
   const char* adapter;
@@ -40,24 +40,15 @@ struct Board {
 // 256 KB, has F1h, F3h and F5h only; a 512 KB board's VESA BIOS does not
 // list 1024x768x256, so F5h there too.
 const Board kBoards[] = {
-    {"everex", k640x400, k800x600x16, k1024x768x16},
-    {"acumos", k640x480, k800x600, k1024x768x16},
-    {"paradise", k640x480, k800x600, k1024x768x16},
-    {"trident8800", k640x480, k800x600, k1024x768x16},
-    {"trident8900", k640x480, k800x600, k1024x768},
-    {"tseng3000", k640x480, k800x600, k1024x768x16},
-    {"tseng4000", k640x480, k800x600, k1024x768},
-    {"vgawonder", k640x480, k800x600, k1024x768x16},
-    {"aheada", k640x480, k800x600, k1024x768x16},
-    {"aheadb", k640x480, k800x600, k1024x768},
-    {"oak", k640x480, k800x600, k1024x768},
-    {"video7", k640x480, k800x600, k1024x768},
-    {"ct", k640x480, k800x600, k1024x768x16},
-    {"genoa", k640x480, k800x600, k1024x768x16},
-    {"ncr", k640x480, k800x600, k1024x768x16},
-    {"vbe", k640x480, k640x480, k1024x768},
-    {"vbe4k", k640x480, k640x480, k1024x768},
-    {"tseng3000+vbe4k", k640x480, k640x480, k1024x768x16},
+    {"everex", k640x400, k800x600x16, k1024x768x16}, {"acumos", k640x480, k800x600, k1024x768x16},
+    {"paradise", k640x480, k800x600, k1024x768x16},  {"trident8800", k640x480, k800x600, k1024x768x16},
+    {"trident8900", k640x480, k800x600, k1024x768},  {"tseng3000", k640x480, k800x600, k1024x768x16},
+    {"tseng4000", k640x480, k800x600, k1024x768},    {"vgawonder", k640x480, k800x600, k1024x768x16},
+    {"aheada", k640x480, k800x600, k1024x768x16},    {"aheadb", k640x480, k800x600, k1024x768},
+    {"oak", k640x480, k800x600, k1024x768},          {"video7", k640x480, k800x600, k1024x768},
+    {"ct", k640x480, k800x600, k1024x768x16},        {"genoa", k640x480, k800x600, k1024x768x16},
+    {"ncr", k640x480, k800x600, k1024x768x16},       {"vbe", k640x480, k640x480, k1024x768},
+    {"vbe4k", k640x480, k640x480, k1024x768},        {"tseng3000+vbe4k", k640x480, k640x480, k1024x768x16},
     {"genoa+vbe", k640x480, k640x480, k1024x768x16},
 };
 

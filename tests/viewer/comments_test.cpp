@@ -1,10 +1,11 @@
 // ReadComment: how the bytes of comment extensions become lines.
+#include "viewer/comments.h"
+
 #include <gtest/gtest.h>
 
 #include <utility>
 
 #include "gif_fixtures.h"
-#include "viewer/comments.h"
 #include "viewer/viewer.h"
 
 namespace viewer {
@@ -57,10 +58,14 @@ INSTANTIATE_TEST_SUITE_P(
                       CommentCase{"TextAfterLastReturnDropped", {"one\rtwo"}, {"one"}},
                       CommentCase{"TwoReturnsGiveAnEmptyLine", {"a\r\rb\r"}, {"a", "", "b"}},
                       CommentCase{"StoredAsFirst80", {Hundred + "\r"}, {Hundred.substr(0, 80)}},
-                      CommentCase{"GatheredAsFirst255", {ThreeHundred.substr(0, 200), ThreeHundred.substr(200) + "\r"},
+                      CommentCase{"GatheredAsFirst255",
+                                  {ThreeHundred.substr(0, 200), ThreeHundred.substr(200) + "\r"},
                                   {ThreeHundred.substr(0, 80)}},
                       CommentCase{"LineAcrossSubBlocks", {"spl", "it\r"}, {"split"}},
-                      CommentCase{"ControlCharactersVanish", {"a\tb\x01\x1F" "c\x7F\xE9\r"}, {"abc\x7F\xE9"}},
+                      CommentCase{"ControlCharactersVanish",
+                                  {"a\tb\x01\x1F"
+                                   "c\x7F\xE9\r"},
+                                  {"abc\x7F\xE9"}},
                       CommentCase{"EmptyExtension", {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 

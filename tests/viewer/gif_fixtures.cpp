@@ -114,8 +114,7 @@ std::filesystem::path DamagedFolder() {
   return other != nullptr ? std::filesystem::path(other) : std::filesystem::path("../shared/corpus/damaged");
 }
 
-tools::File OneImageFile(uint16_t width, uint16_t height, int colours, LzwOptions lzw, bool interlaced,
-                         uint32_t seed) {
+tools::File OneImageFile(uint16_t width, uint16_t height, int colours, LzwOptions lzw, bool interlaced, uint32_t seed) {
   tools::File file = tools::OneImage(width, height, std::vector<tools::Rgb>(256, tools::Rgb{1, 2, 3}),
                                      TestPixels(width, height, colours, seed), interlaced);
   std::get<Image>(file.blocks.front()).lzw = std::move(lzw);
@@ -161,17 +160,23 @@ tools::File SeveralImagesFile() {
 
 std::vector<NamedFile> FixtureFiles() {
   std::vector<NamedFile> cases;
-  static const std::array<const char*, 9> codeSizeNames = {"", "", "CodeSize2", "CodeSize3", "CodeSize4",
-                                                           "CodeSize5", "CodeSize6", "CodeSize7", "CodeSize8"};
+  static const std::array<const char*, 9> codeSizeNames = {
+      "", "", "CodeSize2", "CodeSize3", "CodeSize4", "CodeSize5", "CodeSize6", "CodeSize7", "CodeSize8"};
   for (uint8_t size = 2; size <= 8; ++size) {
     cases.push_back({codeSizeNames[size], OneImageFile(97, 41, 1 << size, Lzw(size))});
   }
-  static const std::array<std::pair<const char*, uint16_t>, 6> interlaced = {
-      {{"Interlaced1", 1}, {"Interlaced3", 3}, {"Interlaced5", 5}, {"Interlaced8", 8}, {"Interlaced20", 20},
-       {"Interlaced77", 77}}};
+  static const std::array<std::pair<const char*, uint16_t>, 6> interlaced = {{{"Interlaced1", 1},
+                                                                              {"Interlaced3", 3},
+                                                                              {"Interlaced5", 5},
+                                                                              {"Interlaced8", 8},
+                                                                              {"Interlaced20", 20},
+                                                                              {"Interlaced77", 77}}};
   for (const auto& [name, height] : interlaced) cases.push_back({name, OneImageFile(53, height, 16, Lzw(4), true)});
   static const std::array<std::pair<const char*, std::vector<uint8_t>>, 5> blocks = {
-      {{"SubBlocks1", {1}}, {"SubBlocks2", {2}}, {"SubBlocks63", {63}}, {"SubBlocks254", {254}},
+      {{"SubBlocks1", {1}},
+       {"SubBlocks2", {2}},
+       {"SubBlocks63", {63}},
+       {"SubBlocks254", {254}},
        {"SubBlocksMixed", {1, 255, 3, 64, 200, 61, 62}}}};
   for (const auto& [name, lengths] : blocks) cases.push_back({name, OneImageFile(131, 57, 64, Lzw(6, lengths))});
   // Noise fills all 4096 entries many times over.

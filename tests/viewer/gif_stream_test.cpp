@@ -1,13 +1,14 @@
 // The records readers and the block loop, over bytes in memory.
+#include "viewer/gif_stream.h"
+
 #include <gtest/gtest.h>
 
 #include "display/display.h"
 #include "display/picture.h"
 #include "gif_fixtures.h"
-#include "toolkit/screen.h"
 #include "support/test_pc.h"
+#include "toolkit/screen.h"
 #include "view_fixture.h"
-#include "viewer/gif_stream.h"
 #include "viewer/placement.h"
 #include "viewer/view.h"
 #include "viewer/viewer.h"
@@ -18,8 +19,9 @@ namespace {
 using test::MemorySource;
 
 std::vector<uint8_t> Header(uint8_t packed, size_t tableBytes, uint16_t width = 320, uint16_t height = 200) {
-  std::vector<uint8_t> bytes{'G', 'I', 'F', '8', '9', 'a', uint8_t(width), uint8_t(width >> 8), uint8_t(height),
-                             uint8_t(height >> 8), packed, 3, 49};
+  std::vector<uint8_t> bytes{
+      'G',    'I', 'F', '8', '9', 'a', uint8_t(width), uint8_t(width >> 8), uint8_t(height), uint8_t(height >> 8),
+      packed, 3,   49};
   for (size_t i = 0; i < tableBytes; ++i) bytes.push_back(uint8_t(i));
   return bytes;
 }
@@ -32,9 +34,10 @@ struct ScreenCase {
 };
 
 TEST(ReadScreenDescriptor, PackedFieldAndTable) {
-  for (const ScreenCase& c : {ScreenCase{0x07, 0, false, false, 8, 255, 1}, ScreenCase{0xF7, 768, true, false, 8, 255, 8},
-                              ScreenCase{0x80, 6, true, false, 1, 1, 1}, ScreenCase{0x2A, 0, false, true, 3, 7, 3},
-                              ScreenCase{0x95, 192, true, false, 6, 63, 2}}) {
+  for (const ScreenCase& c :
+       {ScreenCase{0x07, 0, false, false, 8, 255, 1}, ScreenCase{0xF7, 768, true, false, 8, 255, 8},
+        ScreenCase{0x80, 6, true, false, 1, 1, 1}, ScreenCase{0x2A, 0, false, true, 3, 7, 3},
+        ScreenCase{0x95, 192, true, false, 6, 63, 2}}) {
     ResetViewerState();
     std::vector<uint8_t> bytes = Header(c.packed, c.tableBytes);
     bytes.push_back(0x2C);
@@ -109,8 +112,8 @@ TEST_F(BlockLoop, ExtensionsAndStrayBytesArePassedOver) {
   std::vector<uint8_t> bytes = Header(0x80, 6);
   // Stray bytes, an application extension of three sub-blocks holding
   // introducer values, a graphic control extension, a stray zero.
-  const std::vector<uint8_t> blocks = {0x00, 0x17, 0xFF, 0x21, 0xFF, 3,    'a', 'b', 'c', 2, 0x3B, 0x2C,
-                                       1,    0x21, 0,    0x21, 0xF9, 4,    1,   2,   3,   4, 0,    0x00};
+  const std::vector<uint8_t> blocks = {0x00, 0x17, 0xFF, 0x21, 0xFF, 3, 'a', 'b', 'c', 2, 0x3B, 0x2C,
+                                       1,    0x21, 0,    0x21, 0xF9, 4, 1,   2,   3,   4, 0,    0x00};
   bytes.insert(bytes.end(), blocks.begin(), blocks.end());
   bytes.push_back(0x3B);
   EXPECT_EQ(Run(bytes), bytes.size());

@@ -1,15 +1,16 @@
 // The decoder against giflib over generated files, and the decoder's own
 // rules for hand-made code streams.
+#include "viewer/lzw_decoder.h"
+
 #include <gtest/gtest.h>
 
 #include <numeric>
 
 #include "display/display.h"
-#include "support/allocation_failure.h"
 #include "display/picture.h"
 #include "gif_fixtures.h"
+#include "support/allocation_failure.h"
 #include "viewer/gif_stream.h"
-#include "viewer/lzw_decoder.h"
 #include "viewer/placement.h"
 #include "viewer/view.h"
 #include "viewer/viewer.h"
@@ -142,30 +143,33 @@ TEST_P(CodeStream, DecodesToPixels) {
 }
 
 // Code size 2: clear 4, end 5, first free 6.
-INSTANTIATE_TEST_SUITE_P(
-    Rules, CodeStream,
-    ::testing::Values(
-        // Code 6 = NextFree: the string of OldCode (1) and its first character.
-        CodeCase{"CodeEqualToNextFree", 2, {{4, 3}, {1, 3}, {6, 3}, {5, 3}}, {1, 1, 1}},
-        // Code 7 above NextFree 6 decodes like 6.
-        CodeCase{"CodeAboveNextFree", 2, {{4, 3}, {2, 3}, {7, 3}, {5, 3}}, {2, 2, 2}},
-        // Without a leading clear code the first code adds entry 6 = (0, 1);
-        // the width grows to 4 bits once entry 7 is added.
-        CodeCase{"FirstCodeNotAClear", 2, {{1, 3}, {6, 3}, {5, 4}}, {1, 0, 1}},
-        // A clear code right after a clear code is stored as PaletteMap[4].
-        CodeCase{"ClearAfterClear", 2, {{4, 3}, {4, 3}, {5, 3}}, {4}},
-        // The end code right after a clear code is a pixel too.
-        CodeCase{"EndAfterClear", 2, {{4, 3}, {5, 3}, {5, 3}}, {5}},
-        // Code size 8: a code above 255 after a clear is stored by its low 8 bits.
-        CodeCase{"CodeAbove255AfterClear", 8, {{256, 9}, {300, 9}, {257, 9}}, {44}},
-        // Width grows after entry 7 (2 << 2 minus 1) has been added: codes
-        // 6 and 7 are added by the 2nd and 3rd codes, so the 4th is 4 bits.
-        CodeCase{"WidthGrowsAfterEntryWidthLimitMinusOne", 2,
-                 {{4, 3}, {0, 3}, {1, 3}, {2, 3}, {7, 4}, {5, 4}}, {0, 1, 2, 1, 2}},
-        // A later clear code starts over at code size + 1 bits.
-        CodeCase{"ClearRestartsWidth", 2,
-                 {{4, 3}, {0, 3}, {1, 3}, {2, 3}, {4, 4}, {3, 3}, {6, 3}, {5, 3}}, {0, 1, 2, 3, 3, 3}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rules, CodeStream,
+                         ::testing::Values(
+                             // Code 6 = NextFree: the string of OldCode (1) and its first character.
+                             CodeCase{"CodeEqualToNextFree", 2, {{4, 3}, {1, 3}, {6, 3}, {5, 3}}, {1, 1, 1}},
+                             // Code 7 above NextFree 6 decodes like 6.
+                             CodeCase{"CodeAboveNextFree", 2, {{4, 3}, {2, 3}, {7, 3}, {5, 3}}, {2, 2, 2}},
+                             // Without a leading clear code the first code adds entry 6 = (0, 1);
+                             // the width grows to 4 bits once entry 7 is added.
+                             CodeCase{"FirstCodeNotAClear", 2, {{1, 3}, {6, 3}, {5, 4}}, {1, 0, 1}},
+                             // A clear code right after a clear code is stored as PaletteMap[4].
+                             CodeCase{"ClearAfterClear", 2, {{4, 3}, {4, 3}, {5, 3}}, {4}},
+                             // The end code right after a clear code is a pixel too.
+                             CodeCase{"EndAfterClear", 2, {{4, 3}, {5, 3}, {5, 3}}, {5}},
+                             // Code size 8: a code above 255 after a clear is stored by its low 8 bits.
+                             CodeCase{"CodeAbove255AfterClear", 8, {{256, 9}, {300, 9}, {257, 9}}, {44}},
+                             // Width grows after entry 7 (2 << 2 minus 1) has been added: codes
+                             // 6 and 7 are added by the 2nd and 3rd codes, so the 4th is 4 bits.
+                             CodeCase{"WidthGrowsAfterEntryWidthLimitMinusOne",
+                                      2,
+                                      {{4, 3}, {0, 3}, {1, 3}, {2, 3}, {7, 4}, {5, 4}},
+                                      {0, 1, 2, 1, 2}},
+                             // A later clear code starts over at code size + 1 bits.
+                             CodeCase{"ClearRestartsWidth",
+                                      2,
+                                      {{4, 3}, {0, 3}, {1, 3}, {2, 3}, {4, 4}, {3, 3}, {6, 3}, {5, 3}},
+                                      {0, 1, 2, 3, 3, 3}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DecoderTest, SelfReferringEntryEndsTheImage) {
   // 7 after a clear is a root; the next 7s make entry 7 its own prefix, and

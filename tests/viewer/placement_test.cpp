@@ -1,11 +1,12 @@
 // Where PlaceImage puts an image and the order in which the row cursor
 // visits the screen rows.
+#include "viewer/placement.h"
+
 #include <gtest/gtest.h>
 
 #include "display/display.h"
 #include "display/picture.h"
 #include "viewer/gif_stream.h"
-#include "viewer/placement.h"
 #include "viewer/viewer.h"
 
 namespace viewer {

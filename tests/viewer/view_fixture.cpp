@@ -7,8 +7,8 @@
 #include "display/display.h"
 #include "gif_fixtures.h"
 #include "platform/dos.h"
-#include "toolkit/screen.h"
 #include "support/viewer_pc.h"
+#include "toolkit/screen.h"
 #include "viewer/viewer.h"
 
 namespace viewer::test {

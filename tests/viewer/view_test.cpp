@@ -1,18 +1,19 @@
 // ViewGifFile end to end on the emulated PC: results, sounds, screen, the
 // byte source and the ways a view ends early.
+#include "viewer/view.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "support/allocation_failure.h"
 #include "display/display.h"
 #include "gif_fixtures.h"
 #include "host/headless/headless.h"
 #include "platform/keyboard.h"
+#include "support/allocation_failure.h"
 #include "toolkit/screen.h"
 #include "view_fixture.h"
 #include "viewer/lzw_decoder.h"
-#include "viewer/view.h"
 #include "viewer/viewer.h"
 
 namespace viewer {
@@ -70,7 +71,8 @@ TEST_F(ViewTest, ReadOnlyFileIsViewedLikeAnyOther) {
   const std::vector<uint8_t> bytes = tools::Encode(test::SmallPicture());
   ASSERT_TRUE(View(bytes));
   display::LeaveGraphicsMode();
-  std::filesystem::permissions(root / "PIC.GIF", std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  std::filesystem::permissions(root / "PIC.GIF",
+                               std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
   EXPECT_TRUE(ViewGifFile("C:\\PIC.GIF"));
 }
 
@@ -79,8 +81,8 @@ TEST_F(ViewTest, SignatureDecidesWhetherTheFileIsViewed) {
     const char* version;
     bool viewed;
   };
-  for (const Case& c : {Case{"87a", true}, Case{"89a", true}, Case{"12z", true}, Case{"89A", false},
-                        Case{"8xa", false}}) {
+  for (const Case& c :
+       {Case{"87a", true}, Case{"89a", true}, Case{"12z", true}, Case{"89A", false}, Case{"8xa", false}}) {
     tools::File file = test::SmallPicture();
     file.version = c.version;
     const uint64_t start = machine->NowMs();
@@ -275,8 +277,8 @@ TEST_F(CommentsAfterThePicture, ShowAfterAKeyInColoursThatRead) {
   ExpectPictureOnScreen(host.frames[0], file, 24);
   EXPECT_EQ(TopColours(host.frames[1]), (std::vector<uint32_t>{Black, White}));
   const std::vector<uint32_t> after = TopColours(machine->ScanOut());
-  EXPECT_EQ(after, (std::vector<uint32_t>{test::ScreenColour(file.globalTable[0]),
-                                          test::ScreenColour(file.globalTable[15])}));
+  EXPECT_EQ(after,
+            (std::vector<uint32_t>{test::ScreenColour(file.globalTable[0]), test::ScreenColour(file.globalTable[15])}));
   display::LeaveGraphicsMode();
 }
 

@@ -56,16 +56,12 @@ bool HeadlessHost::RunSteps(pc::Pc& pc, bool untilMouse) {
     const ScriptStep& step = steps_[next_++];
     switch (step.kind) {
       case ScriptStep::Key:
-      case ScriptStep::PollKey:
-        pc.PushKey(step.keyWord);
-        return false;
+      case ScriptStep::PollKey: pc.PushKey(step.keyWord); return false;
       case ScriptStep::Wait:
         pc.AdvanceVirtualClock(step.milliseconds - waitedInStep_);
         waitedInStep_ = 0;
         break;
-      case ScriptStep::Shot:
-        WriteShot(pc, shotFolder_, step.name);
-        break;
+      case ScriptStep::Shot: WriteShot(pc, shotFolder_, step.name); break;
       case ScriptStep::Mouse:
         DeliverMouse(pc, step.mouse);
         if (untilMouse) return true;

@@ -30,9 +30,8 @@ std::vector<Token> SplitTokens(std::string_view script) {
 }
 
 [[noreturn]] void Malformed(const Token& token, std::string_view reason) {
-  throw ScriptError("key script: token " + std::to_string(token.number) + " at column " +
-                    std::to_string(token.column) + " \"" + std::string(token.text) + "\": " +
-                    std::string(reason));
+  throw ScriptError("key script: token " + std::to_string(token.number) + " at column " + std::to_string(token.column) +
+                    " \"" + std::string(token.text) + "\": " + std::string(reason));
 }
 
 uint16_t KeyOf(const Token& token, std::string_view name) {
@@ -71,9 +70,8 @@ struct MouseToken {
   int times;
 };
 constexpr MouseToken kMouseTokens[] = {
-    {"click:", MouseStep::Click, 1},        {"dclick:", MouseStep::Click, 2},
-    {"rclick:", MouseStep::RightClick, 1},  {"wheelup:", MouseStep::WheelUp, 1},
-    {"wheeldown:", MouseStep::WheelDown, 1},
+    {"click:", MouseStep::Click, 1},     {"dclick:", MouseStep::Click, 2},        {"rclick:", MouseStep::RightClick, 1},
+    {"wheelup:", MouseStep::WheelUp, 1}, {"wheeldown:", MouseStep::WheelDown, 1},
 };
 
 // "ROW,COLUMN", each from 1 to 255.

@@ -97,10 +97,12 @@ int Field(const Params& p, size_t i, size_t sub = 0, int fallback = 0) {
 
 std::optional<PcKey> TildeKey(int n) {
   switch (n) {
-    case 1: case 7: return PcKey::Home;
+    case 1:
+    case 7: return PcKey::Home;
     case 2: return PcKey::Ins;
     case 3: return PcKey::Del;
-    case 4: case 8: return PcKey::End;
+    case 4:
+    case 8: return PcKey::End;
     case 5: return PcKey::PgUp;
     case 6: return PcKey::PgDn;
     case 11: return PcKey::F1;
@@ -311,8 +313,7 @@ size_t KeyDecoder::DecodeCsi(std::string_view s, bool final) {
       for (const auto& field : p) replies_.sixel |= field[0] == 4;
     } else if (prefix == '?' && finalByte == 'u') {
       replies_.kittyKeyboardFlags = Field(p, 0);
-    } else if (prefix == '?' && finalByte == 'y' && s.substr(paramsEnd, i - paramsEnd) == "$" &&
-               Field(p, 0) == 1036) {
+    } else if (prefix == '?' && finalByte == 'y' && s.substr(paramsEnd, i - paramsEnd) == "$" && Field(p, 0) == 1036) {
       // DECRQM: 1 or 3 set, 2 or 4 reset, 0 not a mode of this terminal.
       const int state = Field(p, 1);
       if (state >= 1 && state <= 4) replies_.metaSendsEscape = state % 2;

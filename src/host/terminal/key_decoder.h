@@ -15,14 +15,14 @@ namespace host {
 
 // What the terminal said about itself.
 struct TerminalReplies {
-  bool kittyGraphics = false;    // the kitty graphics query was answered OK
-  bool deviceAttributes = false; // the primary device attributes arrived
-  bool sixel = false;            // ... and they list sixel graphics
-  int kittyKeyboardFlags = -1;   // the kitty keyboard protocol's flags, -1 none
-  int cellWidth = 0;             // a cell in pixels, 0 unknown
+  bool kittyGraphics = false;     // the kitty graphics query was answered OK
+  bool deviceAttributes = false;  // the primary device attributes arrived
+  bool sixel = false;             // ... and they list sixel graphics
+  int kittyKeyboardFlags = -1;    // the kitty keyboard protocol's flags, -1 none
+  int cellWidth = 0;              // a cell in pixels, 0 unknown
   int cellHeight = 0;
-  int metaSendsEscape = -1;      // xterm's mode 1036: 1 set, 0 reset, -1 not known
-  int colours = 0;               // what the colour queries showed: 1 << 24, 256, or 0 nothing
+  int metaSendsEscape = -1;  // xterm's mode 1036: 1 set, 0 reset, -1 not known
+  int colours = 0;           // what the colour queries showed: 1 << 24, 256, or 0 nothing
   bool operator==(const TerminalReplies&) const = default;
 };
 

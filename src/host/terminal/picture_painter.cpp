@@ -1,12 +1,13 @@
 #include "host/terminal/picture_painter.h"
 
-#include <algorithm>
-#include <array>
 #include <chafa.h>
-#include <memory>
-#include <stdexcept>
 #include <unistd.h>
 #include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <stdexcept>
 
 namespace host {
 
@@ -188,8 +189,7 @@ std::string PicturePainter::Chafa(const pc::Frame& frame, const PictureBox& box,
   CanvasPtr canvas(chafa_canvas_new(config.get()));
   // Opaque pixels: the frame's 0xRRGGBB words with the alpha byte set.
   pixels_.resize(frame.pixels.size());
-  std::transform(frame.pixels.begin(), frame.pixels.end(), pixels_.begin(),
-                 [](uint32_t p) { return p | 0xFF000000u; });
+  std::transform(frame.pixels.begin(), frame.pixels.end(), pixels_.begin(), [](uint32_t p) { return p | 0xFF000000u; });
   chafa_canvas_draw_all_pixels(canvas.get(), CHAFA_PIXEL_BGRA8_UNASSOCIATED,
                                reinterpret_cast<const guint8*>(pixels_.data()), frame.width, frame.height,
                                frame.width * 4);

@@ -34,8 +34,8 @@ PictureBox PictureBoxFor(const TerminalGeometry& terminal, Graphics graphics);
 struct PictureOptions {
   Graphics graphics = Graphics::Symbols;
   ColourDepth depth = ColourDepth::TrueColour;  // of the symbols
-  bool compress = false;     // kitty data through zlib (slow links)
-  bool passthrough = false;  // wrapped for tmux to hand on to the terminal
+  bool compress = false;                        // kitty data through zlib (slow links)
+  bool passthrough = false;                     // wrapped for tmux to hand on to the terminal
 };
 
 class PicturePainter {

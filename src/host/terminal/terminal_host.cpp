@@ -1,11 +1,12 @@
 #include "host/terminal/terminal_host.h"
 
+#include <poll.h>
+#include <sys/ioctl.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <poll.h>
-#include <sys/ioctl.h>
 
 #include "host/keys.h"
 #include "host/terminal/key_decoder.h"
@@ -26,16 +27,15 @@ constexpr uint64_t kTextIntervalMs = 20, kPictureIntervalMs = 150;
 // The mouse reports presses, releases and every motion (1000, 1002, 1003:
 // a terminal without the later modes keeps the earlier), in the SGR form
 // (1006).
-constexpr const char* kEnter =
-    "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[2J\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
+constexpr const char* kEnter = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[2J\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 // Cleared before the alternate screen is left, for terminals that have none.
 constexpr const char* kLeave =
     "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[2J\x1b[H\x1b[?7h\x1b[?25h\x1b[?1049l";
 
 uint64_t NowMs() {
-  return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
-                      std::chrono::steady_clock::now().time_since_epoch())
-                      .count());
+  return uint64_t(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
 }
 
 // GIFDESK_ESCDELAY: how long (ms) an Esc waits for the rest of a sequence.
@@ -82,8 +82,8 @@ struct TerminalHost::Impl {
   PicturePainter picture;
   TextPainter text;
   TerminalGeometry geometry;
-  bool redraw = true;       // the terminal no longer shows what was presented
-  bool sizeNoted = false;   // the too-small note is on the terminal
+  bool redraw = true;      // the terminal no longer shows what was presented
+  bool sizeNoted = false;  // the too-small note is on the terminal
   uint64_t shownVideo = 0, shownMode = 0;
   uint64_t lastPresentMs = 0, pictureCostMs = 0;
 };
@@ -156,7 +156,8 @@ void TerminalHost::Impl::DeliverMouse(pc::Pc& pc, const std::vector<MouseReport>
   const pc::TextScreen screen = pc.Text();
   const bool inText = screen.columns > 0;
   const int columns = inText ? screen.columns : geometry.columns, rows = inText ? screen.rows : geometry.rows;
-  const ScreenOrigin origin = inText ? CentredOrigin(columns, rows, geometry.columns, geometry.rows) : ScreenOrigin{0, 0};
+  const ScreenOrigin origin =
+      inText ? CentredOrigin(columns, rows, geometry.columns, geometry.rows) : ScreenOrigin{0, 0};
   for (const MouseReport& report : reports) {
     const int column = report.column - origin.left, row = report.row - origin.top;
     const bool inside = Fits() && column >= 0 && column < columns && row >= 0 && row < rows;

@@ -4,10 +4,11 @@
 // become BIOS key words and tones the terminal bell. The terminal is given
 // back as it was on every way out, signals and crashes included.
 #pragma once
+#include <unistd.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "machine/pc/pc.h"
 

@@ -1,16 +1,17 @@
 #include "host/terminal/terminal_modes.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <poll.h>
 #include <stdexcept>
-#include <termios.h>
-#include <unistd.h>
 
 namespace host {
 
@@ -29,9 +30,10 @@ Saved g_saved;
 std::atomic<bool> g_active{false}, g_resized{false}, g_continued{false};
 
 constexpr std::array<int, 9> kFatalSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
-                                              SIGBUS, SIGFPE, SIGILL, SIGABRT};
+                                              SIGBUS, SIGFPE,  SIGILL, SIGABRT};
 std::array<struct sigaction, 9> g_previousFatal{};
-struct sigaction g_previousTstp{}, g_previousWinch{}, g_previousCont{};
+struct sigaction g_previousTstp {
+}, g_previousWinch{}, g_previousCont{};
 
 void WriteAll(int fd, const char* data, size_t length) {
   while (length > 0) {
@@ -78,7 +80,7 @@ void OnFatal(int signal) {
 void OnStop(int) {
   const int saved = errno;
   Leave();
-  struct sigaction ours{};
+  struct sigaction ours {};
   ::sigaction(SIGTSTP, &g_previousTstp, &ours);
   sigset_t tstp;
   sigemptyset(&tstp);
@@ -106,7 +108,7 @@ void AtExit() { Leave(); }
 
 // A signal the process was told to ignore (nohup, a background job) stays ignored.
 void Install(int signal, void (*handler)(int), struct sigaction* previous) {
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;

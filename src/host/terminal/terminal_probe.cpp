@@ -98,9 +98,9 @@ std::string ProbeQueries(const TerminalEnvironment& e) {
   if (e.forced.empty() && !e.tmux && AnswersQueries(e)) q += kKittyQuery;
   if (e.forcedColours.empty() && !DirectColourPromised(e) && AnswersQueries(e)) q += ColourQueries();
   if (AnswersQueries(e)) q += "\x1b[?1036$p";  // xterm's metaSendsEscape mode
-  q += "\x1b[?u";   // kitty keyboard protocol flags
-  q += "\x1b[16t";  // cell size in pixels
-  q += "\x1b[c";    // primary device attributes
+  q += "\x1b[?u";                              // kitty keyboard protocol flags
+  q += "\x1b[16t";                             // cell size in pixels
+  q += "\x1b[c";                               // primary device attributes
   return q;
 }
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "machine/pc/cp437.h"
@@ -101,7 +101,6 @@ TextPainter::Style TextPainter::StyleOf(uint8_t attribute, bool blinkEnabled, bo
     default: return {bright, 0, blink, (attribute & 0x77) == 0x01};
   }
 }
-
 
 void TextPainter::AppendStyle(std::string& out, const Style& style) const {
   out += "\x1b[0";

@@ -31,18 +31,38 @@ struct SdlKey {
   PcKey key;
 };
 constexpr SdlKey kSdlKeys[] = {
-    {SDLK_RETURN, PcKey::Enter}, {SDLK_KP_ENTER, PcKey::Enter}, {SDLK_ESCAPE, PcKey::Esc}, {SDLK_TAB, PcKey::Tab},
-    {SDLK_BACKSPACE, PcKey::Backspace}, {SDLK_UP, PcKey::Up}, {SDLK_DOWN, PcKey::Down}, {SDLK_LEFT, PcKey::Left},
-    {SDLK_RIGHT, PcKey::Right}, {SDLK_PAGEUP, PcKey::PgUp}, {SDLK_PAGEDOWN, PcKey::PgDn}, {SDLK_HOME, PcKey::Home},
-    {SDLK_END, PcKey::End}, {SDLK_INSERT, PcKey::Ins}, {SDLK_DELETE, PcKey::Del}, {SDLK_F1, PcKey::F1},
-    {SDLK_F2, PcKey::F2}, {SDLK_F3, PcKey::F3}, {SDLK_F4, PcKey::F4}, {SDLK_F5, PcKey::F5}, {SDLK_F6, PcKey::F6},
-    {SDLK_F7, PcKey::F7}, {SDLK_F8, PcKey::F8}, {SDLK_F9, PcKey::F9}, {SDLK_F10, PcKey::F10},
-    {SDLK_F11, PcKey::F11}, {SDLK_F12, PcKey::F12},
+    {SDLK_RETURN, PcKey::Enter},
+    {SDLK_KP_ENTER, PcKey::Enter},
+    {SDLK_ESCAPE, PcKey::Esc},
+    {SDLK_TAB, PcKey::Tab},
+    {SDLK_BACKSPACE, PcKey::Backspace},
+    {SDLK_UP, PcKey::Up},
+    {SDLK_DOWN, PcKey::Down},
+    {SDLK_LEFT, PcKey::Left},
+    {SDLK_RIGHT, PcKey::Right},
+    {SDLK_PAGEUP, PcKey::PgUp},
+    {SDLK_PAGEDOWN, PcKey::PgDn},
+    {SDLK_HOME, PcKey::Home},
+    {SDLK_END, PcKey::End},
+    {SDLK_INSERT, PcKey::Ins},
+    {SDLK_DELETE, PcKey::Del},
+    {SDLK_F1, PcKey::F1},
+    {SDLK_F2, PcKey::F2},
+    {SDLK_F3, PcKey::F3},
+    {SDLK_F4, PcKey::F4},
+    {SDLK_F5, PcKey::F5},
+    {SDLK_F6, PcKey::F6},
+    {SDLK_F7, PcKey::F7},
+    {SDLK_F8, PcKey::F8},
+    {SDLK_F9, PcKey::F9},
+    {SDLK_F10, PcKey::F10},
+    {SDLK_F11, PcKey::F11},
+    {SDLK_F12, PcKey::F12},
 };
 // The keypad's cursor block, while Num Lock is off (with it on, its digits come as text).
 constexpr SdlKey kKeypadKeys[] = {
-    {SDLK_KP_8, PcKey::Up},   {SDLK_KP_2, PcKey::Down}, {SDLK_KP_4, PcKey::Left}, {SDLK_KP_6, PcKey::Right},
-    {SDLK_KP_7, PcKey::Home}, {SDLK_KP_1, PcKey::End},  {SDLK_KP_9, PcKey::PgUp}, {SDLK_KP_3, PcKey::PgDn},
+    {SDLK_KP_8, PcKey::Up},   {SDLK_KP_2, PcKey::Down},     {SDLK_KP_4, PcKey::Left}, {SDLK_KP_6, PcKey::Right},
+    {SDLK_KP_7, PcKey::Home}, {SDLK_KP_1, PcKey::End},      {SDLK_KP_9, PcKey::PgUp}, {SDLK_KP_3, PcKey::PgDn},
     {SDLK_KP_0, PcKey::Ins},  {SDLK_KP_PERIOD, PcKey::Del},
 };
 
@@ -187,8 +207,8 @@ void WindowHost::Impl::OpenSound() {
 void WindowHost::Impl::Upload(const pc::Frame& frame) {
   if (!texture || frame.width != textureWidth || frame.height != textureHeight) {
     if (texture) SDL_DestroyTexture(texture);
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, frame.width,
-                                frame.height);
+    texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height);
     textureWidth = frame.width;
     textureHeight = frame.height;
   }
@@ -265,9 +285,7 @@ void WindowHost::Impl::Close() {
 
 void WindowHost::Impl::Handle(const SDL_Event& event, pc::Pc& pc) {
   switch (event.type) {
-    case SDL_QUIT:
-      Close();
-      break;
+    case SDL_QUIT: Close(); break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) Close();
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
@@ -315,8 +333,7 @@ void WindowHost::Impl::Handle(const SDL_Event& event, pc::Pc& pc) {
         text.remove_prefix(c.length != 0 ? c.length : text.size());
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -367,7 +384,8 @@ WindowSize FirstWindowSize(int usableWidth, int usableHeight) {
 
 WindowHost::WindowHost(int width, int height) : impl_(std::make_unique<Impl>()) {
   const std::string desktops = DesktopDrivers();
-  if (desktops.empty()) throw std::runtime_error("cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)");
+  if (desktops.empty())
+    throw std::runtime_error("cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)");
   SDL_SetHint(SDL_HINT_VIDEODRIVER, desktops.c_str());
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
   if (width <= 0 || height <= 0) {
@@ -377,8 +395,8 @@ WindowHost::WindowHost(int width, int height) : impl_(std::make_unique<Impl>()) 
     width = first.width;
     height = first.height;
   }
-  impl_->window = SDL_CreateWindow("gifdesk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                   SDL_WINDOW_RESIZABLE);
+  impl_->window =
+      SDL_CreateWindow("gifdesk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_RESIZABLE);
   if (impl_->window) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, 0);
   if (!impl_->renderer) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");

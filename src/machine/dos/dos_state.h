@@ -38,7 +38,9 @@ struct Drive {
 // modification time then: a change from elsewhere shows as a newer time.
 struct FolderIndex {
   FolderNames names;
-  struct timespec stamp {0, -1};  // never read
+  struct timespec stamp {
+    0, -1
+  };  // never read
 };
 
 // A temporary file that is not in place yet: its folder and, when the file
@@ -60,9 +62,9 @@ struct OpenFile {
 struct DosState {
   std::array<Drive, 26> drives;
   char currentDrive = 'C';
-  std::vector<OpenFile> files;  // per handle
-  uint32_t searches = 0;                 // the number of the latest search
-  uint32_t temporaries = 0;              // named temporary files made
+  std::vector<OpenFile> files;             // per handle
+  uint32_t searches = 0;                   // the number of the latest search
+  uint32_t temporaries = 0;                // named temporary files made
   std::vector<FolderEntry> searchEntries;  // and the entries it found
   // Per host folder (device, inode): the DOS names it last gave its entries.
   std::map<std::pair<dev_t, ino_t>, FolderIndex> folderNames;

@@ -1,12 +1,13 @@
 // Drive letters, the current drive and each drive's current directory.
+#include "machine/dos/drives.h"
+
 #include <fcntl.h>
 
 #include <cstdlib>
 
-#include "machine/dos/drives.h"
-#include "platform/dos.h"
 #include "machine/dos/dos_state.h"
 #include "machine/dos/names.h"
+#include "platform/dos.h"
 
 namespace dos {
 namespace {

@@ -8,11 +8,11 @@
 #include <string>
 #include <utility>
 
-#include "machine/dos/drives.h"
-#include "platform/dos.h"
 #include "machine/dos/dos_state.h"
+#include "machine/dos/drives.h"
 #include "machine/dos/names.h"
 #include "machine/dos/temporaries.h"
+#include "platform/dos.h"
 
 namespace dos {
 namespace {

@@ -1,7 +1,7 @@
 // The long-name service: a DOS path back to the host names behind it.
-#include "platform/dos.h"
 #include "machine/dos/dos_state.h"
 #include "machine/pc/cp437.h"
+#include "platform/dos.h"
 
 namespace dos {
 

@@ -181,7 +181,8 @@ FcbName ParseFileName(std::string_view text) {
   auto fill = [&fields](std::string_view part, size_t start, size_t width) {
     for (size_t i = 0; i < width && i < part.size(); ++i) {
       if (part[i] == '*') {
-        std::fill(fields.begin() + static_cast<long>(start + i), fields.begin() + static_cast<long>(start + width), '?');
+        std::fill(fields.begin() + static_cast<long>(start + i), fields.begin() + static_cast<long>(start + width),
+                  '?');
         return;
       }
       fields[start + i] = part[i];

@@ -9,9 +9,9 @@
 #include <set>
 #include <utility>
 
-#include "platform/dos.h"
 #include "machine/dos/dos_state.h"
 #include "machine/dos/names.h"
+#include "platform/dos.h"
 
 namespace dos {
 namespace {
@@ -171,8 +171,13 @@ uint16_t ErrorFromErrno(int error, uint16_t fallback) {
   switch (error) {
     case ENOENT: return 2;
     case ENOTDIR: return 3;
-    case EACCES: case EPERM: case EROFS: case EISDIR: case EEXIST: return 5;
-    case EMFILE: case ENFILE: return 4;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case EEXIST: return 5;
+    case EMFILE:
+    case ENFILE: return 4;
     case EBADF: return 6;
     default: return fallback;
   }

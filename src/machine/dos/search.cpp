@@ -1,9 +1,9 @@
 // Directory search: FindFirst and FindNext over one folder's entries. The
 // entries of the latest search are kept, so that a search costs one read of
 // the folder however many entries it hands out.
-#include "platform/dos.h"
 #include "machine/dos/dos_state.h"
 #include "machine/dos/names.h"
+#include "platform/dos.h"
 
 namespace dos {
 namespace {

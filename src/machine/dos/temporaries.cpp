@@ -21,7 +21,7 @@ struct Temporary {
 std::array<Temporary, 8> g_temporaries;
 
 constexpr std::array<int, 9> kEndingSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
-                                               SIGBUS, SIGFPE, SIGILL, SIGABRT};
+                                               SIGBUS, SIGFPE,  SIGILL, SIGABRT};
 std::array<struct sigaction, kEndingSignals.size()> g_previous{};
 
 // Async-signal-safe: unlinkat only.
@@ -44,7 +44,7 @@ void InstallOnce() {
   if (installed) return;
   installed = true;
   for (size_t i = 0; i < kEndingSignals.size(); ++i) {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = OnEndingSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;

@@ -194,32 +194,32 @@ constexpr Cr kCr320x200x256 = {0x5F, 0x4F, 0x50, 0x82, 0x54, 0x80, 0xBF, 0x1F, 0
                                0x00, 0x00, 0x00, 0x9C, 0x8E, 0x8F, 0x28, 0x40, 0x96, 0xB9, 0xA3, 0xFF};
 
 const StandardMode kVgaModes[] = {
-    Vga(Text(0x00, 40), 0x0800, 16, 0x67, {0x08, 0x03, 0x00, 0x02}, kCrText40, kArText, kGrText, DacTable::Ega64,
-        0x2C, 0x30),
-    Vga(Text(0x01, 40), 0x0800, 16, 0x67, {0x08, 0x03, 0x00, 0x02}, kCrText40, kArText, kGrText, DacTable::Ega64,
-        0x28, 0x30),
-    Vga(Text(0x02, 80), 0x1000, 16, 0x67, {0x00, 0x03, 0x00, 0x02}, kCrText80, kArText, kGrText, DacTable::Ega64,
-        0x2D, 0x30),
-    Vga(Text(0x03, 80), 0x1000, 16, 0x67, {0x00, 0x03, 0x00, 0x02}, kCrText80, kArText, kGrText, DacTable::Ega64,
-        0x29, 0x30),
-    Vga(Graphics(0x04, kCga4, 320, 200, 4, 80), 0x4000, 8, 0x63, {0x09, 0x03, 0x00, 0x02}, kCrCga4, kArCga4,
-        kGrCga4, DacTable::Cga64, 0x2A, 0x30),
-    Vga(Graphics(0x05, kCga4, 320, 200, 4, 80), 0x4000, 8, 0x63, {0x09, 0x03, 0x00, 0x02}, kCrCga4, kArCga4,
-        kGrCga4, DacTable::Cga64, 0x2E, 0x30),
-    Vga(Graphics(0x06, kCga2, 640, 200, 2, 80), 0x4000, 8, 0x63, {0x01, 0x01, 0x00, 0x06}, kCrCga2, kArCga2,
-        kGrCga2, DacTable::Cga64, 0x1E, 0x3F),
+    Vga(Text(0x00, 40), 0x0800, 16, 0x67, {0x08, 0x03, 0x00, 0x02}, kCrText40, kArText, kGrText, DacTable::Ega64, 0x2C,
+        0x30),
+    Vga(Text(0x01, 40), 0x0800, 16, 0x67, {0x08, 0x03, 0x00, 0x02}, kCrText40, kArText, kGrText, DacTable::Ega64, 0x28,
+        0x30),
+    Vga(Text(0x02, 80), 0x1000, 16, 0x67, {0x00, 0x03, 0x00, 0x02}, kCrText80, kArText, kGrText, DacTable::Ega64, 0x2D,
+        0x30),
+    Vga(Text(0x03, 80), 0x1000, 16, 0x67, {0x00, 0x03, 0x00, 0x02}, kCrText80, kArText, kGrText, DacTable::Ega64, 0x29,
+        0x30),
+    Vga(Graphics(0x04, kCga4, 320, 200, 4, 80), 0x4000, 8, 0x63, {0x09, 0x03, 0x00, 0x02}, kCrCga4, kArCga4, kGrCga4,
+        DacTable::Cga64, 0x2A, 0x30),
+    Vga(Graphics(0x05, kCga4, 320, 200, 4, 80), 0x4000, 8, 0x63, {0x09, 0x03, 0x00, 0x02}, kCrCga4, kArCga4, kGrCga4,
+        DacTable::Cga64, 0x2E, 0x30),
+    Vga(Graphics(0x06, kCga2, 640, 200, 2, 80), 0x4000, 8, 0x63, {0x01, 0x01, 0x00, 0x06}, kCrCga2, kArCga2, kGrCga2,
+        DacTable::Cga64, 0x1E, 0x3F),
     Vga(Text(0x07, 80, 2), 0x1000, 16, 0x66, {0x00, 0x03, 0x00, 0x02}, kCrMonoText, kArMonoText, kGrMonoText,
         DacTable::Mono64, 0x29, 0x00),
     Vga(Graphics(0x0D, kPlanar, 320, 200, 16, 40), 0x2000, 8, 0x63, {0x09, 0x0F, 0x00, 0x06}, kCr320x200, kAr200,
         kGrPlanar, DacTable::Cga64, 0x29, 0x30),
     Vga(Graphics(0x0E, kPlanar, 640, 200, 16, 80), 0x4000, 8, 0x63, {0x01, 0x0F, 0x00, 0x06}, kCr640x200, kAr200,
         kGrPlanar, DacTable::Cga64, 0x29, 0x30),
-    Vga(Graphics(0x0F, kPlanar, 640, 350, 2, 80), 0x8000, 14, 0xA2, {0x01, 0x0F, 0x00, 0x06}, kCr640x350,
-        kArMono350, kGrMono350, DacTable::Mono64, 0x29, 0x30),
+    Vga(Graphics(0x0F, kPlanar, 640, 350, 2, 80), 0x8000, 14, 0xA2, {0x01, 0x0F, 0x00, 0x06}, kCr640x350, kArMono350,
+        kGrMono350, DacTable::Mono64, 0x29, 0x30),
     Vga(Graphics(0x10, kPlanar, 640, 350, 16, 80), 0x8000, 14, 0xA3, {0x01, 0x0F, 0x00, 0x06}, kCr640x350, kAr350,
         kGrPlanar, DacTable::Ega64, 0x29, 0x30),
-    Vga(Graphics(0x11, kPlanar, 640, 480, 2, 80), 0xA000, 16, 0xE3, {0x01, 0x0F, 0x00, 0x06}, kCr640x480x2, kAr2,
-        kGr2, DacTable::Ega64, 0x29, 0x30),
+    Vga(Graphics(0x11, kPlanar, 640, 480, 2, 80), 0xA000, 16, 0xE3, {0x01, 0x0F, 0x00, 0x06}, kCr640x480x2, kAr2, kGr2,
+        DacTable::Ega64, 0x29, 0x30),
     Vga(Graphics(0x12, kPlanar, 640, 480, 16, 80), 0xA000, 16, 0xE3, {0x01, 0x0F, 0x00, 0x06}, kCr640x480, kAr350,
         kGrPlanar, DacTable::Ega64, 0x29, 0x30),
     Vga(Graphics(0x13, Layout::Packed256, 320, 200, 256, 320), 0x2000, 8, 0x63, {0x01, 0x0F, 0x00, 0x0E},
@@ -246,8 +246,9 @@ Timing HorizontalTiming(uint16_t width) {
     case 1024: return {128, 128, 131, 148, 166, 168, 2, 0};
     default: {
       const uint16_t chars = uint16_t(width / 8);
-      return {chars, chars, uint16_t(chars + 4), uint16_t(chars + 16), uint16_t(chars * 5 / 4 - 2),
-              uint16_t(chars * 5 / 4), 2, 0};
+      return {
+          chars, chars, uint16_t(chars + 4), uint16_t(chars + 16), uint16_t(chars * 5 / 4 - 2), uint16_t(chars * 5 / 4),
+          2,     0};
     }
   }
 }
@@ -261,8 +262,9 @@ Timing VerticalTiming(uint16_t height) {
     case 480: return {480, 487, 490, 492, 516, 525, 0, 0xC0};
     case 600: return {600, 600, 601, 603, 624, 625, 0, 0x00};
     case 768: return {768, 768, 771, 777, 805, 806, 0, 0xC0};
-    default: return {height, height, uint16_t(height + 2), uint16_t(height + 4), uint16_t(height + 30),
-                     uint16_t(height + 32), 0, 0x00};
+    default:
+      return {height, height, uint16_t(height + 2), uint16_t(height + 4), uint16_t(height + 30), uint16_t(height + 32),
+              0,      0x00};
   }
 }
 
@@ -320,10 +322,14 @@ StandardMode ExtendedMode(const ModeInfo& m) {
   const Timing h = HorizontalTiming(m.width), v = VerticalTiming(m.height);
   const uint8_t pitch = uint8_t(packed ? m.bytesPerRow / 8 : m.bytesPerRow / 2);  // dword or byte addressing
   const uint32_t page = uint32_t(m.bytesPerRow) * m.height;
-  StandardMode mode = Vga(m, uint16_t(page > 0xFFFF ? 0 : page), m.height >= 400 ? 16 : m.height >= 350 ? 14 : 8,
-                          uint8_t(0x23 | v.polarity | h.clock << 2), packed ? Sr{0x01, 0x0F, 0x00, 0x0E} : Sr{0x01, 0x0F, 0x00, 0x06},
-                          CrtcFor(h, v, pitch, packed), packed ? kAr256 : kAr350, packed ? kGr256 : kGrPlanar,
-                          packed ? DacTable::Vga256 : DacTable::Ega64, 0x29, 0x30);
+  StandardMode mode =
+      Vga(m, uint16_t(page > 0xFFFF ? 0 : page),
+          m.height >= 400   ? 16
+          : m.height >= 350 ? 14
+                            : 8,
+          uint8_t(0x23 | v.polarity | h.clock << 2), packed ? Sr{0x01, 0x0F, 0x00, 0x0E} : Sr{0x01, 0x0F, 0x00, 0x06},
+          CrtcFor(h, v, pitch, packed), packed ? kAr256 : kAr350, packed ? kGr256 : kGrPlanar,
+          packed ? DacTable::Vga256 : DacTable::Ega64, 0x29, 0x30);
   return mode;
 }
 

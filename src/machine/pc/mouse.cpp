@@ -33,8 +33,7 @@ VirtualScreen Virtual(const Pc::State& s) {
 // The text memory address of the cell at a virtual position, on the active page.
 uint32_t CellAddress(const Pc::State& s, const VirtualScreen& screen, int x, int y) {
   const uint32_t segment = s.Bda8(0x49) == 0x07 ? 0xB000 : 0xB800;
-  const uint16_t offset =
-      uint16_t(s.Bda16(0x4E) + ((y / kCellPixels) * s.Bda16(0x4A) + x / screen.cellWidth) * 2);
+  const uint16_t offset = uint16_t(s.Bda16(0x4E) + ((y / kCellPixels) * s.Bda16(0x4A) + x / screen.cellWidth) * 2);
   return segment * 16 + offset;
 }
 

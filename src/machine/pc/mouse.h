@@ -8,8 +8,8 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/bios.h"
 #include "machine/pc/pc.h"
+#include "platform/bios.h"
 
 namespace pc {
 

@@ -134,8 +134,8 @@ void Pc::State::WriteBlock(uint32_t linear, const uint8_t* source, uint32_t coun
 
 uint64_t Pc::State::NowMs() const {
   if (virtualClock) return virtualMs;
-  return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
-                      .count());
+  return uint64_t(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count());
 }
 
 // A virtual wait costs nothing but the host's turn; a real one sleeps in

@@ -129,7 +129,7 @@ class Pc {
   bool InTextMode() const;
   uint8_t BiosMode() const;  // BIOS data area byte 0049h
   Frame ScanOut() const;
-  TextScreen Text() const;   // meaningful in text modes
+  TextScreen Text() const;  // meaningful in text modes
   // Counts changes to video memory, registers and palettes, and mode sets, so
   // that a host presents only when something changed.
   uint64_t VideoChanges() const;

@@ -1,6 +1,9 @@
 // The platform interfaces on the current emulated PC.
 #include <algorithm>
 
+#include "machine/pc/mouse.h"
+#include "machine/pc/pc_state.h"
+#include "machine/pc/vbios.h"
 #include "platform/bios.h"
 #include "platform/cpu.h"
 #include "platform/farmem.h"
@@ -10,9 +13,6 @@
 #include "platform/ports.h"
 #include "platform/sound.h"
 #include "platform/timer.h"
-#include "machine/pc/mouse.h"
-#include "machine/pc/pc_state.h"
-#include "machine/pc/vbios.h"
 
 namespace platform {
 

@@ -167,9 +167,7 @@ Palette16 ColourPalette(const Adapter& a, const Raster& r) {
   return a.HasGraphicsController() ? AttributePalette(a, ShowsCgaWay(a, r)) : DirectPalette(a);
 }
 
-bool BlinkEnabled(const Adapter& a) {
-  return a.HasGraphicsController() ? (a.Ar(0x10) & 0x08) : (a.CgaMode() & 0x20);
-}
+bool BlinkEnabled(const Adapter& a) { return a.HasGraphicsController() ? (a.Ar(0x10) & 0x08) : (a.CgaMode() & 0x20); }
 
 // Characters blink at 16 frames on and 16 off, the cursor twice as fast.
 bool BlinkPhase(uint64_t ms, int frames) { return ((ms * 70 / 1000) / frames) % 2 == 0; }
@@ -189,8 +187,8 @@ Font FontFor(int cellLines) {
 
 bool CursorShown(const Adapter& a) {
   const uint8_t start = a.Cr(0x0A), end = a.Cr(0x0B) & 0x1F;
-  const bool off = a.Class() == AdapterClass::Cga || a.Class() == AdapterClass::Mda ? (start & 0x60) == 0x20
-                                                                                    : (start & 0x20) != 0;
+  const bool off =
+      a.Class() == AdapterClass::Cga || a.Class() == AdapterClass::Mda ? (start & 0x60) == 0x20 : (start & 0x20) != 0;
   return !off && (start & 0x1F) <= end;
 }
 
@@ -286,7 +284,8 @@ std::array<uint8_t, 4> CgaColourNumbers(const Adapter& a, int bits) {
   const uint8_t select = a.CgaColor();
   if (bits == 1) return {0, uint8_t(select & 0x0F), 0, 0};
   const uint8_t bright = select & 0x10 ? 8 : 0;
-  if (a.CgaMode() & 0x04) return {uint8_t(select & 0x0F), uint8_t(3 + bright), uint8_t(4 + bright), uint8_t(7 + bright)};
+  if (a.CgaMode() & 0x04)
+    return {uint8_t(select & 0x0F), uint8_t(3 + bright), uint8_t(4 + bright), uint8_t(7 + bright)};
   if (select & 0x20) return {uint8_t(select & 0x0F), uint8_t(3 + bright), uint8_t(5 + bright), uint8_t(7 + bright)};
   return {uint8_t(select & 0x0F), uint8_t(2 + bright), uint8_t(4 + bright), uint8_t(6 + bright)};
 }

@@ -317,18 +317,24 @@ void Teletype(Pc::State& s, uint8_t c, uint8_t page, uint8_t colour) {
       s.Delay(500);
       s.ToneOff();
       return;
-    case 0x08: if (column > 0) --column; break;
+    case 0x08:
+      if (column > 0) --column;
+      break;
     case 0x0A: ++row; break;
     case 0x0D: column = 0; break;
     default:
       if (text) s.Write(cell, c);
       else DrawGlyph(s, row, column, c, colour);
-      if (++column >= columns) { column = 0; ++row; }
+      if (++column >= columns) {
+        column = 0;
+        ++row;
+      }
   }
   if (row >= rows) {
     row = uint8_t(rows - 1);
-    if (text) ScrollText(s, page, s.Read(TextBase(*s.adapter) + page * uint32_t(s.Bda16(0x4C)) +
-                                         2u * (row * columns + column) + 1));
+    if (text)
+      ScrollText(s, page,
+                 s.Read(TextBase(*s.adapter) + page * uint32_t(s.Bda16(0x4C)) + 2u * (row * columns + column) + 1));
     else ScrollGraphics(s);
   }
   s.SetBda16(uint16_t(0x50 + 2 * page), uint16_t(row << 8 | column));
@@ -343,8 +349,12 @@ bool ReadPalette(Adapter& a, platform::Regs& r) {
   auto* buffer = static_cast<uint8_t*>(r.esBuffer);
   const bool attribute = a.Class() == AdapterClass::Vga;
   switch (r.al()) {
-    case 0x07: if (attribute) r.set_bh(a.Ar(r.bl() & 0x1F)); return true;
-    case 0x08: if (attribute) r.set_bh(a.Ar(0x11)); return true;
+    case 0x07:
+      if (attribute) r.set_bh(a.Ar(r.bl() & 0x1F));
+      return true;
+    case 0x08:
+      if (attribute) r.set_bh(a.Ar(0x11));
+      return true;
     case 0x09:
       if (!attribute || !buffer) return true;
       for (int i = 0; i < 16; ++i) buffer[i] = a.Ar(uint8_t(i));
@@ -358,8 +368,7 @@ bool ReadPalette(Adapter& a, platform::Regs& r) {
       return true;
     case 0x17:
       if (!a.HasDac() || !buffer) return true;
-      for (uint32_t k = 0; k < r.cx && r.bx + k < 256; ++k)
-        std::memcpy(&buffer[3 * k], a.Dac(uint8_t(r.bx + k)), 3);
+      for (uint32_t k = 0; k < r.cx && r.bx + k < 256; ++k) std::memcpy(&buffer[3 * k], a.Dac(uint8_t(r.bx + k)), 3);
       return true;
     default: return false;
   }
@@ -370,7 +379,9 @@ void PaletteService(Pc::State& s, platform::Regs& r) {
   if (ReadPalette(a, r)) return;
   const auto* buffer = static_cast<const uint8_t*>(r.esBuffer);
   switch (r.al()) {
-    case 0x00: if (a.HasGraphicsController()) a.SetAr(r.bl() & 0x0F, r.bh()); break;
+    case 0x00:
+      if (a.HasGraphicsController()) a.SetAr(r.bl() & 0x0F, r.bh());
+      break;
     case 0x02:
       if (!a.HasGraphicsController() || !buffer) break;
       for (int i = 0; i < 16; ++i) a.SetAr(uint8_t(i), buffer[i]);
@@ -379,7 +390,9 @@ void PaletteService(Pc::State& s, platform::Regs& r) {
     case 0x03:
       if (a.HasGraphicsController()) a.SetAr(0x10, uint8_t((a.Ar(0x10) & ~0x08) | (r.bl() ? 0x08 : 0x00)));
       break;
-    case 0x10: if (a.HasDac()) a.SetDac(uint8_t(r.bx), r.dh(), r.ch(), r.cl()); break;
+    case 0x10:
+      if (a.HasDac()) a.SetDac(uint8_t(r.bx), r.dh(), r.ch(), r.cl());
+      break;
     case 0x12:
       if (!a.HasDac() || !buffer) break;
       for (uint32_t k = 0; k < r.cx && r.bx + k < 256; ++k)
@@ -392,8 +405,14 @@ void PaletteService(Pc::State& s, platform::Regs& r) {
 void DisplayCombination(Pc::State& s, platform::Regs& r) {
   if (r.al() != 0x00) return;
   switch (s.adapter->Class()) {
-    case AdapterClass::Vga: r.set_al(0x1A); r.bx = 0x0008; break;
-    case AdapterClass::Mcga: r.set_al(0x1A); r.bx = 0x000C; break;
+    case AdapterClass::Vga:
+      r.set_al(0x1A);
+      r.bx = 0x0008;
+      break;
+    case AdapterClass::Mcga:
+      r.set_al(0x1A);
+      r.bx = 0x000C;
+      break;
     default: break;
   }
 }
@@ -488,7 +507,9 @@ void VideoBios(Pc::State& s, platform::Regs& r) {
       break;
     }
     case 0x0C: WritePixel(s, r.bh(), r.cx, r.dx, r.al()); break;
-    case 0x0D: if (s.adapter->Mode().pixelService) r.set_al(ReadPixel(s, r.bh(), r.cx, r.dx)); break;
+    case 0x0D:
+      if (s.adapter->Mode().pixelService) r.set_al(ReadPixel(s, r.bh(), r.cx, r.dx));
+      break;
     case 0x0E: Teletype(s, r.al(), r.bh() & 7, r.bl()); break;
     case 0x0F:
       r.set_al(uint8_t(s.Bda8(0x49) | (s.Bda8(0x87) & 0x80)));

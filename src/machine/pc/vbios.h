@@ -4,8 +4,8 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/bios.h"
 #include "machine/pc/pc_state.h"
+#include "platform/bios.h"
 
 namespace pc {
 

@@ -54,7 +54,8 @@ void Adapter::DefineRange(RegisterFile file, uint8_t first, uint8_t last, uint8_
 }
 
 bool Adapter::HasExtendedMode(uint16_t number) const {
-  return std::any_of(extendedModes_.begin(), extendedModes_.end(), [&](const ModeInfo& m) { return m.number == number; });
+  return std::any_of(extendedModes_.begin(), extendedModes_.end(),
+                     [&](const ModeInfo& m) { return m.number == number; });
 }
 
 bool Adapter::ColorPorts() const {
@@ -77,17 +78,39 @@ uint8_t Adapter::In(uint16_t port) {
   if (port == crtc + 1) return ReadIndexed(cr_, RegisterFile::Crtc);
   if (port == crtc + 6) return InputStatus();
   switch (port) {
-    case 0x3C0: if (vga) return arIndex_; break;
-    case 0x3C1: if (vga) return (arIndex_ & 0x1F) <= 0x14 ? ar_[arIndex_ & 0x1F] : 0xFF; break;
-    case 0x3C4: if (vga) return sr_.index; break;
-    case 0x3C5: if (gc) return ReadIndexed(sr_, RegisterFile::Sequencer); break;
-    case 0x3CE: if (vga) return gr_.index; break;
-    case 0x3CF: if (gc) return ReadIndexed(gr_, RegisterFile::Graphics); break;
-    case 0x3CC: if (vga) return misc_; break;
-    case 0x3C6: if (HasDac()) return pelMask_; break;
-    case 0x3C7: if (HasDac()) return dacState_; break;
-    case 0x3C8: if (HasDac()) return dacWrite_; break;
-    case 0x3C9: if (HasDac()) return ReadDacData(); break;
+    case 0x3C0:
+      if (vga) return arIndex_;
+      break;
+    case 0x3C1:
+      if (vga) return (arIndex_ & 0x1F) <= 0x14 ? ar_[arIndex_ & 0x1F] : 0xFF;
+      break;
+    case 0x3C4:
+      if (vga) return sr_.index;
+      break;
+    case 0x3C5:
+      if (gc) return ReadIndexed(sr_, RegisterFile::Sequencer);
+      break;
+    case 0x3CE:
+      if (vga) return gr_.index;
+      break;
+    case 0x3CF:
+      if (gc) return ReadIndexed(gr_, RegisterFile::Graphics);
+      break;
+    case 0x3CC:
+      if (vga) return misc_;
+      break;
+    case 0x3C6:
+      if (HasDac()) return pelMask_;
+      break;
+    case 0x3C7:
+      if (HasDac()) return dacState_;
+      break;
+    case 0x3C8:
+      if (HasDac()) return dacWrite_;
+      break;
+    case 0x3C9:
+      if (HasDac()) return ReadDacData();
+      break;
     default: break;
   }
   return ExtensionIn(port);
@@ -96,22 +119,88 @@ uint8_t Adapter::In(uint16_t port) {
 void Adapter::Out(uint16_t port, uint8_t value) {
   const bool gc = HasGraphicsController();
   const uint16_t crtc = ColorPorts() ? 0x3D4 : 0x3B4;
-  if (port == crtc) { cr_.index = value; return; }
-  if (port == crtc + 1) { WriteIndexed(cr_, RegisterFile::Crtc, cr_.index, value); return; }
+  if (port == crtc) {
+    cr_.index = value;
+    return;
+  }
+  if (port == crtc + 1) {
+    WriteIndexed(cr_, RegisterFile::Crtc, cr_.index, value);
+    return;
+  }
   const bool cgaRegs = class_ == AdapterClass::Cga || class_ == AdapterClass::Mcga || class_ == AdapterClass::Mda;
-  if (cgaRegs && port == crtc + 4) { SetCgaMode(value); return; }
-  if (cgaRegs && port == crtc + 5 && class_ != AdapterClass::Mda) { SetCgaColor(value); return; }
+  if (cgaRegs && port == crtc + 4) {
+    SetCgaMode(value);
+    return;
+  }
+  if (cgaRegs && port == crtc + 5 && class_ != AdapterClass::Mda) {
+    SetCgaColor(value);
+    return;
+  }
   switch (port) {
-    case 0x3C0: if (gc) { WriteAttribute(value); return; } break;
-    case 0x3C2: if (gc) { SetMisc(value); return; } break;
-    case 0x3C4: if (gc) { sr_.index = value; return; } break;
-    case 0x3C5: if (gc) { WriteIndexed(sr_, RegisterFile::Sequencer, sr_.index, value); return; } break;
-    case 0x3CE: if (gc) { gr_.index = value; return; } break;
-    case 0x3CF: if (gc) { WriteIndexed(gr_, RegisterFile::Graphics, gr_.index, value); return; } break;
-    case 0x3C6: if (HasDac()) { SetPelMask(value); return; } break;
-    case 0x3C7: if (HasDac()) { dacRead_ = value; dacComponent_ = 0; dacState_ = 0x03; return; } break;
-    case 0x3C8: if (HasDac()) { dacWrite_ = value; dacComponent_ = 0; dacState_ = 0x00; return; } break;
-    case 0x3C9: if (HasDac()) { WriteDacData(value); return; } break;
+    case 0x3C0:
+      if (gc) {
+        WriteAttribute(value);
+        return;
+      }
+      break;
+    case 0x3C2:
+      if (gc) {
+        SetMisc(value);
+        return;
+      }
+      break;
+    case 0x3C4:
+      if (gc) {
+        sr_.index = value;
+        return;
+      }
+      break;
+    case 0x3C5:
+      if (gc) {
+        WriteIndexed(sr_, RegisterFile::Sequencer, sr_.index, value);
+        return;
+      }
+      break;
+    case 0x3CE:
+      if (gc) {
+        gr_.index = value;
+        return;
+      }
+      break;
+    case 0x3CF:
+      if (gc) {
+        WriteIndexed(gr_, RegisterFile::Graphics, gr_.index, value);
+        return;
+      }
+      break;
+    case 0x3C6:
+      if (HasDac()) {
+        SetPelMask(value);
+        return;
+      }
+      break;
+    case 0x3C7:
+      if (HasDac()) {
+        dacRead_ = value;
+        dacComponent_ = 0;
+        dacState_ = 0x03;
+        return;
+      }
+      break;
+    case 0x3C8:
+      if (HasDac()) {
+        dacWrite_ = value;
+        dacComponent_ = 0;
+        dacState_ = 0x00;
+        return;
+      }
+      break;
+    case 0x3C9:
+      if (HasDac()) {
+        WriteDacData(value);
+        return;
+      }
+      break;
     default: break;
   }
   ExtensionOut(port, value);
@@ -173,14 +262,20 @@ void Adapter::SetDac(uint8_t i, uint8_t r, uint8_t g, uint8_t b) {
 
 uint8_t Adapter::ReadDacData() {
   const uint8_t v = dac_[dacRead_ * 3 + dacComponent_];
-  if (++dacComponent_ == 3) { dacComponent_ = 0; ++dacRead_; }
+  if (++dacComponent_ == 3) {
+    dacComponent_ = 0;
+    ++dacRead_;
+  }
   return v;
 }
 
 void Adapter::WriteDacData(uint8_t value) {
   dac_[dacWrite_ * 3 + dacComponent_] = value & 0x3F;
   NoteChange();
-  if (++dacComponent_ == 3) { dacComponent_ = 0; ++dacWrite_; }
+  if (++dacComponent_ == 3) {
+    dacComponent_ = 0;
+    ++dacWrite_;
+  }
 }
 
 // Input Status 1: display-enable and retrace bits alternate on every read, so
@@ -216,8 +311,13 @@ void Adapter::UpdateAccessPath(bool windowsChanged) {
   if (windowsChanged) UpdateWindows();
   const uint8_t* g = gr_.value.data();
   const uint8_t mode = g[5] & 3, function = (g[3] >> 3) & 3;
-  write_ = {mode,           function,         uint8_t(g[3] & 7),
-            PlaneBytes(g[0]), PlaneBytes(g[1]), EveryPlane(g[8]), SelectWriter(mode, function)};
+  write_ = {mode,
+            function,
+            uint8_t(g[3] & 7),
+            PlaneBytes(g[0]),
+            PlaneBytes(g[1]),
+            EveryPlane(g[8]),
+            SelectWriter(mode, function)};
   const Window& w = windows_[0];
   const bool planar = HasGraphicsController() && w.banked && !(sr_.value[4] & 0x08);
   const PlanarWindow window = {w.base, w.end - w.base};
@@ -285,7 +385,8 @@ void Adapter::WritePlanesIn(Adapter& adapter, uint32_t planeOffset, uint8_t plan
 Adapter::PlaneWriter Adapter::SelectWriter(uint8_t mode, uint8_t function) {
   static constexpr auto writers = []<size_t... I>(std::index_sequence<I...>) {
     return std::array<PlaneWriter, 16>{&WritePlanesIn<uint8_t(I / 4), uint8_t(I % 4)>...};
-  }(std::make_index_sequence<16>());
+  }
+  (std::make_index_sequence<16>());
   return writers[(mode & 3) * 4 + (function & 3)];
 }
 

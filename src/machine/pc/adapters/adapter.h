@@ -77,18 +77,18 @@ struct ModeInfo {
   uint16_t width = 0;
   uint16_t height = 0;
   uint16_t colors = 0;
-  uint16_t bytesPerRow = 0;       // graphics: bytes per row (per plane when planar)
-  bool pixelService = true;       // INT 10h AH=0Ch serves it
+  uint16_t bytesPerRow = 0;  // graphics: bytes per row (per plane when planar)
+  bool pixelService = true;  // INT 10h AH=0Ch serves it
 };
 
 enum class RegisterFile : uint8_t { Sequencer, Graphics, Crtc, Misc };
 
 enum RegisterFlag : uint8_t {
-  kPresent = 1,     // the index decodes; otherwise it reads FFh and ignores writes
-  kReadable = 2,    // data reads return the value (EGA: most registers are write-only)
-  kWriteHook = 4,   // RegisterWritten after each write
-  kReadHook = 8,    // RegisterRead gives the value read
-  kLockable = 16,   // Locked decides before each access
+  kPresent = 1,    // the index decodes; otherwise it reads FFh and ignores writes
+  kReadable = 2,   // data reads return the value (EGA: most registers are write-only)
+  kWriteHook = 4,  // RegisterWritten after each write
+  kReadHook = 8,   // RegisterRead gives the value read
+  kLockable = 16,  // Locked decides before each access
 };
 
 struct RegisterDefinition {
@@ -155,9 +155,18 @@ class Adapter {
   void SetAr(uint8_t i, uint8_t v);
   void SetMisc(uint8_t v);
   void SetDac(uint8_t i, uint8_t r, uint8_t g, uint8_t b);
-  void SetPelMask(uint8_t v) { pelMask_ = v; NoteChange(); }
-  void SetCgaMode(uint8_t v) { cgaMode_ = v; NoteChange(); }
-  void SetCgaColor(uint8_t v) { cgaColor_ = v; NoteChange(); }
+  void SetPelMask(uint8_t v) {
+    pelMask_ = v;
+    NoteChange();
+  }
+  void SetCgaMode(uint8_t v) {
+    cgaMode_ = v;
+    NoteChange();
+  }
+  void SetCgaColor(uint8_t v) {
+    cgaColor_ = v;
+    NoteChange();
+  }
 
   // Video memory and ROM.
   uint8_t* Memory() { return memory_.data(); }
@@ -176,7 +185,10 @@ class Adapter {
 
   // The mode being shown.
   const ModeInfo& Mode() const { return mode_; }
-  void SetMode(const ModeInfo& mode) { mode_ = mode; NoteChange(); }
+  void SetMode(const ModeInfo& mode) {
+    mode_ = mode;
+    NoteChange();
+  }
   const std::vector<ModeInfo>& ExtendedModes() const { return extendedModes_; }
   bool HasExtendedMode(uint16_t number) const;
 
@@ -184,7 +196,10 @@ class Adapter {
   // dot clock, where the VGA's own path (AR10 bit 6) takes two. The BIOS
   // sets it with the mode; each chip's own bits for it are not modelled.
   bool FullRatePixels() const { return fullRatePixels_; }
-  void SetFullRatePixels(bool on) { fullRatePixels_ = on; NoteChange(); }
+  void SetFullRatePixels(bool on) {
+    fullRatePixels_ = on;
+    NoteChange();
+  }
   // Display start address bits above CR0C/CR0D that a chip's extension
   // registers hold (bit 16 up), for scan-out.
   virtual uint32_t StartAddressHigh() const { return 0; }
@@ -242,8 +257,8 @@ class Adapter {
   // plane p), with the writer of its write mode and function: a CPU write
   // then costs one masked store.
   struct PlaneWrite {
-    uint8_t mode = 0;            // write mode 0-3
-    uint8_t function = 0;        // replace, AND, OR, XOR with the latches
+    uint8_t mode = 0;      // write mode 0-3
+    uint8_t function = 0;  // replace, AND, OR, XOR with the latches
     uint8_t rotate = 0;
     uint32_t setReset = 0;
     uint32_t enableSetReset = 0;

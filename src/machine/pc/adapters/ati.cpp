@@ -17,7 +17,12 @@ ChipModel VgaWonderModel() {
           .registers = {},
           .modes = {PlanarMode(0x54, 800, 600), PackedMode(0x61, 640, 400), PackedMode(0x62, 640, 480),
                     PackedMode(0x63, 800, 600), PackedMode(0x64, 1024, 768), PlanarMode(0x65, 1024, 768)},
-          .rom = {{0x10, std::string("\xCE\x01", 2)}, {0x31, "761295520"}, {0x40, "31"}, {0x42, "\x11" "4"}},
+          .rom = {{0x10, std::string("\xCE\x01", 2)},
+                  {0x31, "761295520"},
+                  {0x40, "31"},
+                  {0x42,
+                   "\x11"
+                   "4"}},
           .maker = "ATI VGA Wonder"};
 }
 

@@ -4,8 +4,8 @@
 // places the window in 16 KB steps in 256-colour modes, 4 KB otherwise.
 #include <memory>
 
-#include "platform/bios.h"
 #include "machine/pc/adapters/svga.h"
+#include "platform/bios.h"
 
 namespace pc {
 namespace {

@@ -3,8 +3,8 @@
 // GR45 positions the whole 64 KB window in 4 KB steps.
 #include <memory>
 
-#include "platform/bios.h"
 #include "machine/pc/adapters/svga.h"
+#include "platform/bios.h"
 
 namespace pc {
 namespace {

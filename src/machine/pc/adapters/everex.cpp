@@ -4,8 +4,8 @@
 // 0 and 1 when set (bank bit 1 inverted, as the program's bank sequence has it).
 #include <memory>
 
-#include "platform/bios.h"
 #include "machine/pc/adapters/svga.h"
+#include "platform/bios.h"
 
 namespace pc {
 namespace {

@@ -48,7 +48,9 @@ class NcrAdapter : public SvgaAdapter {
 
  private:
   // A host offset counts 32-bit plane addresses in steps of 16: 64 bytes.
-  uint32_t Offset(uint8_t high) { return (Value(RegisterFile::Sequencer, high) << 8 | Value(RegisterFile::Sequencer, uint8_t(high + 1))) * 64u; }
+  uint32_t Offset(uint8_t high) {
+    return (Value(RegisterFile::Sequencer, high) << 8 | Value(RegisterFile::Sequencer, uint8_t(high + 1))) * 64u;
+  }
 
   void UpdateBanks() {
     const uint8_t sr1e = Value(RegisterFile::Sequencer, 0x1E);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/bios.h"
 #include "machine/pc/adapters/vesa.h"
+#include "platform/bios.h"
 
 namespace pc {
 
@@ -92,7 +92,8 @@ std::unique_ptr<Adapter> MakeVesaVariant(const std::string& name) {
   if (suffix != "vbe" && suffix != "vbe4k") return nullptr;
   const std::string board = name.substr(0, plus);
   const auto& catalog = SvgaCatalog();
-  const auto entry = std::find_if(catalog.begin(), catalog.end(), [&](const AdapterEntry& e) { return e.name == board; });
+  const auto entry =
+      std::find_if(catalog.begin(), catalog.end(), [&](const AdapterEntry& e) { return e.name == board; });
   if (entry == catalog.end() || board == "vbe" || board == "vbe4k") return nullptr;
   std::unique_ptr<Adapter> adapter = entry->make();
   // Every board of this catalog is an SvgaAdapter.

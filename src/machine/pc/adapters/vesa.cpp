@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/bios.h"
 #include "machine/pc/adapters/svga.h"
+#include "platform/bios.h"
 
 namespace pc {
 namespace {
@@ -25,7 +25,7 @@ void Put16(uint8_t* at, uint16_t v) {
 
 const std::vector<ModeInfo>& VesaBios::Modes() {
   static const std::vector<ModeInfo> modes = {
-      PackedMode(0x100, 640, 400), PackedMode(0x101, 640, 480), PlanarMode(0x102, 800, 600),
+      PackedMode(0x100, 640, 400), PackedMode(0x101, 640, 480),  PlanarMode(0x102, 800, 600),
       PackedMode(0x103, 800, 600), PlanarMode(0x104, 1024, 768), PackedMode(0x105, 1024, 768),
   };
   return modes;
@@ -103,7 +103,8 @@ void VesaBios::ModeInformation(platform::Regs& regs) const {
 
 void VesaBios::SetMode(StandardBios& bios, platform::Regs& regs) {
   const uint16_t mode = regs.bx & 0x7FFF;
-  const bool offered = std::any_of(offered_.begin(), offered_.end(), [&](const ModeInfo& m) { return m.number == mode; });
+  const bool offered =
+      std::any_of(offered_.begin(), offered_.end(), [&](const ModeInfo& m) { return m.number == mode; });
   if (!offered || !bios.SetMode(mode, regs.bx & 0x8000, mode)) {
     regs.ax = kFailure;
     return;

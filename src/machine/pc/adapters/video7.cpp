@@ -5,8 +5,8 @@
 // 2-3 in its bits 0-1, read bank bits 2-3 in its bits 2-3).
 #include <memory>
 
-#include "platform/bios.h"
 #include "machine/pc/adapters/svga.h"
+#include "platform/bios.h"
 
 namespace pc {
 namespace {
