@@ -9,7 +9,7 @@ CMAKE_FLAGS = -DGIFDESK_WERROR=$(if $(filter 1,$(WERROR)),ON,OFF) \
 
 MAKEFLAGS += --no-print-directory
 
-.PHONY: run test bench setup configure build install package fuzz-ci clean
+.PHONY: run test bench setup configure build install package fuzz-ci fonts clean
 
 setup:
 	@scripts/setup
@@ -48,6 +48,11 @@ fuzz-ci: setup
 	  CXX=clang++ cmake -S . -B build-fuzz -DGIFDESK_FUZZ=ON -DGIFDESK_TESTS=OFF -DGIFDESK_BENCH=OFF $(CMAKE_FLAGS) >/dev/null && \
 	  cmake --build build-fuzz -j $(JOBS) --target fuzz_targets && fuzz/run build-fuzz; \
 	fi
+
+# The ROM fonts in src/machine/pc/rom_fonts.cpp, written again from the
+# console fonts (Debian's console-setup-linux package).
+fonts: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target fonts
 
 clean:
 	rm -rf build build-asan build-bench build-fuzz

@@ -1,4 +1,4 @@
-// Damaged GIF files collected elsewhere: every one must end its view.
+// The damaged GIF files of the regression set: every one must end its view.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,7 +14,7 @@ class DamagedFiles : public test::ViewTest {};
 
 TEST_F(DamagedFiles, EveryFileEndsItsView) {
   const std::filesystem::path folder = test::DamagedFolder();
-  if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no damaged corpus at " << folder;
+  ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
   size_t viewed = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     const bool result = View(test::ReadFile(entry.path()));

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -109,10 +108,7 @@ std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::filesystem::path DamagedFolder() {
-  const char* other = std::getenv("GIFDESK_DAMAGED_DIR");
-  return other != nullptr ? std::filesystem::path(other) : std::filesystem::path("../shared/corpus/damaged");
-}
+std::filesystem::path DamagedFolder() { return "tests/data/damaged"; }
 
 tools::File OneImageFile(uint16_t width, uint16_t height, int colours, LzwOptions lzw, bool interlaced, uint32_t seed) {
   tools::File file = tools::OneImage(width, height, std::vector<tools::Rgb>(256, tools::Rgb{1, 2, 3}),

@@ -46,8 +46,7 @@ std::vector<int16_t> DecodeFile(const std::vector<uint8_t>& file, uint16_t scree
 
 // A file's bytes.
 std::vector<uint8_t> ReadFile(const std::filesystem::path& path);
-// The damaged files collected elsewhere: the shared corpus beside the
-// repository, or the folder GIFDESK_DAMAGED_DIR names.
+// The damaged files of the regression set (tests/data/damaged).
 std::filesystem::path DamagedFolder();
 
 tools::LzwOptions Lzw(uint8_t codeSize, std::vector<uint8_t> lengths = {255},

@@ -68,7 +68,7 @@ TEST(AgainstReference, SamplesAndFuzzSeeds) {
 
 TEST(AgainstReference, DamagedFiles) {
   const std::filesystem::path folder = test::DamagedFolder();
-  if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no damaged corpus at " << folder;
+  ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
   for (const auto& path : FilesIn(folder)) EXPECT_TRUE(BehaveAlike(test::ReadFile(path), BlockSizes)) << path;
 }
 
