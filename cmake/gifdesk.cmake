@@ -37,10 +37,23 @@ function(gifdesk_test name dir)
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(sources)
     add_executable(${name} ${sources})
-    target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
+    gifdesk_link(${name} ${ARGN})
+    target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main)
     gifdesk_sees_all(${name})
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
     # A hung test fails its binary instead of holding up the run.
     set_tests_properties(${name} PROPERTIES TIMEOUT 600)
   endif()
+endfunction()
+
+# gifdesk_link(TARGET LIB...): links LIB... and the program with its machine.
+# The program's libraries call platform functions that only the machine
+# defines, and link no machine themselves; an executable, where the two meet,
+# links them as one group that the linker searches until nothing is left.
+set(GIFDESK_PROGRAM_AND_MACHINE gifdesk_shell gifdesk_viewer gifdesk_display gifdesk_toolkit gifdesk_dos gifdesk_pc)
+function(gifdesk_link target)
+  set(others ${ARGN})
+  list(REMOVE_ITEM others ${GIFDESK_PROGRAM_AND_MACHINE} gifdesk_machine)
+  string(REPLACE ";" "," group "${GIFDESK_PROGRAM_AND_MACHINE}")
+  target_link_libraries(${target} PRIVATE ${others} "$<LINK_GROUP:RESCAN,${group}>")
 endfunction()
