@@ -9,7 +9,7 @@ CMAKE_FLAGS = -DGIFDESK_WERROR=$(if $(filter 1,$(WERROR)),ON,OFF) \
 
 MAKEFLAGS += --no-print-directory
 
-.PHONY: run test bench setup configure build install package fuzz-ci fonts clean
+.PHONY: run test bench setup configure build install package fuzz-ci fonts format format-check tidy clean
 
 setup:
 	@scripts/setup
@@ -48,6 +48,19 @@ fuzz-ci: setup
 	  CXX=clang++ cmake -S . -B build-fuzz -DGIFDESK_FUZZ=ON -DGIFDESK_TESTS=OFF -DGIFDESK_BENCH=OFF $(CMAKE_FLAGS) >/dev/null && \
 	  cmake --build build-fuzz -j $(JOBS) --target fuzz_targets && fuzz/run build-fuzz; \
 	fi
+
+# The C++ sources as .clang-format has them: format rewrites them,
+# format-check fails on any that differ.
+CXX_SOURCES = git ls-files '*.cpp' '*.h'
+format:
+	@$(CXX_SOURCES) | xargs clang-format -i
+format-check:
+	@$(CXX_SOURCES) | xargs clang-format --dry-run --Werror
+
+# clang-tidy over src/ as .clang-tidy has it; fails on any finding.
+tidy: configure
+	@run-clang-tidy -quiet -p $(BUILD) -j $(JOBS) '$(CURDIR)/src/' >$(BUILD)/tidy.log 2>&1 || \
+	  { grep -E 'warning:|error:' $(BUILD)/tidy.log | sort -u; echo "tidy: findings in src/"; exit 1; }
 
 # The ROM fonts in src/machine/pc/rom_fonts.cpp, written again from the
 # console fonts (Debian's console-setup-linux package).
