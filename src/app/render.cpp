@@ -63,7 +63,7 @@ class RenderHost : public host::HeadlessHost {
     if (finished || !frame_) return;
     const viewer::AnimationRecord& animation = viewer::Animation;
     if (animation.FramesDrawn == *frame_) finished = PictureNow(machine);
-    if (finished || *frame_ > animation.Frames.size()) machine.PushKey(host::BiosKeyWord(host::PcKey::Esc, 0));
+    if (finished || *frame_ > viewer::FrameScan.Frames.size()) machine.PushKey(host::BiosKeyWord(host::PcKey::Esc, 0));
   }
   std::optional<Picture> finished;
   int graphicsBeeps = 0;
@@ -88,7 +88,7 @@ std::string SummaryLine(const Picture& p, bool result, Ending ending) {
   return "mode=" + std::string(mode) + "h " + std::to_string(p.width) + "x" + std::to_string(p.height) +
          " colors=" + std::to_string(p.colors) + " chipset=" + std::string(display::Chipsets[p.chipset].Name) +
          " result=" + (result ? "true" : "false") + " ended=" + kEndings[int(ending)] +
-         (viewer::Animation.Playing ? " frames=" + std::to_string(viewer::Animation.Frames.size()) : "");
+         (viewer::Animation.Playing ? " frames=" + std::to_string(viewer::FrameScan.Frames.size()) : "");
 }
 
 // The frame at the 4:3 shape the monitor shows it in: its rows repeated
@@ -131,9 +131,9 @@ int Render(const RenderOptions& options, std::ostream& out) {
   if (options.frame && !viewer::Animation.Playing) {
     throw UsageError("--frame: " + options.file.string() + " is no animation");
   }
-  if (options.frame && *options.frame > viewer::Animation.Frames.size()) {
+  if (options.frame && *options.frame > viewer::FrameScan.Frames.size()) {
     throw UsageError("--frame " + std::to_string(*options.frame) + ": " + options.file.string() + " has " +
-                     std::to_string(viewer::Animation.Frames.size()) + " frames");
+                     std::to_string(viewer::FrameScan.Frames.size()) + " frames");
   }
 
   const Ending ending = EndingOf(result, screen);

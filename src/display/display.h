@@ -138,13 +138,19 @@ extern std::array<uint8_t, 17> EgaPalette;
 extern const std::array<uint8_t, 17> DefaultEgaPalette;
 // The video BIOS's default 256-colour DAC table.
 extern const std::array<std::array<uint8_t, 3>, 256> DefaultDacPalette;
-void BuildPalette();
+// The DAC entries that LoadPalette loads: those of the map built last (or
+// of the global map when PaletteMap was made the identity).
+extern uint16_t PaletteEntries;
+constexpr uint16_t InitialPaletteEntries = 2;
+// Builds DacPalette, EgaPalette and PaletteMap from a colour map.
+void BuildPalette(const ColorMap& map);
+// PaletteMap the identity over the global map's entries.
 void IdentityPaletteMap();
-// The 6-bit EGA colour of an entry of the active colour map.
-uint8_t EgaColorOf(uint16_t entry);
-// Sets PaletteMap[entry] to the palette register holding its colour (or a
-// near variant of it).
-void MatchEgaRegister(uint16_t entry);
+// The 6-bit EGA colour of a colour.
+uint8_t EgaColorOf(const std::array<uint8_t, 3>& rgb);
+// Sets PaletteMap[entry] to the palette register holding the colour of the
+// map's entry (or a near variant of it).
+void MatchEgaRegister(const ColorMap& map, uint16_t entry);
 
 // ---- Entering and leaving graphics mode -------------------------------------
 

@@ -19,7 +19,6 @@ SvgaModeTable ActiveModeTable{};
 bool GraphicsActive = false;
 uint16_t SavedTextMode = 3;
 std::array<ColorMap, 2> ColorMaps{};
-uint16_t CurrentMap = 0;
 std::array<uint8_t, RowBufferSize> RowBuffer{};
 ImageWindowRecord ImageWindow{};
 
@@ -35,10 +34,10 @@ void ResetDisplayState() {
   std::iota(PaletteMap.begin(), PaletteMap.end(), uint8_t(0));
   DacPalette = DefaultDacPalette;
   EgaPalette = DefaultEgaPalette;
+  PaletteEntries = InitialPaletteEntries;
   GraphicsActive = false;
   SavedTextMode = 3;
   ColorMaps.fill({});
-  CurrentMap = 0;
   RowBuffer.fill(0);
   ImageWindow = {};
 }

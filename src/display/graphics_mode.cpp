@@ -81,7 +81,7 @@ void LoadPalette(uint8_t mode) {
   } else if (Is256ColorMode(mode)) {
     regs.ax = 0x1012;
     regs.bx = 0;
-    regs.cx = uint16_t(ActiveColorMap().MaxIndex + 1);
+    regs.cx = PaletteEntries;
     regs.esBuffer = DacPalette.data();
   } else {
     return;  // the CGA modes show the colours that the mode set gave them

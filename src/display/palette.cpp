@@ -1,4 +1,4 @@
-// Turns the active colour map into DAC values, palette registers and the
+// Turns a colour map into DAC values, palette registers and the
 // PaletteMap through which the decoder translates every pixel; on 16-colour
 // screens the colours are reduced to the 16 most used EGA colours.
 #include <algorithm>
@@ -85,13 +85,13 @@ uint8_t NearestEgaRegister(uint8_t c) {
   return best;
 }
 
-// The 16 most used EGA colours of the active map into registers 0 to 15,
-// chosen in the exact selection order (equal counts never swap).
-void PickMostUsedColors(uint16_t highest) {
+// The 16 most used EGA colours of the map into registers 0 to 15, chosen in
+// the exact selection order (equal counts never swap).
+void PickMostUsedColors(const ColorMap& map) {
   std::array<uint16_t, 64> colorUse{};
   std::array<uint8_t, 64> colorOrder{};
   for (int k = 0; k < 64; ++k) colorOrder[k] = uint8_t(k);
-  for (uint16_t i = 0; i <= highest; ++i) ++colorUse[EgaColorOf(i)];
+  for (uint16_t i = 0; i <= map.MaxIndex; ++i) ++colorUse[EgaColorOf(map.Rgb[i])];
   for (int a = 0; a < 16; ++a) {
     for (int b = a; b < 64; ++b) {
       if (colorUse[b] > colorUse[a]) {
@@ -121,14 +121,14 @@ std::array<uint8_t, 256> PaletteMap = [] {
 }();
 std::array<Rgb, 256> DacPalette = DacDefaults;
 std::array<uint8_t, 17> EgaPalette = EgaDefaults;
+uint16_t PaletteEntries = InitialPaletteEntries;
 
-uint8_t EgaColorOf(uint16_t entry) {
-  const Rgb& rgb = ActiveColorMap().Rgb[entry];
+uint8_t EgaColorOf(const Rgb& rgb) {
   return uint8_t(LevelBits[0][rgb[0] >> 6] | LevelBits[1][rgb[1] >> 6] | LevelBits[2][rgb[2] >> 6]);
 }
 
-void MatchEgaRegister(uint16_t entry) {
-  const uint8_t c = EgaColorOf(entry);
+void MatchEgaRegister(const ColorMap& map, uint16_t entry) {
+  const uint8_t c = EgaColorOf(map.Rgb[entry]);
   for (uint8_t variant = 0; variant < 4; ++variant) {
     const uint8_t wanted = uint8_t((c + 16 * variant) & 0x3F);
     const auto* found = std::find(EgaPalette.begin(), EgaPalette.begin() + 16, wanted);
@@ -142,9 +142,9 @@ void MatchEgaRegister(uint16_t entry) {
   PaletteMap[entry] = entry > 0 ? PaletteMap[entry - 1] : NearestEgaRegister(c);
 }
 
-void BuildPalette() {
-  const ColorMap& map = ActiveColorMap();
+void BuildPalette(const ColorMap& map) {
   const uint16_t highest = map.MaxIndex;
+  PaletteEntries = uint16_t(highest + 1);
   EgaPalette = DefaultEgaPalette;
   for (uint16_t i = 0; i <= highest; ++i) {
     for (int component = 0; component < 3; ++component) {
@@ -154,15 +154,16 @@ void BuildPalette() {
   }
   if (DisplayState.ColorCount >= 256) return;
   if (highest <= 15) {
-    for (uint16_t i = 0; i <= highest; ++i) EgaPalette[i] = EgaColorOf(i);
+    for (uint16_t i = 0; i <= highest; ++i) EgaPalette[i] = EgaColorOf(map.Rgb[i]);
     return;
   }
-  PickMostUsedColors(highest);
-  for (uint16_t i = 0; i <= highest; ++i) MatchEgaRegister(i);
+  PickMostUsedColors(map);
+  for (uint16_t i = 0; i <= highest; ++i) MatchEgaRegister(map, i);
 }
 
 void IdentityPaletteMap() {
   const uint16_t highest = ColorMaps[0].MaxIndex;
+  PaletteEntries = uint16_t(highest + 1);
   for (uint16_t i = 0; i <= highest; ++i) PaletteMap[i] = uint8_t(i);
 }
 

@@ -23,9 +23,6 @@ struct ColorMap {
 
 // [0] the global map (screen descriptor), [1] the local map (image descriptor).
 extern std::array<ColorMap, 2> ColorMaps;
-extern uint16_t CurrentMap;
-
-inline const ColorMap& ActiveColorMap() { return ColorMaps[CurrentMap]; }
 
 constexpr uint16_t RowBufferSize = 2048;
 // One decoded row of screen colour numbers.

@@ -34,7 +34,7 @@ void ResetViewerState() {
   CurrentMode = 0;
   RowCursor = {};
   CommentLines.clear();
-  Animation = {};
+  StartAnimationRecord(PlayUntilKey);
 }
 
 uint16_t ReadWord() {

@@ -21,10 +21,8 @@ constexpr uint8_t ApplicationLabel = 0xFF;
 void ReadImage() {
   ReadImageDescriptor();
   PlaceImage();
-  display::CurrentMap = 0;
   if (display::ColorMaps[1].HasTable) {
-    display::CurrentMap = 1;
-    display::BuildPalette();
+    display::BuildPalette(display::ColorMaps[1]);
     display::LoadPalette(CurrentMode);
   }
   if (DecodeImage() != DecodeDone) AbortView(true);
@@ -32,7 +30,7 @@ void ReadImage() {
 
 // An animation is told by what comes before its first image; GIF87a has no
 // extensions of its own and is always shown as it is stored.
-bool StartsAnimation() { return Animation.Marked && GifSignature != "GIF87a"; }
+bool StartsAnimation() { return FrameScan.Marked && GifSignature != "GIF87a"; }
 
 }  // namespace
 
@@ -51,7 +49,6 @@ void ReadExtension() {
 }
 
 int16_t ReadGifStream() {
-  display::CurrentMap = 0;
   ReadSignature();
   if (!SignatureValid()) {
     Beep();
@@ -62,7 +59,7 @@ int16_t ReadGifStream() {
   CurrentMode = display::SelectDisplayMode(ScreenDescriptor.LogicalWidth, ScreenDescriptor.LogicalHeight);
   if (CurrentMode == 0) AbortView(true);
   if (display::ColorMaps[0].HasTable) {
-    display::BuildPalette();
+    display::BuildPalette(display::ColorMaps[0]);
   } else {
     display::IdentityPaletteMap();
   }

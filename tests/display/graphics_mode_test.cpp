@@ -78,10 +78,10 @@ TEST_F(GraphicsModeTest, LeavingBeforeAnyPictureSetsMode3AndClears) {
   EXPECT_EQ(text.cursorColumn, 0);
 }
 
-TEST_F(GraphicsModeTest, DacLoadCoversTheActiveMapOnly) {
+TEST_F(GraphicsModeTest, DacLoadCoversThePaletteBuiltLastOnly) {
   EnterGraphicsMode(0x13);
   for (int i = 0; i < 256; ++i) DacPalette[i] = {uint8_t(i % 64), 1, 2};
-  ColorMaps[0].MaxIndex = 15;
+  PaletteEntries = 16;
   RowBuffer.fill(7);
   LoadPalette(0x13);
   EXPECT_EQ(DacEntry(15), (std::array<uint8_t, 3>{15, 1, 2}));
@@ -89,8 +89,7 @@ TEST_F(GraphicsModeTest, DacLoadCoversTheActiveMapOnly) {
   EXPECT_EQ(DacEntry(17), DefaultDacPalette[17]);
   for (uint8_t b : RowBuffer) ASSERT_EQ(b, 0);
 
-  ColorMaps[1].MaxIndex = 255;  // a local map while it is selected
-  CurrentMap = 1;
+  PaletteEntries = 256;  // a local map of 256 colours
   LoadPalette(0xF2);
   EXPECT_EQ(DacEntry(255), (std::array<uint8_t, 3>{63, 1, 2}));
 }

@@ -16,9 +16,9 @@ class PaletteTest : public ::testing::Test {
     ResetDisplayState();
     viewer::ResetViewerState();
   }
-  // Makes the active map hold these colours (MaxIndex = count - 1).
+  // Makes the global map hold these colours (MaxIndex = count - 1).
   void UseMap(const std::vector<Rgb>& colors, uint16_t colorCount) {
-    ColorMap& map = ColorMaps[CurrentMap];
+    ColorMap& map = ColorMaps[0];
     for (size_t i = 0; i < colors.size(); ++i) map.Rgb[i] = colors[i];
     map.MaxIndex = uint16_t(colors.size() - 1);
     DisplayState.ColorCount = colorCount;
@@ -51,8 +51,7 @@ TEST_F(PaletteTest, EgaColorOfLevels) {
       {{0, 0, 192}, 0x09},
   };
   for (const Case& c : cases) {
-    ColorMaps[0].Rgb[0] = c.rgb;
-    EXPECT_EQ(EgaColorOf(0), c.ega) << int(c.rgb[0]) << "," << int(c.rgb[1]) << "," << int(c.rgb[2]);
+    EXPECT_EQ(EgaColorOf(c.rgb), c.ega) << int(c.rgb[0]) << "," << int(c.rgb[1]) << "," << int(c.rgb[2]);
   }
 }
 
@@ -62,9 +61,10 @@ TEST_F(PaletteTest, TwoHundredFiftySixColoursGoToTheDacUnreduced) {
   colors[7] = {4, 8, 252};
   PaletteMap.fill(9);
   UseMap(colors, 256);
-  BuildPalette();
+  BuildPalette(ColorMaps[0]);
   EXPECT_EQ(DacPalette[255], (Rgb{63, 32, 0}));
   EXPECT_EQ(DacPalette[7], (Rgb{1, 2, 63}));
+  EXPECT_EQ(PaletteEntries, 256);
   for (int i = 0; i < 256; ++i) ASSERT_EQ(PaletteMap[i], i);
   EXPECT_EQ(EgaPalette, DefaultEgaPalette);
 }
@@ -74,7 +74,7 @@ TEST_F(PaletteTest, SmallMapOnSixteenColoursSetsOnlyItsRegisters) {
                                    {0, 0, 192}, {128, 0, 128},   {0, 128, 0},  {64, 64, 64}};
   UseMap(colors, 16);
   DacPalette[8] = {1, 2, 3};
-  BuildPalette();
+  BuildPalette(ColorMaps[0]);
   const std::array<uint8_t, 17> expected = {0, 63, 20, 56, 9, 5, 2, 56, 56, 57, 58, 59, 60, 61, 62, 63, 0};
   EXPECT_EQ(EgaPalette, expected);
   for (int i = 0; i < 8; ++i) EXPECT_EQ(PaletteMap[i], i);
@@ -87,7 +87,7 @@ TEST_F(PaletteTest, SixteenMostUsedInTheExactSelectionOrder) {
   for (const Rgb& c : Repeat({0, 0, 192}, 15)) colors.push_back(c);  // EGA 9
   for (const Rgb& c : Repeat({0, 128, 0}, 2)) colors.push_back(c);   // EGA 2
   UseMap(colors, 16);
-  BuildPalette();
+  BuildPalette(ColorMaps[0]);
   const std::array<uint8_t, 17> expected = {5, 9, 2, 3, 4, 1, 6, 7, 8, 0, 10, 11, 12, 13, 14, 15, 0};
   EXPECT_EQ(EgaPalette, expected);
   for (int i = 0; i < 15; ++i) EXPECT_EQ(PaletteMap[i], 0);
@@ -99,8 +99,8 @@ TEST_F(PaletteTest, SixteenMostUsedInTheExactSelectionOrder) {
 TEST_F(PaletteTest, MapOfOneColourUsesRegisterZero) {
   for (uint8_t channel : {uint8_t(0), uint8_t(100), uint8_t(200)}) {
     UseMap(Repeat({channel, 255, 0}, 256), 16);
-    BuildPalette();
-    EXPECT_EQ(EgaPalette[0], EgaColorOf(0));
+    BuildPalette(ColorMaps[0]);
+    EXPECT_EQ(EgaPalette[0], EgaColorOf(ColorMaps[0].Rgb[0]));
     for (int i = 0; i < 256; ++i) ASSERT_EQ(PaletteMap[i], 0) << "entry " << i;
   }
 }
@@ -132,7 +132,7 @@ TEST_F(PaletteTest, MatchEgaRegisterTriesVariantsInOrder) {
     for (auto [reg, value] : c.set) EgaPalette[reg] = value;
     PaletteMap[2] = 13;
     ColorMaps[0].Rgb[c.entry] = c.color;
-    MatchEgaRegister(c.entry);
+    MatchEgaRegister(ColorMaps[0], c.entry);
     EXPECT_EQ(PaletteMap[c.entry], c.expected) << c.what;
   }
 }
@@ -143,9 +143,9 @@ TEST_F(PaletteTest, IdentityPaletteMapCoversTheGlobalMapOnly) {
   DacPalette[2] = {9, 9, 9};
   ColorMaps[0].MaxIndex = 3;
   ColorMaps[1].MaxIndex = 255;
-  CurrentMap = 1;
   IdentityPaletteMap();
   for (int i = 0; i < 4; ++i) EXPECT_EQ(PaletteMap[i], i);
+  EXPECT_EQ(PaletteEntries, 4);
   EXPECT_EQ(PaletteMap[4], 200);
   EXPECT_EQ(EgaPalette[3], 44);
   EXPECT_EQ(DacPalette[2], (Rgb{9, 9, 9}));

@@ -123,7 +123,7 @@ TEST_F(BlockLoop, ImageWithoutLocalTableKeepsTheGlobalMap) {
   tools::File file = test::SmallPicture(16, 8, true);
   const std::vector<uint8_t> bytes = tools::Encode(file);
   Run(bytes);
-  EXPECT_EQ(display::CurrentMap, 0);
+  EXPECT_EQ(display::PaletteEntries, display::ColorMaps[0].MaxIndex + 1) << "the global palette stays";
   EXPECT_TRUE(display::ColorMaps[1].Interlaced);
   EXPECT_FALSE(display::ColorMaps[1].HasTable);
 }
@@ -137,7 +137,6 @@ TEST_F(BlockLoop, ImageWithoutTableAfterOneWithATableUsesThatTable) {
   second.left = 100;
   file.blocks = {first, second};
   Run(tools::Encode(file));
-  EXPECT_EQ(display::CurrentMap, 0);
   // Both images are drawn in the first image's local colours.
   const pc::Frame frame = machine->ScanOut();
   const uint32_t local = test::ScreenColour({200, 40, 0});

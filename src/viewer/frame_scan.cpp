@@ -1,0 +1,105 @@
+// The scan of an animation's file: the frames' controls and rectangles, the
+// looping extension, and the way back to a frame.
+#include "viewer/frame_scan.h"
+
+#include <algorithm>
+
+#include "display/picture.h"
+#include "viewer/frame_colors.h"
+#include "viewer/view.h"
+#include "viewer/viewer.h"
+
+namespace viewer {
+
+namespace {
+
+constexpr std::array<char, 11> NetscapeLooping = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+constexpr std::array<char, 11> AnimExtsLooping = {'A', 'N', 'I', 'M', 'E', 'X', 'T', 'S', '1', '.', '0'};
+
+FrameScanRecord& S = FrameScan;
+
+// Passes over count bytes of the file, in bulk where the byte source holds them.
+void PassOver(uint32_t count) {
+  SubBlock scratch;
+  while (count > 0) {
+    const uint16_t wanted = uint16_t(std::min<uint32_t>(count, scratch.size()));
+    uint16_t got = HeldBytes ? HeldBytes(scratch.data(), wanted) : 0;
+    if (got == 0) {
+      ByteSource();
+      got = 1;
+    }
+    count -= got;
+  }
+}
+
+void PassOverSubBlocks() {
+  for (uint8_t length = ByteSource(); length != 0; length = ByteSource()) PassOver(length);
+}
+
+// One image of the scan: its control, rectangle and colours; its data passed over.
+void ScanFrame() {
+  const uint32_t position = GifFilePosition();
+  ReadImageDescriptor();
+  const ImageDescriptorRecord& image = ImageDescriptor;
+  S.Frames.push_back(
+      {S.PendingControl, position, image.ImageLeft, image.ImageTop, image.ImageWidth, image.ImageHeight});
+  S.PendingControl = {};
+  if (display::ColorMaps[1].HasTable) AddTableColors(display::ColorMaps[1]);
+  ByteSource();  // the code size
+  PassOverSubBlocks();
+}
+
+}  // namespace
+
+FrameScanRecord FrameScan{};
+
+DisposalMethod DisposalOf(uint8_t field) {
+  switch (field) {
+    case 0: return DisposalMethod::Unspecified;
+    case 2: return DisposalMethod::Background;
+    case 3: return DisposalMethod::Previous;
+    default: return DisposalMethod::Keep;
+  }
+}
+
+void NoteGraphicControl(const SubBlock& block) {
+  if (block[0] < 4) return;
+  S.PendingControl = {DisposalOf((block[1] >> 2) & 7), (block[1] & 1) != 0, block[4],
+                      uint16_t(block[2] | block[3] << 8)};
+  if (S.PendingControl.Delay != 0) S.Marked = true;
+}
+
+bool NoteApplication(SubBlock& block) {
+  const auto identifier = [&](const std::array<char, 11>& name) {
+    return block[0] == name.size() && std::equal(name.begin(), name.end(), block.begin() + 1);
+  };
+  if (!identifier(NetscapeLooping) && !identifier(AnimExtsLooping)) return true;
+  S.Marked = S.Looping = true;
+  const bool more = ReadSubBlock(block);
+  if (more && block[0] >= 3 && block[1] == 1) S.LoopCount = uint16_t(block[2] | block[3] << 8);
+  return more;
+}
+
+void ScanAnimation() {
+  StartAnimationColors();
+  try {
+    ScanFrame();
+    for (;;) {
+      switch (ByteSource()) {
+        case ImageIntroducer: ScanFrame(); break;
+        case ExtensionIntroducer: ReadExtension(); break;
+        case Trailer: return;
+        default: break;
+      }
+    }
+  } catch (const FileEndedSignal&) {
+    S.Cut = true;
+  }
+}
+
+void GoToFrame(const FrameRecord& frame) {
+  if (GifFilePosition() > frame.Position) RewindGifFile(frame.Position);
+  PassOver(frame.Position - GifFilePosition());
+}
+
+}  // namespace viewer
