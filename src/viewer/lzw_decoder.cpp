@@ -260,56 +260,62 @@ int16_t LzwDecoder::Run() {
   // value of the string decoded last, whether it is kept or not.
   KeptString previous = strings[0];
   uint32_t column = 0;
+  uint32_t code;
+  if (!readCode(code)) return DecodeDone;
+  // The first code follows a clear code whether or not the data starts with
+  // one; each pass of this loop starts at a clear code or at that first code.
   for (;;) {
-    uint32_t code;
-    if (!readCode(code)) return DecodeDone;
-    if (code - clearCode < 2) [[unlikely]] {
-      if (code == endCode) return DecodeDone;
+    if (code == endCode) return DecodeDone;
+    if (code == clearCode) {
       resetCodes();
       if (!readCode(code)) return DecodeDone;
-      // Taken as a root code without a test; codes above 255 (code size 8)
-      // are stored by their low 8 bits.
-      oldCode = code;
-      previous = code < firstFree ? strings[code] : KeptString{0, MetaOf(NotKept, 0, uint8_t(code))};
-      column = StoreRun(&map[code & 0xFF], 1, uint16_t(column));
-      continue;
     }
-    const uint8_t firstChar = FirstOf(previous.Meta);
-    // A code not yet in the table is the string of oldCode and FirstChar.
-    KeptString current = code < nextFree ? strings[code] : Extend(previous, oldCode, map[firstChar]);
-    const uint32_t length = LengthOf(current.Meta);
-    const uint32_t end = column + length;
-    if (end + TailSize <= inPlaceEnd) [[likely]] {
-      WriteString(row + column, current, strings);
-      column = end;
-    } else if (length < NotKept) {
-      WriteString(spelled, current, strings);
-      column = StoreRun(spelled, uint16_t(length), uint16_t(column));
-    } else {
-      const bool unknown = code >= nextFree;
-      uint16_t root = 0;
-      const uint16_t spelledLength =
-          SpellChain(uint16_t(unknown ? oldCode : code), unknown, firstChar, uint16_t(firstFree), root);
-      if (spelledLength == 0) return DecodeDone;
-      column = StoreRun(spelled + (LzwTableSize - spelledLength), spelledLength, uint16_t(column));
-      current.Meta = MetaOf(NotKept, 0, uint8_t(root));
-    }
-    if (nextFree < LzwTableSize) {  // full until the next clear code
-      const uint8_t first = FirstOf(current.Meta);
-      chains[nextFree] = {uint16_t(oldCode), first};
-      strings[nextFree] = Extend(previous, oldCode, map[first]);
-      // A code above the entry just added leaves the next entry's prefix
-      // at or above itself: that string is not kept.
-      if (code > nextFree) [[unlikely]]
-        current.Meta = NotKeptMeta(current.Meta);
-      if (++nextFree > codeMask && codeWidth < MaxCodeWidth) {
-        ++codeWidth;
-        codeMask = (1u << codeWidth) - 1;
-        setPlainLimit();
-      }
-    }
-    previous = current;
+    // Taken as a root code without a test; codes above 255 (code size 8)
+    // are stored by their low 8 bits.
     oldCode = code;
+    previous = code < firstFree ? strings[code] : KeptString{0, MetaOf(NotKept, 0, uint8_t(code))};
+    column = StoreRun(&map[code & 0xFF], 1, uint16_t(column));
+    for (;;) {
+      if (!readCode(code)) return DecodeDone;
+      if (code - clearCode < 2) [[unlikely]]
+        break;
+      const uint8_t firstChar = FirstOf(previous.Meta);
+      // A code not yet in the table is the string of oldCode and FirstChar.
+      KeptString current = code < nextFree ? strings[code] : Extend(previous, oldCode, map[firstChar]);
+      const uint32_t length = LengthOf(current.Meta);
+      const uint32_t end = column + length;
+      if (end + TailSize <= inPlaceEnd) [[likely]] {
+        WriteString(row + column, current, strings);
+        column = end;
+      } else if (length < NotKept) {
+        WriteString(spelled, current, strings);
+        column = StoreRun(spelled, uint16_t(length), uint16_t(column));
+      } else {
+        const bool unknown = code >= nextFree;
+        uint16_t root = 0;
+        const uint16_t spelledLength =
+            SpellChain(uint16_t(unknown ? oldCode : code), unknown, firstChar, uint16_t(firstFree), root);
+        if (spelledLength == 0) return DecodeDone;
+        column = StoreRun(spelled + (LzwTableSize - spelledLength), spelledLength, uint16_t(column));
+        current.Meta = MetaOf(NotKept, 0, uint8_t(root));
+      }
+      if (nextFree < LzwTableSize) {  // full until the next clear code
+        const uint8_t first = FirstOf(current.Meta);
+        chains[nextFree] = {uint16_t(oldCode), first};
+        strings[nextFree] = Extend(previous, oldCode, map[first]);
+        // A code above the entry just added leaves the next entry's prefix
+        // at or above itself: that string is not kept.
+        if (code > nextFree) [[unlikely]]
+          current.Meta = NotKeptMeta(current.Meta);
+        if (++nextFree > codeMask && codeWidth < MaxCodeWidth) {
+          ++codeWidth;
+          codeMask = (1u << codeWidth) - 1;
+          setPlainLimit();
+        }
+      }
+      previous = current;
+      oldCode = code;
+    }
   }
 }
 

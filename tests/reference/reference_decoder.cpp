@@ -1,5 +1,6 @@
 // The reference decoder: the LZW decoder as it was before it was made fast,
-// unchanged but for its names. One 16 KB table per image holds the string
+// unchanged but for its names and for taking the first code as following a
+// clear code. One 16 KB table per image holds the string
 // table and, in its Pending bytes, the output stack; codes are cut from a
 // 64-byte window that is refilled from the data sub-blocks only when three
 // bytes or fewer are left, one ByteSource call per byte; every pixel is
@@ -181,29 +182,34 @@ inline void LzwDecoder::AddEntry() {
 
 int16_t LzwDecoder::Run() {
   ResetCodes();
+  uint16_t code = ReadCode();
+  // The first code follows a clear code whether or not the data starts with
+  // one; each pass of this loop starts at a clear code or at that first code.
   for (;;) {
-    uint16_t code = ReadCode();
     if (code == EndCode || code == NoMoreCodes) return DecodeDone;
     if (code == ClearCode) {
       ResetCodes();
       code = ReadCode();
       if (code == NoMoreCodes) return DecodeDone;
-      // Taken as a root code without a test; codes above 255 (code size 8)
-      // are stored by their low 8 bits.
-      OldCode = FirstChar = code;
-      StorePixel(map_[code & 0xFF]);
-      continue;
     }
-    const uint16_t inCode = code;
-    // A code not yet in the table is the string of OldCode and FirstChar.
-    const bool unknown = code >= NextFree;
-    table_[0].Pending = uint8_t(FirstChar);
-    uint16_t depth = unknown;
-    code = unknown ? OldCode : code;
-    if (!PushString(code, depth)) return DecodeDone;
-    StoreString(depth);
-    AddEntry();
-    OldCode = inCode;
+    // Taken as a root code without a test; codes above 255 (code size 8)
+    // are stored by their low 8 bits.
+    OldCode = FirstChar = code;
+    StorePixel(map_[code & 0xFF]);
+    for (;;) {
+      code = ReadCode();
+      if (code == EndCode || code == NoMoreCodes || code == ClearCode) break;
+      const uint16_t inCode = code;
+      // A code not yet in the table is the string of OldCode and FirstChar.
+      const bool unknown = code >= NextFree;
+      table_[0].Pending = uint8_t(FirstChar);
+      uint16_t depth = unknown;
+      code = unknown ? OldCode : code;
+      if (!PushString(code, depth)) return DecodeDone;
+      StoreString(depth);
+      AddEntry();
+      OldCode = inCode;
+    }
   }
 }
 

@@ -137,6 +137,12 @@ const std::vector<Fixture>& Fixtures() {
                          {{Shown(), Frame(0, 0, 120, 80, 20)}, {Shown(), local}, {Shown(), Frame(0, 60, 30, 20, 21)}},
                          dx, dy);
        }},
+      {"frames without a leading clear code",
+       [](uint16_t w, uint16_t h, int dx, int dy) {
+         std::vector<Step> steps = {{Shown(), Frame(0, 0, 120, 80, 24)}, {Shown(), Frame(20, 10, 70, 50, 25)}};
+         for (Step& step : steps) step.image.lzw.clearAtStart = false;
+         return Animated(w, h, std::move(steps), dx, dy);
+       }},
       {"interlaced frame",
        [](uint16_t w, uint16_t h, int dx, int dy) {
          tools::Image interlaced = Frame(5, 3, 70, 45, 22);

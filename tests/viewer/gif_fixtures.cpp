@@ -181,6 +181,9 @@ std::vector<NamedFile> FixtureFiles() {
   cases.push_back({"FullTableWithoutClearSmallCodes", OneImageFile(300, 300, 4, Lzw(2, {17}, WhenFull::Keep))});
   cases.push_back({"InterlacedFullTable", OneImageFile(256, 203, 256, Lzw(8, {255}, WhenFull::Keep), true)});
   cases.push_back({"WiderThanRowBuffer", OneImageFile(2100, 4, 8, Lzw(3))});
+  LzwOptions noLeadingClear = Lzw(8, {255}, WhenFull::Clear);
+  noLeadingClear.clearAtStart = false;
+  cases.push_back({"NoLeadingClear", OneImageFile(400, 30, 256, noLeadingClear)});
   cases.push_back({"SeveralImagesLocalTables", SeveralImagesFile()});
   return cases;
 }

@@ -61,8 +61,8 @@ struct NamedFile {
   tools::File file;
 };
 // Well-formed files over every code size, interlacing, sub-block lengths, full
-// tables with and without a clear code, rows wider than RowBuffer and several
-// images with local tables.
+// tables with and without a clear code, data without a leading clear code,
+// rows wider than RowBuffer and several images with local tables.
 std::vector<NamedFile> FixtureFiles();
 
 using testsupport::GiflibDecode;

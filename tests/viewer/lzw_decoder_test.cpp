@@ -149,9 +149,11 @@ INSTANTIATE_TEST_SUITE_P(Rules, CodeStream,
                              CodeCase{"CodeEqualToNextFree", 2, {{4, 3}, {1, 3}, {6, 3}, {5, 3}}, {1, 1, 1}},
                              // Code 7 above NextFree 6 decodes like 6.
                              CodeCase{"CodeAboveNextFree", 2, {{4, 3}, {2, 3}, {7, 3}, {5, 3}}, {2, 2, 2}},
-                             // Without a leading clear code the first code adds entry 6 = (0, 1);
-                             // the width grows to 4 bits once entry 7 is added.
-                             CodeCase{"FirstCodeNotAClear", 2, {{1, 3}, {6, 3}, {5, 4}}, {1, 0, 1}},
+                             // Without a leading clear code the first code is a root, as after a
+                             // clear: it adds no entry, and 6 is then 1 and its first character.
+                             CodeCase{"FirstCodeNotAClear", 2, {{1, 3}, {6, 3}, {5, 3}}, {1, 1, 1}},
+                             // The end code first ends the image, as after any string.
+                             CodeCase{"EndCodeFirst", 2, {{5, 3}, {1, 3}, {5, 3}}, {}},
                              // A clear code right after a clear code is stored as PaletteMap[4].
                              CodeCase{"ClearAfterClear", 2, {{4, 3}, {4, 3}, {5, 3}}, {4}},
                              // The end code right after a clear code is a pixel too.

@@ -41,15 +41,21 @@ void ExpectPictureOnScreen(const pc::Frame& frame, const tools::File& file, size
 }
 
 TEST_F(ViewTest, PictureReadToItsTrailerIsShownWithOneBeep) {
-  for (bool interlaced : {false, true}) {
-    const tools::File file = test::SmallPicture(40, 24, interlaced);
-    EXPECT_TRUE(View(tools::Encode(file)));
-    EXPECT_TRUE(display::GraphicsActive);
-    EXPECT_EQ(machine->BiosMode(), 0x13);
+  struct Case {
+    const char* name;
+    bool interlaced, clearAtStart;
+  };
+  for (const Case& c : {Case{"plain", false, true}, Case{"interlaced", true, true},
+                        Case{"without a leading clear code", false, false}}) {
+    tools::File file = test::SmallPicture(40, 24, c.interlaced);
+    std::get<tools::Image>(file.blocks[0]).lzw.clearAtStart = c.clearAtStart;
+    EXPECT_TRUE(View(tools::Encode(file))) << c.name;
+    EXPECT_TRUE(display::GraphicsActive) << c.name;
+    EXPECT_EQ(machine->BiosMode(), 0x13) << c.name;
     ExpectPictureOnScreen(machine->ScanOut(), file, 24);
     display::LeaveGraphicsMode();
   }
-  EXPECT_EQ(Beeps(), (std::vector<uint16_t>{440, 440}));
+  EXPECT_EQ(Beeps(), (std::vector<uint16_t>{440, 440, 440}));
 }
 
 TEST_F(ViewTest, MissingFileIsSilentAndLeavesTheScreenAlone) {
