@@ -15,6 +15,7 @@ namespace viewer {
 namespace {
 
 constexpr uint8_t CarriageReturn = 13;
+constexpr uint8_t LineFeed = 10;
 constexpr uint8_t EnterKey = 13;
 constexpr uint8_t EscKey = 27;
 
@@ -35,21 +36,27 @@ bool EndsCommentWait(uint16_t key) {
 
 }  // namespace
 
+// A line ends at a carriage return, a line feed, or the pair of them (a pair
+// split between sub-blocks too); the text left at the end of the comment is
+// its last line.
 void ReadComment() {
   std::string pending;
   pending.reserve(PendingLineLimit);
+  bool afterReturn = false;
   SubBlock block;
   while (ReadSubBlock(block)) {
     for (uint16_t i = 1; i <= block[0]; ++i) {
       const uint8_t byte = block[i];
-      if (byte == CarriageReturn) {
+      if (byte == CarriageReturn || (byte == LineFeed && !afterReturn)) {
         AppendLine(pending);
         pending.clear();
       } else if (byte >= 32 && pending.size() < PendingLineLimit) {
         pending.push_back(char(byte));
       }
+      afterReturn = byte == CarriageReturn;
     }
   }
+  if (!pending.empty()) AppendLine(pending);
 }
 
 void ShowComments() {

@@ -21,7 +21,7 @@ struct CommentLine {
 extern std::list<CommentLine> CommentLines;
 
 // Reads the sub-blocks of one comment extension (after its label) and appends
-// its complete lines.
+// its lines.
 void ReadComment();
 // Shows CommentLines on a cleared screen in white on black and waits for
 // Enter, Esc, a break or a mouse button; the picture's palette is loaded

@@ -53,9 +53,15 @@ const std::string ThreeHundred(300, 't');
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, ReadCommentLines,
-    ::testing::Values(CommentCase{"LineFeedsDropped", {"First\r\nSecond\r\n"}, {"First", "Second"}},
-                      CommentCase{"NoCarriageReturnNoLine", {"abc"}, {}},
-                      CommentCase{"TextAfterLastReturnDropped", {"one\rtwo"}, {"one"}},
+    ::testing::Values(CommentCase{"ReturnAndLineFeedEndOneLine", {"First\r\nSecond\r\n"}, {"First", "Second"}},
+                      CommentCase{"LineFeedsEndLines", {"First\nSecond\n"}, {"First", "Second"}},
+                      CommentCase{"ReturnsEndLines", {"First\rSecond\r"}, {"First", "Second"}},
+                      CommentCase{"PairSplitBetweenSubBlocks", {"First\r", "\nSecond"}, {"First", "Second"}},
+                      CommentCase{"LineFeedThenReturnAreTwoEnds", {"a\n\rb"}, {"a", "", "b"}},
+                      CommentCase{"TwoPairsGiveAnEmptyLine", {"a\r\n\r\nb"}, {"a", "", "b"}},
+                      CommentCase{"TextWithoutAnEndIsALine", {"abc"}, {"abc"}},
+                      CommentCase{"TextAfterTheLastEndIsTheLastLine", {"one\rtwo"}, {"one", "two"}},
+                      CommentCase{"TrailingControlsMakeNoLine", {"one\r\t\x01"}, {"one"}},
                       CommentCase{"TwoReturnsGiveAnEmptyLine", {"a\r\rb\r"}, {"a", "", "b"}},
                       CommentCase{"StoredAsFirst80", {Hundred + "\r"}, {Hundred.substr(0, 80)}},
                       CommentCase{"GatheredAsFirst255",
@@ -78,7 +84,7 @@ TEST(ReadComment, LinesOfAllExtensionsGatherInFileOrder) {
   test::MemorySource::Use(bytes);
   ReadComment();
   ReadComment();
-  EXPECT_EQ(Lines(), (std::vector<std::string>{"before", "after"}));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"before", "after", "tail"}));
   ResetViewerState();
 }
 
