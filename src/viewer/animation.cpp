@@ -74,8 +74,7 @@ void PlayThroughWait() {
       DisposeFrame(Frames[i]);
       ++i;
     } else if (LoopsAgain()) {
-      // A new loop starts on the logical screen as the first one did.
-      ClearCanvasAround(Frames[0]);
+      StartLoopCanvas(Frames[0]);
       i = 0;
     } else {
       // The last frame stays; the rest of a timed wait passes on it.
@@ -111,6 +110,7 @@ void PlayFirstLoop() {
                                  [](const FrameRecord& f) { return f.Control.Disposal == DisposalMethod::Previous; }));
   display::DrawOverScreen(CurrentMode);
   RowStepper = StepFrameRow;
+  if (!Frames.empty()) StartLoopCanvas(Frames[0]);
   uint32_t budget = PlayUntilKey;
   for (size_t i = 0; i < Frames.size(); ++i) {
     if (i > 0) {

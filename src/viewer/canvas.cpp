@@ -113,9 +113,9 @@ void DisposeFrame(const FrameRecord& frame) {
   DrawCanvas(V.FrameClip);
 }
 
-void ClearCanvasAround(const FrameRecord& first) {
+void StartLoopCanvas(const FrameRecord& first) {
   if (V.Canvas.Empty()) return;
-  FillCanvas(V.Canvas, 0);
+  FillCanvas(V.Canvas, AnimationColors.BackgroundColor);
   PlaceFrame(first);
   const ScreenRect& c = V.Canvas;
   const ScreenRect& f = V.FrameClip.Empty() ? ScreenRect{c.Left, c.Bottom, c.Left, c.Bottom} : V.FrameClip;

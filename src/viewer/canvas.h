@@ -46,8 +46,9 @@ void PlaceFrame(const FrameRecord& frame);
 void SaveUnderFrame();
 // Puts the frame's rectangle back as its disposal says, on the screen too.
 void DisposeFrame(const FrameRecord& frame);
-// The copy cleared, and drawn where the first frame does not cover it.
-void ClearCanvasAround(const FrameRecord& first);
+// A loop starts on the logical screen filled with the background colour:
+// the copy filled, and drawn where the first frame does not cover it.
+void StartLoopCanvas(const FrameRecord& first);
 
 // The decoded row of the frame composed over the copy and drawn where it
 // lies on the logical screen; the row cursor advanced.

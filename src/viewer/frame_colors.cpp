@@ -63,7 +63,6 @@ void BuildAnimationPalette() {
   }
   C.ScreenColors = display::PaletteMap;
   const display::ColorMap& global = display::ColorMaps[0];
-  // Without a global table the background is the screen as the mode set left it.
   C.BackgroundColor = global.HasTable ? C.ScreenColors[global.Background & 0xFF] : 0;
   for (int i = 0; i < 256; ++i) display::PaletteMap[i] = uint8_t(i);
 }

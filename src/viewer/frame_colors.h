@@ -19,7 +19,8 @@ struct FrameColorsRecord {
   std::array<std::array<uint8_t, 3>, 256> Colors{};
   uint16_t ColorCount = 0;
   bool LocalColors = false;
-  // The screen colour of each entry of Colors, and of the background.
+  // The screen colour of each entry of Colors, and of the background (the
+  // screen descriptor's entry of the global table; 0 without one).
   std::array<uint8_t, 256> ScreenColors{};
   uint8_t BackgroundColor = 0;
   // The screen colour of each pixel value of the frame being drawn

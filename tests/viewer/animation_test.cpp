@@ -157,12 +157,12 @@ const std::vector<Fixture>& Fixtures() {
 
 uint32_t Packed(const std::array<uint8_t, 3>& c) { return uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2]; }
 
-// The logical screen after each frame. It starts as the cleared screen shows
-// it (colour 0); disposal 2 fills with the background colour, 3 puts back
-// what the frame covered; pixels off the logical screen are dropped.
+// The logical screen after each frame. It starts filled with the background
+// colour, disposal 2 fills with it too, 3 puts back what the frame covered;
+// pixels off the logical screen are dropped.
 std::vector<std::vector<uint32_t>> ComposedFrames(const testsupport::GiflibFile& gif) {
   const int width = gif.width, height = gif.height;
-  std::vector<uint32_t> canvas(size_t(width) * size_t(height), Packed(gif.colors[0]));
+  std::vector<uint32_t> canvas(size_t(width) * size_t(height), Packed(gif.colors[gif.background]));
   std::vector<std::vector<uint32_t>> frames;
   for (const testsupport::GiflibImage& image : gif.images) {
     const std::vector<uint32_t> before = canvas;
@@ -368,6 +368,21 @@ TEST_F(AnimationTest, LocalColoursBeyondAFullPaletteTakeTheNearestEntry) {
   EXPECT_EQ(after.pixels[0], test::ScreenColour({84, 84, 84}));
   EXPECT_EQ(std::vector<uint32_t>(after.pixels.begin() + 320 * 10, after.pixels.end()),
             std::vector<uint32_t>(before.pixels.begin() + 320 * 10, before.pixels.end()));
+}
+
+// A small first frame over the background, then one that covers it all: the
+// second loop starts from the background again, as the first did.
+TEST_F(AnimationTest, EachLoopStartsFromTheBackground) {
+  tools::File file = Animated(120, 80, {{Shown(), Frame(10, 10, 40, 30, 50)}, {Shown(), Frame(0, 0, 120, 80, 51)}});
+  watcher.stopAt = 3;
+  ASSERT_TRUE(View(tools::Encode(file)));
+  ASSERT_EQ(watcher.moments.size(), 3u);
+  const pc::Frame& first = watcher.moments[0].screen;
+  const uint32_t background = Packed(Global[file.background]);
+  for (auto [x, y] : {std::pair{0, 0}, std::pair{119, 79}, std::pair{50, 40}}) {
+    EXPECT_EQ(first.pixels[size_t(100 - 40 + y) * 320 + size_t(160 - 60 + x)], background) << x << ", " << y;
+  }
+  EXPECT_EQ(watcher.moments[2].screen.pixels, first.pixels);
 }
 
 // ---- Time, loops and keys ------------------------------------------------------------
