@@ -12,13 +12,13 @@ namespace {
 namespace fs = std::filesystem;
 
 // Every attribute a directory search can ask for, but the volume label.
-constexpr uint8_t AnyEntry = dos::ReadOnly | dos::Hidden | dos::System | dos::Directory | dos::Archive;
+constexpr uint8_t kAnyEntry = dos::ReadOnly | dos::Hidden | dos::System | dos::Directory | dos::Archive;
 
 // The DOS name, in DOS folder folder, of the entry that is the host file host.
 std::optional<std::string> DosNameIn(const std::string& folder, const fs::path& host) {
   const std::string prefix = folder.ends_with('\\') ? folder : folder + "\\";
   dos::SearchRec rec;
-  for (uint16_t error = dos::FindFirst(prefix + "*.*", AnyEntry, rec); error == 0; error = dos::FindNext(rec)) {
+  for (uint16_t error = dos::FindFirst(prefix + "*.*", kAnyEntry, rec); error == 0; error = dos::FindNext(rec)) {
     if (rec.Name == "." || rec.Name == "..") continue;
     std::error_code ec;
     if (fs::equivalent(dos::HostPath(prefix + rec.Name), host, ec)) return prefix + rec.Name;

@@ -58,15 +58,15 @@ void ParseArguments(Options& options, std::span<const std::string_view> args,
 }
 
 ScreenKind ScreenByName(std::string_view name) {
-  constexpr std::pair<std::string_view, ScreenKind> screens[] = {
+  constexpr std::pair<std::string_view, ScreenKind> kScreens[] = {
       {"terminal", ScreenKind::Terminal}, {"window", ScreenKind::Window}, {"headless", ScreenKind::Headless}};
-  for (const auto& [n, kind] : screens)
+  for (const auto& [n, kind] : kScreens)
     if (n == name) return kind;
   throw UsageError("unknown screen " + Quoted(name) + "; accepted: terminal, window, headless");
 }
 
 std::pair<char, std::filesystem::path> DriveMapping(std::string_view text) {
-  const char letter = text.empty() ? 0 : char(text[0] & ~0x20);
+  const char letter = text.empty() ? '\0' : char(uint8_t(text[0]) & 0xDF);
   if (text.size() < 3 || text[1] != '=' || letter < 'A' || letter > 'Z') {
     throw UsageError("option --drive needs L=DIR (L a drive letter A to Z), not " + Quoted(text));
   }
@@ -94,7 +94,7 @@ uint32_t FrameNumber(std::string_view text) {
   return number;
 }
 
-constexpr OptionRule<GifdeskOptions> GifdeskTable[] = {
+constexpr OptionRule<GifdeskOptions> kGifdeskTable[] = {
     {"--adapter", "NAME", [](GifdeskOptions& o, std::string_view v) { o.adapter = NonEmpty("--adapter", v); }},
     {"--screen", "terminal|window|headless", [](GifdeskOptions& o, std::string_view v) { o.screen = ScreenByName(v); }},
     {"--drive", "L=DIR", [](GifdeskOptions& o, std::string_view v) { AddDrive(o, DriveMapping(v)); }},
@@ -106,7 +106,7 @@ constexpr OptionRule<GifdeskOptions> GifdeskTable[] = {
     {"--version", "", [](GifdeskOptions& o, std::string_view) { o.action = GifdeskOptions::Version; }},
 };
 
-constexpr OptionRule<RenderOptions> RenderTable[] = {
+constexpr OptionRule<RenderOptions> kRenderTable[] = {
     {"--adapter", "NAME", [](RenderOptions& o, std::string_view v) { o.adapter = NonEmpty("--adapter", v); }},
     {"--svga", "VALUE", [](RenderOptions& o, std::string_view v) { o.svga = std::string(v); }},
     {"--aspect", "", [](RenderOptions& o, std::string_view) { o.aspect = true; }},
@@ -119,13 +119,13 @@ constexpr OptionRule<RenderOptions> RenderTable[] = {
 
 GifdeskOptions ParseGifdeskOptions(std::span<const std::string_view> args) {
   GifdeskOptions options;
-  ParseArguments(options, args, GifdeskTable, [&](std::string_view arg) { options.paths.emplace_back(arg); });
+  ParseArguments(options, args, kGifdeskTable, [&](std::string_view arg) { options.paths.emplace_back(arg); });
   return options;
 }
 
 RenderOptions ParseRenderOptions(std::span<const std::string_view> args) {
   RenderOptions options;
-  ParseArguments(options, args, RenderTable, [&](std::string_view arg) {
+  ParseArguments(options, args, kRenderTable, [&](std::string_view arg) {
     if (options.file.empty()) {
       options.file = arg;
     } else if (options.out.empty()) {

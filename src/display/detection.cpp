@@ -102,8 +102,8 @@ bool ProbeTrident() {
   const uint8_t version = ReadIndexed(0x3C4, 0x0B) & 0x0F;
   if (version == 2) return Identify(Trident8800, 512);
   if (version < 3 || version > 6) return false;
-  constexpr std::array<uint16_t, 4> memory = {256, 512, 1024, 1024};
-  return Identify(Trident8900, memory[ReadIndexed(0x3D4, 0x1F) & 0x03]);
+  constexpr std::array<uint16_t, 4> Memory = {256, 512, 1024, 1024};
+  return Identify(Trident8900, Memory[ReadIndexed(0x3D4, 0x1F) & 0x03]);
 }
 
 bool ProbeVideo7() {
@@ -181,8 +181,8 @@ bool ProbeAcuMos() {
   WriteIndexed(0x3C4, 0x06, 0x12);
   if (!AcuMosExtensionsWritable(true)) return false;
   if (!BanksDistinctOn(AcuMos)) return false;
-  constexpr std::array<uint16_t, 4> memory = {256, 512, 1024, 2048};
-  return Identify(AcuMos, memory[ReadIndexed(0x3C4, 0x0A) & 0x03]);
+  constexpr std::array<uint16_t, 4> Memory = {256, 512, 1024, 2048};
+  return Identify(AcuMos, Memory[ReadIndexed(0x3C4, 0x0A) & 0x03]);
 }
 
 bool ProbeOak() {

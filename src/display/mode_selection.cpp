@@ -15,12 +15,12 @@ using toolkit::VgaClass;
 
 // The geometry that each mode gives DisplayState.
 struct ModeGeometry {
-  uint8_t mode;
-  uint16_t width;
-  uint16_t height;
-  uint16_t colors;
-  uint16_t bytesPerRow;
-  RowWriter writer;
+  uint8_t Mode;
+  uint16_t Width;
+  uint16_t Height;
+  uint16_t Colors;
+  uint16_t BytesPerRow;
+  RowWriter Writer;
 };
 
 constexpr std::array<ModeGeometry, 12> Geometries = {{
@@ -40,12 +40,12 @@ constexpr std::array<ModeGeometry, 12> Geometries = {{
 
 void ApplyGeometry(uint8_t mode) {
   const ModeGeometry& g =
-      *std::find_if(Geometries.begin(), Geometries.end(), [mode](const ModeGeometry& m) { return m.mode == mode; });
-  DisplayState.ScreenWidth = g.width;
-  DisplayState.ScreenHeight = g.height;
-  DisplayState.ColorCount = g.colors;
-  DisplayState.BytesPerRow = g.bytesPerRow;
-  DisplayState.ActiveRowWriter = g.writer;
+      *std::find_if(Geometries.begin(), Geometries.end(), [mode](const ModeGeometry& m) { return m.Mode == mode; });
+  DisplayState.ScreenWidth = g.Width;
+  DisplayState.ScreenHeight = g.Height;
+  DisplayState.ColorCount = g.Colors;
+  DisplayState.BytesPerRow = g.BytesPerRow;
+  DisplayState.ActiveRowWriter = g.Writer;
 }
 
 constexpr uint8_t ClassBit(uint8_t adapterClass) { return uint8_t(1u << adapterClass); }
@@ -54,9 +54,9 @@ constexpr uint8_t EgaOrVga = ClassBit(EgaClass) | ClassBit(VgaClass);
 // One rule of the standard (non-SVGA) table: the adapters it applies to, its
 // size condition and the mode it gives.
 struct ModeRule {
-  uint8_t adapters;
-  bool (*applies)(uint16_t width, uint16_t height);
-  uint8_t mode;
+  uint8_t Adapters;
+  bool (*Applies)(uint16_t width, uint16_t height);
+  uint8_t Mode;
 };
 
 bool TwoColorMap() { return ColorMaps[0].MaxIndex < 2; }
@@ -78,7 +78,7 @@ constexpr std::array<ModeRule, 7> StandardRules = {{
 }};
 
 bool RuleApplies(const ModeRule& rule, uint8_t adapterClass, uint16_t width, uint16_t height) {
-  return adapterClass < 8 && (rule.adapters & ClassBit(adapterClass)) && rule.applies(width, height);
+  return adapterClass < 8 && (rule.Adapters & ClassBit(adapterClass)) && rule.Applies(width, height);
 }
 
 // The starting pseudo-mode by height; 0x13 for small pictures.
@@ -124,16 +124,16 @@ uint8_t SelectDisplayMode(uint16_t width, uint16_t height) {
   SetDefaults();
   const uint8_t adapterClass = toolkit::Screen.AdapterClass;
   if (RuleApplies(OddSizeRule, adapterClass, width, height)) {
-    ApplyGeometry(OddSizeRule.mode);
-    return OddSizeRule.mode;
+    ApplyGeometry(OddSizeRule.Mode);
+    return OddSizeRule.Mode;
   }
   if (adapterClass == VgaClass && ChipsetId > 0) {
     if (uint8_t mode = SelectSvgaMode(width, height)) return mode;
   }
   for (const ModeRule& rule : StandardRules) {
     if (RuleApplies(rule, adapterClass, width, height)) {
-      ApplyGeometry(rule.mode);
-      return rule.mode;
+      ApplyGeometry(rule.Mode);
+      return rule.Mode;
     }
   }
   toolkit::WriteLine("** Unsupported video system detected **");

@@ -22,11 +22,11 @@ constexpr std::array<Rgb, 256> MakeDefaultDac() {
               uint8_t(low + ((i & 1) ? high : 0))};
   }
   dac[6][1] = 0x15;  // brown
-  constexpr std::array<uint8_t, 16> grey = {0x00, 0x05, 0x08, 0x0B, 0x0E, 0x11, 0x14, 0x18,
+  constexpr std::array<uint8_t, 16> Grey = {0x00, 0x05, 0x08, 0x0B, 0x0E, 0x11, 0x14, 0x18,
                                             0x1C, 0x20, 0x24, 0x28, 0x2D, 0x32, 0x38, 0x3F};
-  for (int i = 0; i < 16; ++i) dac[16 + i] = {grey[i], grey[i], grey[i]};
+  for (int i = 0; i < 16; ++i) dac[16 + i] = {Grey[i], Grey[i], Grey[i]};
   // Per ring: the five steps from its low component up to its value.
-  constexpr std::array<std::array<uint8_t, 5>, 9> rings = {{
+  constexpr std::array<std::array<uint8_t, 5>, 9> Rings = {{
       {0x00, 0x10, 0x1F, 0x2F, 0x3F},
       {0x1F, 0x27, 0x2F, 0x37, 0x3F},
       {0x2D, 0x31, 0x36, 0x3A, 0x3F},
@@ -38,7 +38,7 @@ constexpr std::array<Rgb, 256> MakeDefaultDac() {
       {0x0B, 0x0C, 0x0D, 0x0F, 0x10},
   }};
   for (int r = 0; r < 9; ++r) {
-    const auto& s = rings[r];
+    const auto& s = Rings[r];
     const uint8_t l = s[0], v = s[4];
     for (int k = 0; k < 24; ++k) {
       Rgb c{};

@@ -37,8 +37,8 @@ constexpr std::array<CharacterKey, 128> kCharacterKeys = [] {
   for (const KeyRow& row : kMainKeyboard) {
     for (size_t i = 0; i < row.plain.size(); ++i) {
       const auto scan = uint8_t(row.firstScan + i);
-      keys[size_t(row.plain[i])] = {scan, uint8_t(row.shifted[i])};
-      keys[size_t(row.shifted[i])] = {scan, uint8_t(row.shifted[i])};
+      keys[uint8_t(row.plain[i])] = {scan, uint8_t(row.shifted[i])};
+      keys[uint8_t(row.shifted[i])] = {scan, uint8_t(row.shifted[i])};
     }
   }
   return keys;
@@ -108,6 +108,7 @@ std::string Named(std::string_view prefix, std::string_view rest) {
 
 std::vector<KeyName> BuildNamedKeys() {
   std::vector<KeyName> keys;
+  keys.reserve(std::size(kSpecialKeys) + 1);
   for (const SpecialKey& k : kSpecialKeys) keys.push_back({std::string(k.name), k.plain});
   keys.push_back({"Space", BiosKeyWord(PcKey::Character, 0, ' ')});
   for (const auto& [prefix, modifier] : {std::pair{"Ctrl-", Ctrl}, std::pair{"Alt-", Alt}}) {

@@ -33,11 +33,11 @@ struct SearchRec {
   int32_t Size = 0;
   std::string Name;  // 8.3, upper case
   // The search's own state.
-  uint32_t position = 0;
-  uint32_t search = 0;    // which FindFirst this record belongs to
-  std::string directory;  // full DOS path of the folder searched
-  std::string mask;
-  uint8_t attributes = 0;
+  uint32_t Position = 0;
+  uint32_t Search = 0;    // which FindFirst this record belongs to
+  std::string Directory;  // full DOS path of the folder searched
+  std::string Mask;
+  uint8_t Attributes = 0;
 };
 
 using Handle = uint16_t;

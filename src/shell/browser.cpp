@@ -154,7 +154,7 @@ void EnterDirectory(const std::string& path) {
   if (path.ends_with("\\..")) {
     std::string_view directory = DirList->Directory();
     directory.remove_suffix(1);
-    left = directory.substr(directory.find_last_of("\\") + 1);
+    left = directory.substr(directory.find_last_of('\\') + 1);
   }
   if (!DirList->ChangeDirectory(path)) return ShowMessage("Cannot open " + path);
   ReadCurrentDirectory();

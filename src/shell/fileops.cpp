@@ -32,11 +32,11 @@ constexpr size_t SingleErase = 39;  // also erases the drive question
 // The texts of one operation. A tagged prompt is erased with as many blanks
 // as it has characters.
 struct Operation {
-  std::string_view verb;
-  std::string_view taggedPrompt;
-  std::string_view drivePrompt;
-  std::string_view doing;   // the progress of a tagged run: "Copying 3 of 9: A.GIF"
-  std::string_view undone;  // what a failed file was not: "A.GIF not copied: ..."
+  std::string_view Verb;
+  std::string_view TaggedPrompt;
+  std::string_view DrivePrompt;
+  std::string_view Doing;   // the progress of a tagged run: "Copying 3 of 9: A.GIF"
+  std::string_view Undone;  // what a failed file was not: "A.GIF not copied: ..."
 };
 
 constexpr Operation Delete{"Delete", "Delete all tagged files (Y/N)?", "", "Deleting", "not deleted"};
@@ -49,8 +49,8 @@ const Operation& CopyOrMove(uint8_t command) { return IsMove(command) ? Move : C
 
 // What went wrong with one file, in a few words: what it was not, and why.
 struct Failure {
-  std::string_view undone;
-  std::string reason;
+  std::string_view Undone;
+  std::string Reason;
 };
 
 std::string CopyFailureReason(uint16_t result) {
@@ -80,7 +80,7 @@ bool Confirm(std::string_view prompt, size_t eraseWidth) {
 
 bool ConfirmCurrent(const Operation& operation) {
   std::string name = DirList->EntryName(DirList->Current());
-  return Confirm(std::string(operation.verb) + " '" + name + "'" + " (Y/N)?", SingleErase);
+  return Confirm(std::string(operation.Verb) + " '" + name + "'" + " (Y/N)?", SingleErase);
 }
 
 // A drive the tree could not show: the tree has sounded its tone.
@@ -93,7 +93,7 @@ void ReportDrive(char drive) {
 // SrcDir is the highlighted entry's directory, which every tagged entry
 // shares.
 bool AskDestination(const Operation& operation) {
-  uint8_t key = Ask(operation.drivePrompt, SingleErase);
+  uint8_t key = Ask(operation.DrivePrompt, SingleErase);
   DestDrive = toolkit::UpperChar(static_cast<char>(key));
   if (DestDrive < 'A' || DestDrive > 'Z') return false;
   DestDir = PathList->PickDestination(DestDrive);
@@ -115,7 +115,7 @@ uint16_t CopyEntry(uint16_t n) {
 
 // One file of an operation; nothing when it was done.
 std::optional<Failure> DeleteEntry(uint16_t n) {
-  if (uint16_t error = dos::DeleteFile(DirList->EntryPath(n))) return Failure{Delete.undone, DosErrorText(error)};
+  if (uint16_t error = dos::DeleteFile(DirList->EntryPath(n))) return Failure{Delete.Undone, DosErrorText(error)};
   return std::nullopt;
 }
 
@@ -123,7 +123,7 @@ std::optional<Failure> DeleteEntry(uint16_t n) {
 // move take the source away.
 std::optional<Failure> CopyOrMoveEntry(uint16_t n, bool move) {
   if (CopyEntry(n) != toolkit::CopyDone)
-    return Failure{move ? Move.undone : Copy.undone, CopyFailureReason(CopyResult)};
+    return Failure{move ? Move.Undone : Copy.Undone, CopyFailureReason(CopyResult)};
   if (!move) return std::nullopt;
   if (uint16_t error = dos::DeleteFile(DirList->EntryPath(n)))
     return Failure{"copied but not removed", DosErrorText(error)};
@@ -131,13 +131,13 @@ std::optional<Failure> CopyOrMoveEntry(uint16_t n, bool move) {
 }
 
 void ReportSingle(uint16_t n, const Failure& failure) {
-  ReportFailure(DirList->EntryName(n) + " " + std::string(failure.undone) + ": " + failure.reason);
+  ReportFailure(DirList->EntryName(n) + " " + std::string(failure.Undone) + ": " + failure.Reason);
 }
 
 // The entries a tagged run has done, and whether a break stopped it.
 struct TaggedRun {
-  std::vector<uint16_t> done;
-  bool stopped = false;
+  std::vector<uint16_t> Done;
+  bool Stopped = false;
 };
 
 uint32_t CountTagged() {
@@ -158,19 +158,19 @@ TaggedRun RunTagged(const Operation& operation, Action action) {
   uint32_t number = 0, failed = 0;
   std::optional<Failure> first;
   for (uint16_t n = DirList->FirstTagged(); n <= DirList->Count() && !watch.Pressed(); n = DirList->NextTagged(n)) {
-    ShowStatus(std::string(operation.doing) + " " + std::to_string(++number) + " of " + total + ": " +
+    ShowStatus(std::string(operation.Doing) + " " + std::to_string(++number) + " of " + total + ": " +
                DirList->EntryName(n));
     if (std::optional<Failure> failure = action(n)) {
       if (failed++ == 0) first = std::move(failure);
     } else {
-      run.done.push_back(n);
+      run.Done.push_back(n);
     }
     platform::KeyPressed();  // the host's turn: the progress shows and a break can come
   }
-  run.stopped = watch.Pressed();
+  run.Stopped = watch.Pressed();
   ClearStatus();
   if (first)
-    ReportFailure(std::to_string(failed) + " of " + total + " " + std::string(first->undone) + ": " + first->reason);
+    ReportFailure(std::to_string(failed) + " of " + total + " " + std::string(first->Undone) + ": " + first->Reason);
   return run;
 }
 
@@ -194,8 +194,8 @@ void CopyOrMoveCurrent(uint8_t command) {
 // Only the files deleted leave the list: one that stays on the disk keeps
 // its entry and its tag.
 void DeleteTagged(uint8_t) {
-  if (!Confirm(Delete.taggedPrompt, Delete.taggedPrompt.size())) return;
-  DirList->RemoveEntries(RunTagged(Delete, DeleteEntry).done);
+  if (!Confirm(Delete.TaggedPrompt, Delete.TaggedPrompt.size())) return;
+  DirList->RemoveEntries(RunTagged(Delete, DeleteEntry).Done);
 }
 
 // A move takes out the entries of the files moved; a copy keeps the tags,
@@ -203,15 +203,15 @@ void DeleteTagged(uint8_t) {
 // stay tagged for another run.
 void CopyOrMoveTagged(uint8_t command) {
   const Operation& operation = CopyOrMove(command);
-  if (!Confirm(operation.taggedPrompt, operation.taggedPrompt.size()) || !AskDestination(operation) ||
+  if (!Confirm(operation.TaggedPrompt, operation.TaggedPrompt.size()) || !AskDestination(operation) ||
       DestDir == SrcDir)
     return;
   const bool move = IsMove(command);
   TaggedRun run = RunTagged(operation, [move](uint16_t n) { return CopyOrMoveEntry(n, move); });
   if (move) {
-    DirList->RemoveEntries(run.done);
-  } else if (run.stopped) {
-    for (uint16_t n : run.done) DirList->Untag(n);
+    DirList->RemoveEntries(run.Done);
+  } else if (run.Stopped) {
+    for (uint16_t n : run.Done) DirList->Untag(n);
   }
 }
 

@@ -12,8 +12,8 @@ namespace shell {
 namespace {
 
 struct HelpLine {
-  std::string_view keys;
-  std::string_view does;
+  std::string_view Keys;
+  std::string_view Does;
 };
 
 // The key map's bindings, as the README's table gives them.
@@ -63,7 +63,7 @@ void ShowHelp() {
   constexpr std::string_view Title = " Keys ";
   toolkit::WriteString(Top - 1, uint16_t(Left + (Right - Left + 1 - Title.size()) / 2), TitleAttr, Title);
   uint16_t row = Top;
-  for (const HelpLine& line : HelpLines) WriteHelpRow(row++, line.keys, line.does);
+  for (const HelpLine& line : HelpLines) WriteHelpRow(row++, line.Keys, line.Does);
   WriteHelpRow(row, "", "");
   WriteHelpRow(Bottom, "Any key closes this help.", "");
   platform::ReadKey();

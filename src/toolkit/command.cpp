@@ -42,7 +42,7 @@ bool KeyMatches(uint16_t typed, std::span<const uint8_t> keys, size_t& at, size_
 }  // namespace
 
 CommandProcessor::CommandProcessor(std::span<const uint8_t> keyTable)
-    : table_(keyTable.begin(), keyTable.begin() + std::min(keyTable.size(), MaxTableSize)) {
+    : table_(keyTable.begin(), keyTable.begin() + ptrdiff_t(std::min(keyTable.size(), MaxTableSize))) {
   table_.resize(End() + 1, 0);
   table_.back() = 0;
 }
@@ -87,7 +87,7 @@ bool CommandProcessor::AddCommand(uint8_t command, std::initializer_list<uint16_
   for (uint16_t key : keys) AppendKeyBytes(bytes, key);
   size_t end = End();
   for (size_t at = 0; at < end; at += table_[at] + 1u) {
-    if (table_[at] == bytes.size() + 1 && std::equal(bytes.begin(), bytes.end(), table_.begin() + at + 1)) {
+    if (table_[at] == bytes.size() + 1 && std::equal(bytes.begin(), bytes.end(), table_.begin() + ptrdiff_t(at + 1))) {
       table_[at + table_[at]] = command;
       return true;
     }

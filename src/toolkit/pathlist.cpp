@@ -15,12 +15,12 @@ constexpr size_t MaxDosPath = 79;
 constexpr int IndentPerLevel = 2;
 
 struct TreeBuilder {
-  explicit TreeBuilder(uint16_t entryLimit) : limit(entryLimit) {}
+  explicit TreeBuilder(uint16_t entryLimit) : Limit(entryLimit) {}
 
-  uint16_t limit;
-  std::vector<PickItem> items;
-  std::vector<std::string> paths;
-  bool full = false;
+  uint16_t Limit;
+  std::vector<PickItem> Items;
+  std::vector<std::string> Paths;
+  bool Full = false;
 
   // The names of the sub-directories of path (ending in '\'), sorted; the
   // DOS result of the search.
@@ -36,12 +36,12 @@ struct TreeBuilder {
   // Adds the folder; false when it does not fit. DOS lists no link that
   // leads back up the tree, so the walk down always ends.
   bool Add(const std::string& path, const std::string& text) {
-    if (items.size() >= limit) {
-      full = true;
+    if (Items.size() >= Limit) {
+      Full = true;
       return false;
     }
-    items.push_back({text, 0, false, false});
-    paths.push_back(path);
+    Items.push_back({text, 0, false, false});
+    Paths.push_back(path);
     return true;
   }
 
@@ -50,7 +50,7 @@ struct TreeBuilder {
     SubDirectories(WithBackslash(path), names);
     for (const std::string& name : names) {
       std::string child = WithBackslash(path) + name;
-      if (full) return;
+      if (Full) return;
       if (child.size() > MaxDosPath) continue;
       if (Add(child, std::string(size_t(level * IndentPerLevel), ' ') + name)) AddChildren(child, level + 1);
     }
@@ -74,9 +74,9 @@ bool DirectoryTree::BuildTree(char drive) {
     return false;
   }
   builder.AddChildren(root, 1);
-  if (builder.full) GotError(TooManyFiles);
-  paths_ = std::move(builder.paths);
-  SetItems(std::move(builder.items));
+  if (builder.Full) GotError(TooManyFiles);
+  paths_ = std::move(builder.Paths);
+  SetItems(std::move(builder.Items));
   return true;
 }
 

@@ -35,7 +35,7 @@ std::string TextDump(const pc::TextScreen& text) {
   std::string characters, attributes;
   for (int row = 0; row < text.rows; ++row) {
     for (int column = 0; column < text.columns; ++column) {
-      const pc::TextCell cell = text.cells[size_t(row * text.columns + column)];
+      const pc::TextCell cell = text.cells[size_t(row) * size_t(text.columns) + size_t(column)];
       pc::AppendCp437AsUtf8(characters, cell.character);
       attributes += kHex[cell.attribute >> 4];
       attributes += kHex[cell.attribute & 15];

@@ -186,8 +186,8 @@ void KeyDecoder::EmitMouse(int code, int column, int row, bool release) {
     report.button = kDriverButton[size_t(button)];
     buttonsDown_ = uint8_t(release ? buttonsDown_ & ~(1 << report.button) : buttonsDown_ | 1 << report.button);
   } else if (!(code & 32) && release) {
-    for (uint8_t b = 0; b < kDriverButton.size(); ++b) {
-      if (buttonsDown_ & (1 << b)) mouse_.push_back({MouseReport::Release, b, 0, column - 1, row - 1});
+    for (size_t b = 0; b < kDriverButton.size(); ++b) {
+      if (buttonsDown_ & (1 << b)) mouse_.push_back({MouseReport::Release, uint8_t(b), 0, column - 1, row - 1});
     }
     buttonsDown_ = 0;
     return;
@@ -303,7 +303,7 @@ size_t KeyDecoder::DecodeCsi(std::string_view s, bool final) {
   const size_t used = i + 1;
   if (finalByte < 0x40 || finalByte > 0x7E) return i;  // not a sequence: drop what came so far
   std::string_view params = s.substr(2, paramsEnd - 2);
-  const char prefix = params.empty() ? 0 : params[0];
+  const char prefix = params.empty() ? '\0' : params[0];
   if (prefix == '?' || prefix == '>' || prefix == '<' || prefix == '=') {
     const Params p = ParseParams(params.substr(1));
     if (prefix == '<' && (finalByte == 'M' || finalByte == 'm') && p.size() == 3) {

@@ -92,7 +92,7 @@ uint16_t KeyPressWord(const SDL_Keysym& keysym) {
 
 // Ctrl with Pause is Ctrl-Break, whose key word is 0000h (no character, no
 // scan code).
-constexpr uint16_t CtrlBreakWord = 0x0000;
+constexpr uint16_t kCtrlBreakWord = 0x0000;
 bool IsCtrlBreak(const SDL_Keysym& keysym) {
   return keysym.sym == SDLK_PAUSE && (keysym.mod & KMOD_CTRL) && !(keysym.mod & KMOD_ALT);
 }
@@ -298,7 +298,7 @@ void WindowHost::Impl::Handle(const SDL_Event& event, pc::Pc& pc) {
         ToggleFullScreen();
         break;
       }
-      if (IsCtrlBreak(k)) pc.PushKey(CtrlBreakWord);
+      if (IsCtrlBreak(k)) pc.PushKey(kCtrlBreakWord);
       else if (const uint16_t word = KeyPressWord(k)) pc.PushKey(word);
       break;
     }

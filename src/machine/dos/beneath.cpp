@@ -14,7 +14,7 @@
 namespace dos {
 namespace {
 
-constexpr int MaxLinks = 40;  // as many as the kernel follows in one path
+constexpr int kMaxLinks = 40;  // as many as the kernel follows in one path
 
 // openat2 with RESOLVE_BENEATH does the whole walk in the kernel; it is not
 // there on older kernels, and it refuses absolute links even when they point
@@ -92,7 +92,7 @@ HostFd Walk(const std::filesystem::path& root, int top, std::string_view relativ
     struct stat status;
     if (!entry || fstat(entry.Get(), &status) != 0) return {};
     if (S_ISLNK(status.st_mode)) {
-      if (++links > MaxLinks) return errno = ELOOP, HostFd();
+      if (++links > kMaxLinks) return errno = ELOOP, HostFd();
       const std::string target = LinkTarget(entry.Get());
       if (target.empty()) return errno = ENOENT, HostFd();
       std::string inside = target;

@@ -17,8 +17,8 @@
 namespace dos {
 namespace {
 
-constexpr Handle FirstHandle = 5;  // 0 to 4 belong to DOS's standard devices
-constexpr size_t MaxOpenFiles = 64;
+constexpr Handle kFirstHandle = 5;  // 0 to 4 belong to DOS's standard devices
+constexpr size_t kMaxOpenFiles = 64;
 
 bool g_anonymous = true;  // anonymous temporary files where the file system has them
 
@@ -42,20 +42,20 @@ uint16_t Allocate(OpenFile opened, Handle& handle) {
   std::vector<OpenFile>& files = State().files;
   size_t slot = 0;
   while (slot < files.size() && files[slot].fd >= 0) ++slot;
-  if (slot == MaxOpenFiles) {
+  if (slot == kMaxOpenFiles) {
     CloseFile(opened);
     return 4;
   }
   if (slot == files.size()) files.emplace_back();
   files[slot] = std::move(opened);
-  handle = static_cast<Handle>(FirstHandle + slot);
+  handle = static_cast<Handle>(kFirstHandle + slot);
   return 0;
 }
 
 OpenFile* FileOf(Handle handle) {
   std::vector<OpenFile>& files = State().files;
-  if (handle < FirstHandle || handle - FirstHandle >= static_cast<int>(files.size())) return nullptr;
-  OpenFile& file = files[handle - FirstHandle];
+  if (handle < kFirstHandle || handle - kFirstHandle >= static_cast<int>(files.size())) return nullptr;
+  OpenFile& file = files[handle - kFirstHandle];
   return file.fd >= 0 ? &file : nullptr;
 }
 

@@ -8,11 +8,11 @@
 namespace dos {
 namespace {
 
-constexpr std::string_view Punctuation = "!#$%&'()-@^_`{}~";
+constexpr std::string_view kPunctuation = "!#$%&'()-@^_`{}~";
 
 bool IsNameChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-         Punctuation.find(c) != std::string_view::npos;
+         kPunctuation.find(c) != std::string_view::npos;
 }
 
 bool IsNameField(std::string_view field, size_t longest) {

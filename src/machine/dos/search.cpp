@@ -11,14 +11,14 @@ namespace {
 // Normal entries always match; hidden, system and directory entries only
 // when the search asks for them.
 bool AttributesMatch(uint8_t entry, uint8_t wanted) {
-  constexpr uint8_t Special = Hidden | System | Directory;
-  return (entry & Special & ~wanted) == 0;
+  constexpr uint8_t kSpecial = Hidden | System | Directory;
+  return (entry & kSpecial & ~wanted) == 0;
 }
 
 uint16_t Continue(SearchRec& rec, const std::vector<FolderEntry>& entries) {
-  while (rec.position < entries.size()) {
-    const FolderEntry& entry = entries[rec.position++];
-    if (!AttributesMatch(entry.attr, rec.attributes) || !MatchesMask(entry.dos, rec.mask)) continue;
+  while (rec.Position < entries.size()) {
+    const FolderEntry& entry = entries[rec.Position++];
+    if (!AttributesMatch(entry.attr, rec.Attributes) || !MatchesMask(entry.dos, rec.Mask)) continue;
     rec.Attr = entry.attr;
     rec.Time = entry.time;
     rec.Size = entry.size;
@@ -40,19 +40,19 @@ uint16_t FindFirst(std::string_view pathMask, uint8_t attributes, SearchRec& rec
   ++state.searches;
   if (uint16_t error = ReadFolder(folder, state.searchEntries)) return error;
   rec = SearchRec{};
-  rec.search = state.searches;
-  rec.directory = FormatPath(folder);
-  rec.mask = UpperCase(maskPart);
-  rec.attributes = attributes;
+  rec.Search = state.searches;
+  rec.Directory = FormatPath(folder);
+  rec.Mask = UpperCase(maskPart);
+  rec.Attributes = attributes;
   return maskPart.empty() ? 18 : Continue(rec, state.searchEntries);
 }
 
 uint16_t FindNext(SearchRec& rec) {
   DosState& state = State();
-  if (rec.search == state.searches && rec.search != 0) return Continue(rec, state.searchEntries);
+  if (rec.Search == state.searches && rec.Search != 0) return Continue(rec, state.searchEntries);
   DosPath folder;
   std::vector<FolderEntry> entries;
-  if (ParsePath(rec.directory, folder) != 0 || ReadFolder(folder, entries) != 0) return 18;
+  if (ParsePath(rec.Directory, folder) != 0 || ReadFolder(folder, entries) != 0) return 18;
   return Continue(rec, entries);
 }
 

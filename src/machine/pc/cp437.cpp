@@ -2,7 +2,7 @@
 
 namespace pc {
 
-const std::array<char16_t, 256> Cp437ToUnicode = {
+const std::array<char16_t, 256> kCp437ToUnicode = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A,
     0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190,
     0x221F, 0x2194, 0x25B2, 0x25BC, 0x0020, 0x0021, 0x0022, 0x0023, 0x0024, 0x0025, 0x0026, 0x0027, 0x0028, 0x0029,
@@ -25,7 +25,7 @@ const std::array<char16_t, 256> Cp437ToUnicode = {
 };
 
 void AppendCp437AsUtf8(std::string& out, uint8_t b) {
-  const char16_t c = Cp437ToUnicode[b];
+  const char16_t c = kCp437ToUnicode[b];
   if (c < 0x80) {
     out += char(c);
   } else if (c < 0x800) {
@@ -41,7 +41,7 @@ void AppendCp437AsUtf8(std::string& out, uint8_t b) {
 uint8_t Cp437Of(char32_t c) {
   if (c >= 0x20 && c < 0x7F) return uint8_t(c);
   for (int b = 0x80; b < 0x100; ++b)
-    if (Cp437ToUnicode[b] == c) return uint8_t(b);
+    if (kCp437ToUnicode[b] == c) return uint8_t(b);
   return 0;
 }
 

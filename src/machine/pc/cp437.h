@@ -8,7 +8,7 @@
 namespace pc {
 
 // The Unicode character the text screen shows for each byte (00h shows as a blank).
-extern const std::array<char16_t, 256> Cp437ToUnicode;
+extern const std::array<char16_t, 256> kCp437ToUnicode;
 
 // Appends the UTF-8 form of the character byte b shows.
 void AppendCp437AsUtf8(std::string& out, uint8_t b);

@@ -13,7 +13,7 @@
 namespace pc {
 namespace {
 
-Pc* current = nullptr;
+Pc* g_current = nullptr;
 
 std::unique_ptr<Adapter> MakeAdapter(const std::string& name) {
   for (const AdapterEntry& e : AdapterCatalog())
@@ -30,13 +30,13 @@ std::unique_ptr<Adapter> MakeAdapter(const std::string& name) {
 Pc::State* currentState = nullptr;
 
 void SetCurrent(Pc* pc) {
-  current = pc;
+  g_current = pc;
   currentState = pc ? &pc->Internals() : nullptr;
 }
 
 Pc& Current() {
-  if (!current) throw std::logic_error("no current Pc");
-  return *current;
+  if (!g_current) throw std::logic_error("no current Pc");
+  return *g_current;
 }
 
 Pc::Pc(const std::string& adapterName) : Pc(MakeAdapter(adapterName)) {}
@@ -47,7 +47,7 @@ Pc::Pc(std::unique_ptr<Adapter> adapter) : state_(std::make_unique<State>(*this)
 }
 
 Pc::~Pc() {
-  if (current == this) SetCurrent(nullptr);
+  if (g_current == this) SetCurrent(nullptr);
 }
 
 std::vector<std::pair<std::string, std::string>> Pc::AdapterNames() {
@@ -62,9 +62,9 @@ Host* Pc::GetHost() const { return state_->host; }
 // Ctrl-C and Ctrl-Break go to the break handler when one is set, as the
 // keyboard interrupt hands them on, and leave key word 0000h behind.
 void Pc::PushKey(uint16_t keyWord) {
-  constexpr uint16_t CtrlC = 0x2E03, CtrlBreak = 0x0000;
-  if (state_->breakHandler && (keyWord == CtrlC || keyWord == CtrlBreak)) {
-    state_->keys.push_back(CtrlBreak);
+  constexpr uint16_t kCtrlC = 0x2E03, kCtrlBreak = 0x0000;
+  if (state_->breakHandler && (keyWord == kCtrlC || keyWord == kCtrlBreak)) {
+    state_->keys.push_back(kCtrlBreak);
     ++state_->inputEvents;
     state_->breakHandler();
     return;

@@ -12,14 +12,14 @@ using planes::EveryPlane;
 namespace {
 
 // One bit per plane (bits 0-3) as FFh in that plane's byte.
-constexpr std::array<uint32_t, 16> ByteMasks = [] {
+constexpr std::array<uint32_t, 16> kByteMasks = [] {
   std::array<uint32_t, 16> table{};
   for (uint32_t bits = 0; bits < 16; ++bits)
     for (int p = 0; p < 4; ++p)
       if (bits & (1u << p)) table[bits] |= 0xFFu << 8 * p;
   return table;
 }();
-constexpr uint32_t PlaneBytes(uint8_t bits) { return ByteMasks[bits & 0x0F]; }
+constexpr uint32_t PlaneBytes(uint8_t bits) { return kByteMasks[bits & 0x0F]; }
 
 }  // namespace
 
@@ -383,11 +383,11 @@ void Adapter::WritePlanesIn(Adapter& adapter, uint32_t planeOffset, uint8_t plan
 }
 
 Adapter::PlaneWriter Adapter::SelectWriter(uint8_t mode, uint8_t function) {
-  static constexpr auto writers = []<size_t... I>(std::index_sequence<I...>) {
+  static constexpr auto kWriters = []<size_t... I>(std::index_sequence<I...>) {
     return std::array<PlaneWriter, 16>{&WritePlanesIn<uint8_t(I / 4), uint8_t(I % 4)>...};
   }
   (std::make_index_sequence<16>());
-  return writers[(mode & 3) * 4 + (function & 3)];
+  return kWriters[(mode & 3) * 4 + (function & 3)];
 }
 
 // Read mode 1: bits where every plane that colour-don't-care enables matches colour compare.

@@ -62,7 +62,8 @@ void VesaBios::Call(StandardBios& bios, SvgaAdapter& adapter, platform::Regs& re
 void VesaBios::ControllerInfo(platform::Regs& regs) const {
   if (auto* info = static_cast<uint8_t*>(regs.esBuffer)) {
     std::memset(info, 0, 256);
-    std::memcpy(info, "VESA", 4);
+    constexpr uint8_t kSignature[] = {'V', 'E', 'S', 'A'};  // no terminating zero
+    std::memcpy(info, kSignature, sizeof kSignature);
     Put16(info + 0x04, 0x0102);
     Put16(info + 0x06, kOemOffset);
     Put16(info + 0x08, kRomSegment);
