@@ -1,5 +1,7 @@
 #include "app/drives.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "app/options.h"
@@ -14,14 +16,20 @@ namespace fs = std::filesystem;
 // Every attribute a directory search can ask for, but the volume label.
 constexpr uint8_t kAnyEntry = dos::ReadOnly | dos::Hidden | dos::System | dos::Directory | dos::Archive;
 
-// The DOS name, in DOS folder folder, of the entry that is the host file host.
+// Whether two host paths are one entry, a link itself and not what it leads to.
+bool SameEntry(const fs::path& a, const fs::path& b) {
+  struct stat first, second;
+  return lstat(a.c_str(), &first) == 0 && lstat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
+// The DOS name, in DOS folder folder, of the entry that is the host entry host.
 std::optional<std::string> DosNameIn(const std::string& folder, const fs::path& host) {
   const std::string prefix = folder.ends_with('\\') ? folder : folder + "\\";
   dos::SearchRec rec;
   for (uint16_t error = dos::FindFirst(prefix + "*.*", kAnyEntry, rec); error == 0; error = dos::FindNext(rec)) {
     if (rec.Name == "." || rec.Name == "..") continue;
-    std::error_code ec;
-    if (fs::equivalent(dos::HostPath(prefix + rec.Name), host, ec)) return prefix + rec.Name;
+    if (SameEntry(dos::HostPath(prefix + rec.Name), host)) return prefix + rec.Name;
   }
   return std::nullopt;
 }
@@ -39,9 +47,16 @@ fs::path Canonical(const fs::path& p) {
 
 }  // namespace
 
+fs::path EntryPath(const fs::path& path) {
+  const fs::path absolute = fs::absolute(path).lexically_normal();
+  const fs::path name = absolute.filename();
+  if (name.empty() || name == "." || name == "..") return Canonical(absolute);
+  return Canonical(absolute.parent_path()) / name;
+}
+
 std::optional<std::string> DosPathOf(char letter, const fs::path& root, const fs::path& target) {
   const fs::path base = Canonical(root);
-  const fs::path full = Canonical(target);
+  const fs::path full = EntryPath(target);
   if (!Inside(full, base)) return std::nullopt;
   std::string path = std::string(1, letter) + ":\\";
   fs::path host = base;

@@ -8,8 +8,13 @@
 
 namespace app {
 
+// A host path with the folders that hold its last name resolved, the name
+// itself not followed: a link stays the link.
+std::filesystem::path EntryPath(const std::filesystem::path& path);
+
 // The DOS path ("C:\PICS\HOLIDA~1.GIF") of target, a host file or folder
-// inside root, the folder of drive letter; nothing when it does not resolve.
+// inside root, the folder of drive letter (target's last name is that entry,
+// a link itself); nothing when it does not resolve.
 std::optional<std::string> DosPathOf(char letter, const std::filesystem::path& root,
                                      const std::filesystem::path& target);
 

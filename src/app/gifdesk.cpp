@@ -84,12 +84,14 @@ struct Start {
 };
 
 // A single argument that is no file is the folder (or a folder that is
-// missing); every other argument must be a picture, all in one folder.
+// missing); every other argument must be a picture, all in one folder: the
+// folder that holds the name given, so that a link is browsed, and deleted,
+// as itself.
 Start StartOf(const std::vector<fs::path>& paths) {
   std::error_code ec;
   if (paths.empty()) return {};
   if (paths.size() == 1 && !fs::is_regular_file(paths[0], ec)) return {paths[0], {}};
-  Start start{fs::canonical(paths[0], ec).parent_path(), {}};
+  Start start{EntryPath(paths[0]).parent_path(), {}};
   for (size_t i = 0; i < paths.size(); ++i) {
     const fs::path& path = paths[i];
     if (fs::is_directory(path, ec)) {
@@ -98,7 +100,7 @@ Start StartOf(const std::vector<fs::path>& paths) {
                        "\"; gifdesk takes one DIR or pictures of one folder");
     }
     if (!fs::is_regular_file(path, ec)) throw UsageError("no such file \"" + path.string() + "\"");
-    if (fs::canonical(path, ec).parent_path() != start.folder)
+    if (EntryPath(path).parent_path() != start.folder)
       throw UsageError("\"" + paths[0].string() + "\" and \"" + path.string() +
                        "\" lie in different folders; the pictures given must share one");
     start.pictures.push_back(path);

@@ -77,6 +77,8 @@ uint16_t DeleteFile(std::string_view path);
 // own host file is refused with 5.
 uint16_t CheckReplace(std::string_view to, std::string_view original);
 
+// Opens a regular file for reading; a folder, a FIFO, a device or a socket is
+// refused with 5.
 uint16_t OpenRead(std::string_view path, Handle& handle);
 // Creates a temporary file for a file to be made as destination (a DOS
 // path; the file need not exist), open for writing. It is made beside the

@@ -86,7 +86,9 @@ bool ConfirmCurrent(const Operation& operation) {
 // A drive the tree could not show: the tree has sounded its tone.
 void ReportDrive(char drive) {
   std::string letter{drive, ':'};
-  ShowMessage(dos::DriveMapped(drive) ? "Drive " + letter + " cannot be read" : "There is no drive " + letter);
+  if (!dos::DriveMapped(drive)) return ShowMessage("There is no drive " + letter);
+  if (PathList->GetLastError() == toolkit::DriveNotReady) return ShowMessage("Drive " + letter + "'s folder is gone");
+  ShowMessage("Drive " + letter + " cannot be read");
 }
 
 // The drive question and the pick in its tree; false ends the operation.

@@ -48,6 +48,7 @@ std::string DosErrorText(uint16_t error) {
     case 2: return "file not found";
     case 3: return "path not found";
     case 5: return "access denied";
+    case 21: return "the drive's folder is gone";
     default: return "DOS error " + std::to_string(error);
   }
 }

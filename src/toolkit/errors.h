@@ -11,8 +11,9 @@ enum ListErrors : uint16_t {
   // found, 20003 path not found, 20015 invalid drive, 20018 no matching
   // files, 20152 drive not ready.
   DosErrorBase = 20000,
-  PathNotFound = 20003,  // also a refused change of directory
-  InvalidDrive = 20015,  // also a drive whose tree cannot be read
+  PathNotFound = 20003,   // also a refused change of directory
+  InvalidDrive = 20015,   // also a drive whose tree cannot be read
+  DriveNotReady = 20021,  // a drive whose folder was removed
   TooManyFiles = 22200,
   NoItemsToPick = 28200,
 };

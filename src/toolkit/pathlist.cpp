@@ -64,8 +64,9 @@ DirectoryTree::DirectoryTree(const CommandProcessor& commands) : PickList(comman
 bool DirectoryTree::BuildTree(char drive) {
   std::string root = std::string(1, drive) + ":\\";
   std::vector<std::string> names;
-  if (!dos::DriveMapped(drive) || TreeBuilder::SubDirectories(root, names) != 0) {
-    GotError(InvalidDrive);
+  const uint16_t result = dos::DriveMapped(drive) ? TreeBuilder::SubDirectories(root, names) : 15;
+  if (result != 0) {
+    GotError(result == DriveNotReady - DosErrorBase ? DriveNotReady : InvalidDrive);
     return false;
   }
   TreeBuilder builder(EntryLimit());

@@ -15,7 +15,8 @@ class DirectoryTree : public PickList {
   // Builds the tree of the drive, highlights and marks its current
   // directory and lets the user move through it. Select gives the full path
   // of the highlighted directory ("C:\" for the root); any other way out,
-  // and a drive that cannot be read ("Invalid drive"), gives "".
+  // and a drive that cannot be read ("Invalid drive", or "Drive not ready" when
+  // its folder was removed), gives "".
   std::string PickDestination(char drive);
 
   // The full path of entry n.

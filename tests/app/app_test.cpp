@@ -120,6 +120,47 @@ TEST_F(Command, BadCommandLinesGiveOneLineAndStatusTwo) {
   }
 }
 
+// A name echoed in a message reaches the terminal with its control bytes and
+// its bytes outside well-formed UTF-8 written as \xHH, whichever command
+// and whichever option or argument carried it.
+TEST_F(Command, NamesInMessagesReachTheTerminalWithoutTheirControlBytes) {
+  struct Case {
+    std::string name, shown;
+  };
+  const Case cases[] = {
+      {"a\x1b]52;c;aGVsbG8=\x07.gif", "a\\x1B]52;c;aGVsbG8=\\x07.gif"},  // the terminal's clipboard write
+      {"new\nline\t.gif", "new\\x0Aline\\x09.gif"},
+      {"del\x7f.gif", "del\\x7F.gif"},
+      {"csi\x9b"
+       "31m.gif",
+       "csi\\x9B31m.gif"},  // a C1 control as a lone byte
+      {"csi\xc2\x9b"
+       "31m.gif",
+       "csi\\xC2\\x9B31m.gif"},  // and in UTF-8
+      {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80.gif", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80.gif"},
+      {"\xc2\xa0nbsp.gif", "\xc2\xa0nbsp.gif"},  // the first character past the C1 controls
+      {"cut\xe2\x82", "cut\\xE2\\x82"},
+      {"over\xc0\xaf"
+       "long",
+       "over\\xC0\\xAFlong"},
+      {"sur\xed\xa0\x80"
+       "rogate",
+       "sur\\xED\\xA0\\x80rogate"},
+      {"big\xf4\x90\x80\x80", "big\\xF4\\x90\\x80\\x80"},
+      {"lone\x80\xff", "lone\\x80\\xFF"},
+  };
+  for (const Case& c : cases) {
+    const std::string missing = Scratch(c.name);
+    const std::string shown = Scratch(c.shown);
+    const Outcome view = Gifdesk({"samples/vga320.gif", missing});
+    EXPECT_EQ(view.err, "gifdesk: no such file \"" + shown + "\"\n") << c.shown;
+    EXPECT_EQ(Gifdesk({missing}).err, "gifdesk: no such folder \"" + shown + "\"\n") << c.shown;
+    EXPECT_EQ(Gifdesk({"--screen", c.name}).err,
+              "gifdesk: unknown screen \"" + c.shown + "\"; accepted: terminal, window, headless\n");
+    EXPECT_EQ(Render({missing, Scratch("o.png")}).err, "gifdesk-render: no such file \"" + shown + "\"\n");
+  }
+}
+
 TEST_F(Command, UnknownAdapterIsOneLineListingEveryName) {
   for (const Outcome& o : {Gifdesk({"--adapter", "hercules", "samples"}),
                            Render({"--adapter", "hercules", "samples/vga320.gif", Scratch("o.png")})}) {
@@ -302,6 +343,28 @@ TEST_F(Command, PicturesGivenAreShownBeforeTheBrowser) {
     dos::ResetDosState();
     shell::ResetShellState();
   }
+}
+
+// A picture given as a link into another folder: the browser starts in the
+// link's folder with the link highlighted, and D Y deletes the link, never
+// the picture it leads to.
+TEST_F(Command, APictureGivenAsALinkIsBrowsedAndDeletedAsTheLink) {
+  fs::create_directories(scratch_ / "real");
+  fs::create_directories(scratch_ / "links");
+  fs::copy_file("samples/vga320.gif", scratch_ / "real" / "pic.gif");
+  fs::copy_file("samples/vga320.gif", scratch_ / "links" / "a.gif");
+  fs::create_symlink("../real/pic.gif", scratch_ / "links" / "z.gif");
+  const char* home = std::getenv("HOME");
+  const std::string savedHome = home ? home : "";
+  setenv("HOME", scratch_.c_str(), 1);
+  const std::string link = Scratch("links/z.gif");
+  const Outcome o = Gifdesk({"--adapter", "vga", "--keys", "x d y Esc", "--shots", Scratch("shots"), link});
+  setenv("HOME", savedHome.c_str(), 1);
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(dos::CurrentDirectory('C'), "C:\\LINKS");
+  EXPECT_FALSE(fs::is_symlink(scratch_ / "links" / "z.gif"));
+  EXPECT_TRUE(Contents(scratch_ / "real" / "pic.gif") == Contents("samples/vga320.gif")) << "the picture is kept";
+  EXPECT_TRUE(fs::exists(scratch_ / "links" / "a.gif"));
 }
 
 TEST_F(Command, RenderPrintsTheModeLineAndExitsByHowTheFileEnded) {

@@ -1,8 +1,12 @@
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "dos_fixture.h"
 #include "support/readback.h"
+#include "toolkit/filecopy.h"
 
 namespace {
 
@@ -37,6 +41,33 @@ TEST_F(Files, OpenRefusesWhatIsNoReadableFile) {
   EXPECT_EQ(dos::OpenRead("C:\\MISSING.GIF", handle), 2);
   EXPECT_EQ(dos::OpenRead("C:\\NODIR\\A.GIF", handle), 3);
   EXPECT_EQ(dos::OpenRead("Z:\\A.GIF", handle), 15);
+}
+
+// A FIFO or a socket, by its own name, through a link, or put in place of a
+// file after the listing: refused at once, never waited on; a copy of one
+// fails on its source.
+TEST_F(Files, OnlyRegularFilesAreOpened) {
+  WriteHostFile("A.GIF", "a");
+  ASSERT_EQ(SearchNames("C:\\A.GIF", 0), (std::vector<std::string>{"A.GIF"}));
+  std::filesystem::remove(root / "A.GIF");
+  ASSERT_EQ(mkfifo((root / "A.GIF").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo((root / "PIPE.GIF").c_str(), 0644), 0);
+  std::filesystem::create_symlink("PIPE.GIF", root / "LINK.GIF");
+  const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = (root / "SOCK.GIF").string();
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  socketPath.copy(address.sun_path, socketPath.size());
+  ASSERT_EQ(bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  for (const char* path : {"C:\\A.GIF", "C:\\PIPE.GIF", "C:\\LINK.GIF", "C:\\SOCK.GIF"}) {
+    dos::Handle handle;
+    EXPECT_EQ(dos::OpenRead(path, handle), 5) << path;
+    uint8_t buffer[16];
+    EXPECT_EQ(toolkit::CopyFile(path, "C:\\COPY.GIF", buffer, sizeof buffer), toolkit::CopySourceFailed) << path;
+  }
+  close(socket);
+  EXPECT_FALSE(std::filesystem::exists(root / "COPY.GIF"));
 }
 
 TEST_F(Files, HandlesAreReusedAndLimited) {

@@ -167,6 +167,39 @@ TEST_P(Links, ALinkSwappedAfterTheListingLeadsNowhere) {
   EXPECT_EQ(ReadHostFile("outside/SECRET.GIF"), "secret");
 }
 
+// The drive's folder renamed and a link to the outside put in its place:
+// the drive stays the folder it was mapped as, reads and writes and
+// deletes land there, and nothing outside is reached. Removed, the drive
+// says so (21, drive not ready) to every service.
+TEST_P(Links, TheDriveStaysTheFolderItWasMappedAs) {
+  ASSERT_EQ(SearchNames("D:\\IN.GIF", 0x3F), (std::vector<std::string>{"IN.GIF"}));
+  fs::rename(root / "drive", root / "moved");
+  fs::create_directory_symlink(root / "outside", root / "drive");
+  uint16_t error = 0;
+  EXPECT_EQ(Read("D:\\IN.GIF", error), "in");
+  EXPECT_EQ(Read("D:\\ABSIN.GIF", error), "in");
+  EXPECT_EQ(Read("D:\\DIR\\X.GIF", error), "");
+  EXPECT_EQ(error, 3);
+  EXPECT_EQ(SearchNames("D:\\*.*", 0x3F),
+            (std::vector<std::string>{"ABSIN.GIF", "CHAIN.GIF", "IN.GIF", "INSIDE.GIF", "SUB", "SUBLINK"}));
+  EXPECT_EQ(Copy("D:\\IN.GIF", "D:\\NEW.GIF"), toolkit::CopyDone);
+  EXPECT_EQ(ReadHostFile("moved/NEW.GIF"), "in");
+  EXPECT_EQ(dos::DeleteFile("D:\\SUB\\DEEP.GIF"), 0);
+  EXPECT_FALSE(fs::exists(root / "moved/SUB/DEEP.GIF"));
+  EXPECT_EQ(OutsideNames(), outsideBefore);
+
+  fs::remove(root / "drive");
+  fs::remove_all(root / "moved");
+  dos::SearchRec rec;
+  EXPECT_EQ(dos::FindFirst("D:\\*.*", 0x3F, rec), 21);
+  EXPECT_EQ(dos::ChangeDirectory("D:\\SUB"), 21);
+  EXPECT_EQ(dos::DeleteFile("D:\\IN.GIF"), 21);
+  EXPECT_EQ(Read("D:\\IN.GIF", error), "");
+  EXPECT_EQ(error, 21);
+  EXPECT_NE(Copy("C:\\outside\\SECRET.GIF", "D:\\NEW.GIF"), toolkit::CopyDone);
+  EXPECT_EQ(OutsideNames(), outsideBefore);
+}
+
 INSTANTIATE_TEST_SUITE_P(Dos, Links, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "KernelWalk" : "OwnWalk"; });
 

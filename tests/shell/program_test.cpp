@@ -213,6 +213,41 @@ INSTANTIATE_TEST_SUITE_P(
                       NoteCase{"FolderUnreadable", {"Up", "Enter"}, "Cannot read C:\\SHUT\\: access denied"}),
     [](const ::testing::TestParamInfo<NoteCase>& info) { return info.param.what; });
 
+// A drive whose folder was removed while the program runs: a command on it
+// says so on row 25 until the next key.
+TEST_F(ProgramTest, ADriveWhoseFolderWentAwaySaysSo) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> keys;
+    std::string note;
+  };
+  const Case cases[] = {
+      {"delete", {"d", "y"}, "A.GIF not deleted: the drive's folder is gone"},
+      {"copy", {"c", "y", "d"}, "Drive D:'s folder is gone"},
+  };
+  const std::filesystem::path other = drive_.Root().string() + "-d";
+  for (const Case& c : cases) {
+    drive_.File("a.gif", 10);
+    std::filesystem::create_directories(other);
+    dos::MapDrive('C', drive_.Root());
+    dos::MapDrive('D', other);
+    shell::ResetShellState();
+    host_.screens.clear();
+    host_.actions[0] = [&] {
+      std::filesystem::remove_all(drive_.Root());
+      std::filesystem::remove_all(other);
+    };
+    std::vector<uint16_t> keys;
+    for (const char* key : c.keys) keys.push_back(K(key));
+    keys.push_back(K("x"));
+    host_.keys.assign(keys.begin(), keys.end());
+    shell::RunProgram();
+    const auto& s = host_.screens;
+    ASSERT_EQ(s.size(), c.keys.size() + 2) << c.what;
+    EXPECT_EQ(RowText(s[c.keys.size()], 25), c.note + std::string(80 - c.note.size(), ' ')) << c.what;
+  }
+}
+
 // Row 4 follows the highlight with the entry's long name: the host's name in
 // code page 437, cut in the middle to the row, blank for a name that is its
 // own DOS name.

@@ -144,12 +144,11 @@ std::string JoinRelative(std::string_view folder, std::string_view name) {
   return path;
 }
 
-HostFd OpenBeneath(const std::filesystem::path& root, std::string_view relative, int flags) {
-  HostFd top(open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (!top) return {};
+HostFd OpenBeneath(const std::filesystem::path& root, int top, std::string_view relative, int flags) {
+  if (top < 0) return errno = ENOENT, HostFd();
   HostFd opened;
-  if (KernelResolvesBeneath(top.Get(), relative, flags, opened)) return opened;
-  return Walk(root, top.Get(), relative, flags);
+  if (KernelResolvesBeneath(top, relative, flags, opened)) return opened;
+  return Walk(root, top, relative, flags);
 }
 
 }  // namespace dos

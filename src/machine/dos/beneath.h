@@ -31,9 +31,12 @@ class HostFd {
 };
 
 // Opens an existing entry given by its host names from the drive folder
-// down ('/' between them, "" for the folder itself) with flags. Fails with
-// errno EXDEV for a link that leaves the folder, ELOOP for a loop of links.
-HostFd OpenBeneath(const std::filesystem::path& root, std::string_view relative, int flags);
+// down ('/' between them, "" for the folder itself) with flags, beneath top,
+// the descriptor of the drive folder opened when the drive was mapped; root
+// is the folder's path then, which an absolute link must name to stay
+// inside. Fails with errno EXDEV for a link that leaves the folder, ELOOP
+// for a loop of links.
+HostFd OpenBeneath(const std::filesystem::path& root, int top, std::string_view relative, int flags);
 // Whether the kernel may do the walk (openat2) where it can; off, the walk
 // is always this module's own, as on kernels without openat2.
 void LetTheKernelWalk(bool let);

@@ -28,9 +28,13 @@ struct FolderEntry {
   int32_t size = 0;
 };
 
+// A mapped drive: its folder's path and a descriptor of the folder (O_PATH)
+// opened once, when it was mapped, through which every access goes: the
+// drive stays that folder whatever its path comes to name.
 struct Drive {
   bool mapped = false;
   std::filesystem::path folder;
+  HostFd fd;
   std::vector<std::string> current;  // DOS names from the root down
 };
 
@@ -91,11 +95,12 @@ std::string FormatPath(const DosPath& path);
 // The device and inode of host folders.
 using FolderIds = std::set<std::pair<dev_t, ino_t>>;
 
-// A host folder of a drive: the drive's folder, the host names from it down
-// ("" for the drive's folder itself) and a descriptor of the folder (O_PATH)
-// opened beneath the drive's folder.
+// A host folder of a drive: the drive's folder (its path and descriptor),
+// the host names from it down ("" for the drive's folder itself) and a
+// descriptor of the folder (O_PATH) opened beneath the drive's folder.
 struct HostFolder {
   std::filesystem::path root;
+  int top = -1;  // the drive's own descriptor
   std::string relative;
   HostFd fd;
   struct stat status {};
@@ -107,11 +112,12 @@ struct HostEntry {
   std::string name;
   std::string Relative() const { return JoinRelative(folder.relative, name); }
   // The entry itself, links followed beneath the drive's folder.
-  HostFd Open(int flags) const { return OpenBeneath(folder.root, Relative(), flags); }
+  HostFd Open(int flags) const { return OpenBeneath(folder.root, folder.top, Relative(), flags); }
 };
 
 // The host folder behind a DOS path's first count names (all when count is
-// past the end): 3 when one of them is missing or no folder. Above, when
+// past the end): 3 when one of them is missing or no folder, 21 (drive not
+// ready) when the drive's folder itself was removed. Above, when
 // given, receives every folder on the way, the drive's own included, and
 // parent the status of the folder the last name was found in.
 uint16_t ResolveFolder(const DosPath& path, size_t count, HostFolder& folder, FolderIds* above = nullptr,

@@ -27,6 +27,7 @@ void MapDrive(char letter, const std::filesystem::path& folder) {
   std::filesystem::path absolute = std::filesystem::absolute(folder, error);
   drive->folder = std::filesystem::weakly_canonical(absolute, error);
   if (error) drive->folder = absolute.lexically_normal();
+  drive->fd = HostFd(open(drive->folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   drive->mapped = true;
   drive->current.clear();
 }

@@ -216,12 +216,18 @@ uint16_t PutInPlace(OpenFile& file, std::string_view destination, std::string_vi
 
 }  // namespace
 
+// Only a regular file is read. It is opened without waiting (a FIFO or a
+// device put in a file's place would block the open) and checked as opened:
+// anything else is refused like a file that cannot be opened.
 uint16_t OpenRead(std::string_view path, Handle& handle) {
   ExistingEntry existing;
   if (uint16_t error = Existing(path, existing)) return error;
-  if (S_ISDIR(existing.status.st_mode)) return 5;
-  HostFd opened = existing.entry.Open(O_RDONLY);
+  if (!S_ISREG(existing.status.st_mode)) return 5;
+  HostFd opened = existing.entry.Open(O_RDONLY | O_NONBLOCK | O_NOCTTY);
   if (!opened) return ErrorFromErrno(errno, 5);
+  struct stat status;
+  if (fstat(opened.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return 5;
+  if (fcntl(opened.Get(), F_SETFL, O_RDONLY) != 0) return ErrorFromErrno(errno, 5);
   return Allocate(OpenFile{opened.Release(), {}}, handle);
 }
 

@@ -83,7 +83,7 @@ bool LookupName(const HostFolder& folder, const std::string& dosName, std::strin
 
 // Opens a folder beneath its drive's folder, with its status.
 bool OpenFolder(HostFolder& folder) {
-  folder.fd = OpenBeneath(folder.root, folder.relative, O_PATH | O_DIRECTORY);
+  folder.fd = OpenBeneath(folder.root, folder.top, folder.relative, O_PATH | O_DIRECTORY);
   return folder.fd && fstat(folder.fd.Get(), &folder.status) == 0;
 }
 
@@ -156,7 +156,7 @@ void AddDotEntries(const struct stat& self, const struct stat& parent, const Acc
 bool EntryStatus(const HostFolder& folder, const std::string& name, struct stat& status) {
   if (fstatat(folder.fd.Get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return false;
   if (!S_ISLNK(status.st_mode)) return true;
-  HostFd target = OpenBeneath(folder.root, JoinRelative(folder.relative, name), O_PATH);
+  HostFd target = OpenBeneath(folder.root, folder.top, JoinRelative(folder.relative, name), O_PATH);
   return target && fstat(target.Get(), &status) == 0;
 }
 
@@ -223,9 +223,11 @@ std::string FormatPath(const DosPath& path) {
 }
 
 uint16_t ResolveFolder(const DosPath& path, size_t count, HostFolder& folder, FolderIds* above, struct stat* parent) {
-  folder.root = State().drives[static_cast<size_t>(path.drive - 'A')].folder;
+  const Drive& drive = State().drives[static_cast<size_t>(path.drive - 'A')];
+  folder.root = drive.folder;
+  folder.top = drive.fd.Get();
   folder.relative.clear();
-  if (!OpenFolder(folder)) return 3;
+  if (!OpenFolder(folder) || folder.status.st_nlink == 0) return 21;
   if (above) above->insert({folder.status.st_dev, folder.status.st_ino});
   for (size_t i = 0; i < count && i < path.names.size(); ++i) {
     std::string hostName;
