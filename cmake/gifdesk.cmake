@@ -32,13 +32,14 @@ function(gifdesk_sees_all target)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src)
 endfunction()
 
-# gifdesk_test(NAME DIR [DEPS ...]): one GoogleTest binary of every .cpp in DIR.
+# gifdesk_test(NAME DIR [DEPS ...]): one GoogleTest binary of every .cpp in DIR;
+# its main is the test support's (DEPS hold gifdesk_testsupport).
 function(gifdesk_test name dir)
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(sources)
     add_executable(${name} ${sources})
     gifdesk_link(${name} ${ARGN})
-    target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE GTest::gtest)
     gifdesk_sees_all(${name})
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
     # A hung test fails its binary instead of holding up the run.

@@ -23,6 +23,13 @@ char DestDrive = 0;
 uint16_t CopyResult = 0;
 std::array<uint8_t, 4096> CopyBuffer;
 
+void ResetFileOperations() {
+  DestDir.clear();
+  SrcDir.clear();
+  DestDrive = 0;
+  CopyResult = 0;
+}
+
 namespace {
 
 constexpr uint16_t PromptRow = 25;

@@ -15,6 +15,8 @@ extern char DestDrive;
 extern uint16_t CopyResult;
 // The buffer every file copy goes through.
 extern std::array<uint8_t, 4096> CopyBuffer;
+// Forgets the latest copy or move: the four above empty and zero.
+void ResetFileOperations();
 
 // CmdDelete, CmdCopy and CmdMove on the highlighted entry.
 void DeleteCurrent(uint8_t command);

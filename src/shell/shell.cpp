@@ -6,10 +6,10 @@
 #include "shell/browser.h"
 #include "shell/commands.h"
 #include "shell/dispatch.h"
+#include "shell/fileops.h"
 #include "shell/startup.h"
 #include "shell/status.h"
 #include "shell/view.h"
-#include "toolkit/mouse.h"
 #include "toolkit/screen.h"
 
 namespace shell {
@@ -99,9 +99,8 @@ void ResetShellState() {
   PathList.reset();
   SavedScreen.reset();
   ResetStatus();
+  ResetFileOperations();
   BuildCommandMap();
-  toolkit::ResetScreenState();
-  toolkit::ResetMouseState();
 }
 
 }  // namespace shell

@@ -15,7 +15,8 @@ extern std::string SvgaSetting;
 // Runs the program on the current PC and DOS drives; returns its exit code.
 int RunProgram();
 
-// Puts every process-wide variable of the shell back to its initial value.
+// Puts every process-wide variable of the shell back to its initial value
+// (the layers below have their own resets).
 void ResetShellState();
 
 }  // namespace shell

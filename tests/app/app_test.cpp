@@ -10,13 +10,12 @@
 
 #include "app/drives.h"
 #include "app/run.h"
-#include "display/display.h"
 #include "machine/dos/drives.h"
 #include "machine/pc/pc.h"
 #include "platform/dos.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
-#include "viewer/viewer.h"
+#include "support/reset.h"
 
 namespace {
 
@@ -32,17 +31,13 @@ class Command : public ::testing::Test {
  protected:
   void SetUp() override {
     unsetenv("SVGA");
-    shell::ResetShellState();
-    display::ResetDisplayState();
-    viewer::ResetViewerState();
-    dos::ResetDosState();
     scratch_ = fs::temp_directory_path() / ("gifdesk-app-" + std::to_string(::getpid()) + "-" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(scratch_);
     fs::create_directories(scratch_);
   }
   void TearDown() override {
-    dos::ResetDosState();
+    testsupport::ResetProgramAndMachine();  // closes what the run left open in the folder
     fs::remove_all(scratch_);
   }
 
@@ -340,8 +335,7 @@ TEST_F(Command, PicturesGivenAreShownBeforeTheBrowser) {
     });
     ASSERT_NE(row, lines.begin() + 25) << c.highlighted;
     EXPECT_EQ(lines[size_t(row - lines.begin()) + 26].substr(2, 2), "2F") << c.highlighted << " highlighted";
-    dos::ResetDosState();
-    shell::ResetShellState();
+    testsupport::ResetProgramAndMachine();
   }
 }
 
@@ -469,6 +463,7 @@ TEST_F(Command, RenderPrintsTheModeLineAndExitsByHowTheFileEnded) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
+    testsupport::ResetProgramAndMachine();
     SetUp();
     std::ofstream(cut, std::ios::binary) << whole.substr(0, whole.size() * 2 / 3);
     const std::string out = Scratch("out.png");

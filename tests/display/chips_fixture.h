@@ -5,6 +5,7 @@
 #include <string>
 
 #include "display/display.h"
+#include "support/reset.h"
 #include "support/test_pc.h"
 #include "toolkit/screen.h"
 
@@ -12,8 +13,7 @@ namespace display::test {
 
 struct ChipMachine {
   explicit ChipMachine(const std::string& adapter) : machine(adapter) {
-    display::ResetDisplayState();
-    toolkit::ResetScreenState();
+    testsupport::ResetProgramAndMachine();
     toolkit::ReReadScreenState();
   }
   testsupport::TestPc machine;

@@ -3,8 +3,8 @@
 #include <sstream>
 
 #include "platform/ports.h"
+#include "support/reset.h"
 #include "toolkit/screen.h"
-#include "viewer/viewer.h"
 
 namespace display::test {
 
@@ -17,9 +17,7 @@ void DisplayTest::StartOn(std::unique_ptr<pc::Pc> machine) {
   pc_ = std::move(machine);
   pc_->UseVirtualClock(true);
   pc::SetCurrent(pc_.get());
-  ResetDisplayState();
-  viewer::ResetViewerState();
-  toolkit::ResetScreenState();
+  testsupport::ResetProgramAndMachine();
   toolkit::ReReadScreenState();
 }
 

@@ -7,7 +7,6 @@ namespace {
 
 class ModeTablesTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetDisplayState(); }
   SvgaModeTable TableFor(uint16_t chipset) {
     ChipsetId = chipset;
     ActiveModeTable.fill({0xF1, 0x1234, 0x56, 256});  // leftovers must go

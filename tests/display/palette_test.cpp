@@ -12,10 +12,6 @@ using Rgb = std::array<uint8_t, 3>;
 
 class PaletteTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetDisplayState();
-    viewer::ResetViewerState();
-  }
   // Makes the global map hold these colours (MaxIndex = count - 1).
   void UseMap(const std::vector<Rgb>& colors, uint16_t colorCount) {
     ColorMap& map = ColorMaps[0];

@@ -5,8 +5,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "support/reset.h"
+
 void DosTest::SetUp() {
-  dos::ResetDosState();
   std::string pattern = (std::filesystem::temp_directory_path() / "gifdesk-dos-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   root = pattern;
@@ -14,7 +15,7 @@ void DosTest::SetUp() {
 }
 
 void DosTest::TearDown() {
-  dos::ResetDosState();
+  testsupport::ResetProgramAndMachine();  // closes what the test left open in the tree
   std::error_code error;
   // Give back every permission a test took away, so that the tree can go.
   for (auto it = std::filesystem::recursive_directory_iterator(root, error);

@@ -160,7 +160,6 @@ TEST_F(FileCopy, ACopyIntoAFolderNearTheLengthLimitWorks) {
     EXPECT_EQ(ReadHostFile(hostFolder / "PIC.GIF"), source);
     EXPECT_EQ(HostNames(hostFolder), (std::vector<std::string>{"PIC.GIF"}));
   }
-  dos::UseAnonymousTempFiles(true);
 }
 
 // A copy ended by a signal at any point leaves the old destination or the

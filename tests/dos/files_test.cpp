@@ -146,10 +146,6 @@ class TempFiles : public DosTest, public ::testing::WithParamInterface<bool> {
     DosTest::SetUp();
     dos::UseAnonymousTempFiles(GetParam());
   }
-  void TearDown() override {
-    dos::UseAnonymousTempFiles(true);
-    DosTest::TearDown();
-  }
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, TempFiles, ::testing::Values(true, false),
@@ -192,6 +188,18 @@ TEST_P(TempFiles, ClosedUncommittedAreGone) {
   ASSERT_EQ(dos::CreateTempFile("C:\\DEST\\A.GIF", second), 0);
   EXPECT_EQ(dos::Close(first), 0);
   dos::ResetDosState();
+  EXPECT_TRUE(std::filesystem::is_empty(root / "DEST"));
+}
+
+// The reset puts back what a test turned off: a temporary file is anonymous
+// again, no name in its folder till it is in place.
+TEST_F(Files, ResetMakesTempFilesAnonymousAgain) {
+  MakeHostFolder("DEST");
+  dos::UseAnonymousTempFiles(false);
+  dos::ResetDosState();
+  dos::MapDrive('C', root);
+  dos::Handle handle;
+  ASSERT_EQ(dos::CreateTempFile("C:\\DEST\\A.GIF", handle), 0);
   EXPECT_TRUE(std::filesystem::is_empty(root / "DEST"));
 }
 

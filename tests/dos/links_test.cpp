@@ -40,11 +40,6 @@ class Links : public DosTest, public ::testing::WithParamInterface<bool> {
     dos::MapDrive('D', drive);
   }
 
-  void TearDown() override {
-    dos::LetTheKernelWalk(true);
-    DosTest::TearDown();
-  }
-
   void Link(const fs::path& target, const fs::path& name) { fs::create_symlink(target, root / "drive" / name); }
   void Relink(const fs::path& target, const fs::path& name) {
     fs::remove(root / "drive" / name);

@@ -65,9 +65,6 @@ class TerminalBrowser : public testing::Test {
 
   int RunBrowser(int tty) {
     ::close(report_[0]);
-    shell::ResetShellState();
-    dos::ResetDosState();
-    toolkit::ResetScreenState();
     pc::Pc machine("vga");
     pc::SetCurrent(&machine);
     dos::MapDrive('C', folder_);

@@ -17,6 +17,7 @@
 #include "host/keys.h"
 #include "machine/pc/pc.h"
 #include "shell/shell.h"
+#include "support/reset.h"
 #include "support/test_pc.h"
 #include "viewer/viewer.h"
 
@@ -72,11 +73,15 @@ class ProgramTest : public ::testing::Test {
   explicit ProgramTest(const char* adapter = "vga") : machine_(adapter) {
     pc_.SetHost(&host_);
     unsetenv("SVGA");
-    shell::ResetShellState();
-    display::ResetDisplayState();
-    viewer::ResetViewerState();
   }
   ~ProgramTest() override { pc_.SetHost(nullptr); }
+
+  // Before another run in the same test: the program and machine as a fresh
+  // process has them, drive C: on the same folder.
+  void ResetForAnotherRun() {
+    testsupport::ResetProgramAndMachine();
+    drive_.Map();
+  }
 
   int Run(std::initializer_list<uint16_t> keys) {
     host_.keys.assign(keys.begin(), keys.end());

@@ -366,8 +366,7 @@ TEST_F(ProgramTest, AnyLengthOrContentOfTheVariableGivesChipsetZero) {
   for (std::string value :
        {std::string(1000, 'S') + "3", "S3" + std::string(300, ' '), std::string("\x01\xFF\t\n%s")}) {
     setenv("SVGA", value.c_str(), 1);
-    shell::ResetShellState();
-    display::ResetDisplayState();
+    ResetForAnotherRun();
     EXPECT_EQ(Run({}), 0);
     EXPECT_EQ(display::ChipsetId, display::StandardVga);
     EXPECT_EQ(shell::SvgaSetting.size(), std::min<size_t>(value.size(), 255));

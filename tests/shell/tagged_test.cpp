@@ -177,7 +177,7 @@ TEST_F(TaggedViewing, PicturesOfTheCommandLineAreShownFirst) {
   EXPECT_EQ(EntryAttr(host_.screens.back(), 2), 0x2F);
   colors.clear();
   host_.screens.clear();
-  shell::ResetShellState();
+  ResetForAnotherRun();
   dos::SetCommandTail("C:\\C.GIF C:\\A.GIF");
   Run({K("x"), K("x")});
   EXPECT_EQ(colors, (std::vector<uint32_t>{Red, Blue, TextScreen}));

@@ -110,7 +110,6 @@ class AdapterClassTest : public ::testing::TestWithParam<AdapterCase> {};
 TEST_P(AdapterClassTest, IsToldApartAsARealProgramDoes) {
   pc::Pc pc(GetParam().adapter);
   pc::SetCurrent(&pc);
-  ResetScreenState();
   ReReadScreenState();
   EXPECT_EQ(Screen.AdapterClass, GetParam().adapterClass);
   EXPECT_EQ(Screen.CurrentMode & 0xFF, GetParam().mode);
@@ -146,7 +145,6 @@ TEST_F(ScreenTest, InAGraphicsModeTextGoesThroughTheTeletypeOverACleanedScreen) 
 // must go too, or the picture's last lines come back at the top.
 TEST(GraphicsScreenTest, ClearingReachesLinesBelowTheLastFullCharacterRow) {
   testsupport::TestPc machine("tseng4000");
-  ResetScreenState();
   ReReadScreenState();
   machine.Bios(0x0030);  // 800x600, 256 colours
   uint8_t* memory = machine->VideoMemory();
@@ -163,7 +161,6 @@ TEST(GraphicsScreenTest, ClearingReachesLinesBelowTheLastFullCharacterRow) {
 // hidden text memory.
 TEST(GraphicsScreenTest, TextInAVesaModeIsDrawnOnThePictureScreen) {
   testsupport::TestPc machine("vbe");
-  ResetScreenState();
   ReReadScreenState();
   machine.Bios(0x4F02, 0x0101);  // 640x480, 256 colours
   EXPECT_EQ(machine->BiosMode(), 0x03);

@@ -13,8 +13,8 @@
 #include "platform/dos.h"
 #include "platform/keyboard.h"
 #include "support/readback.h"
+#include "support/reset.h"
 #include "support/test_pc.h"
-#include "toolkit/mouse.h"
 #include "toolkit/screen.h"
 
 namespace toolkit::test {
@@ -55,8 +55,6 @@ enum Key : uint16_t {
 class ToolkitTest : public ::testing::Test {
  protected:
   ToolkitTest() {
-    toolkit::ResetScreenState();
-    toolkit::ResetMouseState();
     toolkit::ReReadScreenState();
     toolkit::SetTextMode(toolkit::Screen.CurrentMode);
   }
@@ -91,12 +89,10 @@ class TempDrive {
             ("gifdesk-toolkit-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_);
-    dos::ResetDosState();
-    dos::MapDrive('C', root_);
-    dos::SetCurrentDrive('C');
+    Map();
   }
   ~TempDrive() {
-    dos::ResetDosState();
+    testsupport::ResetProgramAndMachine();  // closes what the test left open in the folder
     std::error_code ignored;
     std::filesystem::permissions(root_, std::filesystem::perms::owner_all, ignored);
     std::filesystem::remove_all(root_, ignored);
@@ -108,6 +104,11 @@ class TempDrive {
   }
   void Folder(const std::filesystem::path& relative) const { std::filesystem::create_directories(root_ / relative); }
   const std::filesystem::path& Root() const { return root_; }
+  // Drive C: on the folder, current (again after a reset).
+  void Map() const {
+    dos::MapDrive('C', root_);
+    dos::SetCurrentDrive('C');
+  }
 
  private:
   std::filesystem::path root_;

@@ -34,11 +34,7 @@ std::vector<std::string> Lines() {
   return lines;
 }
 
-class ReadCommentLines : public ::testing::TestWithParam<CommentCase> {
- protected:
-  void SetUp() override { ResetViewerState(); }
-  void TearDown() override { ResetViewerState(); }
-};
+class ReadCommentLines : public ::testing::TestWithParam<CommentCase> {};
 
 TEST_P(ReadCommentLines, GathersCompleteLines) {
   const std::vector<uint8_t> bytes = ExtensionBody(GetParam().subBlocks);
@@ -76,7 +72,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReadComment, LinesOfAllExtensionsGatherInFileOrder) {
-  ResetViewerState();
   std::vector<uint8_t> bytes = ExtensionBody({"before\r"});
   bytes.pop_back();
   const std::vector<uint8_t> second = ExtensionBody({"after\r", "tail"});
@@ -85,13 +80,11 @@ TEST(ReadComment, LinesOfAllExtensionsGatherInFileOrder) {
   ReadComment();
   ReadComment();
   EXPECT_EQ(Lines(), (std::vector<std::string>{"before", "after", "tail"}));
-  ResetViewerState();
 }
 
 // A 10 MB comment of short lines keeps the budget's first lines whole and
 // drops the rest, and is still read to its terminator.
 TEST(ReadComment, KeepsNoMoreLinesThanItsBudget) {
-  ResetViewerState();
   std::vector<std::string> blocks;
   std::string block;
   for (size_t line = 0; blocks.size() * 255 < 10'000'000; ++line) {
@@ -105,7 +98,6 @@ TEST(ReadComment, KeepsNoMoreLinesThanItsBudget) {
   ASSERT_EQ(lines.size(), CommentLineBudget);
   for (size_t line = 0; line < lines.size(); ++line) ASSERT_EQ(lines[line], "line " + std::to_string(line));
   EXPECT_EQ(test::MemorySource::Position(), bytes.size() - 1);
-  ResetViewerState();
 }
 
 }  // namespace

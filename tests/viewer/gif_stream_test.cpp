@@ -6,6 +6,7 @@
 #include "display/display.h"
 #include "display/picture.h"
 #include "gif_fixtures.h"
+#include "support/reset.h"
 #include "support/test_pc.h"
 #include "toolkit/screen.h"
 #include "view_fixture.h"
@@ -38,7 +39,7 @@ TEST(ReadScreenDescriptor, PackedFieldAndTable) {
        {ScreenCase{0x07, 0, false, false, 8, 255, 1}, ScreenCase{0xF7, 768, true, false, 8, 255, 8},
         ScreenCase{0x80, 6, true, false, 1, 1, 1}, ScreenCase{0x2A, 0, false, true, 3, 7, 3},
         ScreenCase{0x95, 192, true, false, 6, 63, 2}}) {
-    ResetViewerState();
+    testsupport::ResetProgramAndMachine();
     std::vector<uint8_t> bytes = Header(c.packed, c.tableBytes);
     bytes.push_back(0x2C);
     MemorySource::Use(bytes);
@@ -60,11 +61,9 @@ TEST(ReadScreenDescriptor, PackedFieldAndTable) {
       EXPECT_EQ(map.Rgb[1], (std::array<uint8_t, 3>{3, 4, 5}));
     }
   }
-  ResetViewerState();
 }
 
 TEST(ReadImageDescriptor, FieldsAndLocalTableKeepEntriesAboveMaxIndex) {
-  ResetViewerState();
   display::ColorMaps[1].Rgb[5] = {9, 9, 9};
   MemorySource::Use({1, 0, 2, 0, 30, 1, 4, 0, 0xE1, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21});
   ReadImageDescriptor();
@@ -81,7 +80,6 @@ TEST(ReadImageDescriptor, FieldsAndLocalTableKeepEntriesAboveMaxIndex) {
   EXPECT_EQ(map.Rgb[3], (std::array<uint8_t, 3>{19, 20, 21}));
   EXPECT_EQ(map.Rgb[5], (std::array<uint8_t, 3>{9, 9, 9}));
   EXPECT_EQ(MemorySource::Position(), 21u);
-  ResetViewerState();
 }
 
 class BlockLoop : public test::ViewTest {

@@ -28,15 +28,7 @@ using tools::WhenFull;
 
 class DecoderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetViewerState();
-    display::ResetDisplayState();
-    test::UseShuffledPaletteMap();
-  }
-  void TearDown() override {
-    ResetViewerState();
-    display::ResetDisplayState();
-  }
+  void SetUp() override { test::UseShuffledPaletteMap(); }
 };
 
 // ---- Against giflib -----------------------------------------------------------

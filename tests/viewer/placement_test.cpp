@@ -6,6 +6,7 @@
 
 #include "display/display.h"
 #include "display/picture.h"
+#include "support/reset.h"
 #include "viewer/gif_stream.h"
 #include "viewer/viewer.h"
 
@@ -20,13 +21,7 @@ struct PlacementCase {
   display::ImageWindowRecord window;
 };
 
-class Placement : public ::testing::TestWithParam<PlacementCase> {
- protected:
-  void SetUp() override {
-    ResetViewerState();
-    display::ResetDisplayState();
-  }
-};
+class Placement : public ::testing::TestWithParam<PlacementCase> {};
 
 TEST_P(Placement, SetsTheImageWindowAndTheFirstRow) {
   const PlacementCase& c = GetParam();
@@ -64,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The screen rows the cursor visits for count rows of an image at top.
 std::vector<int> VisitedRows(uint16_t top, uint16_t height, bool interlaced, size_t count) {
-  ResetViewerState();
+  testsupport::ResetProgramAndMachine();
   ScreenDescriptor = {300, 200};  // no centring in height
   display::DisplayState.ScreenWidth = 1024;
   display::DisplayState.ScreenHeight = 768;
@@ -96,7 +91,6 @@ TEST(RowOrder, PlainRowsFromTopAndAgainFromTopBeyondTheHeight) {
 
 TEST(RowOrder, TopBelowZeroSendsEveryRowBackToTop) {
   // A 378 x 240 logical screen on a 200-row screen: Top -20.
-  ResetViewerState();
   ScreenDescriptor = {378, 240};
   display::DisplayState.ScreenWidth = 640;
   display::DisplayState.ScreenHeight = 200;

@@ -23,7 +23,7 @@ void ViewTest::SetUp() {
 }
 
 void ViewTest::TearDown() {
-  testsupport::ResetViewerLayers();
+  testsupport::ResetProgramAndMachine();  // closes the picture before its folder goes
   std::error_code error;
   std::filesystem::remove_all(root, error);
 }

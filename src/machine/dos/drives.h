@@ -35,7 +35,8 @@ void UseAnonymousTempFiles(bool use);
 // The command tail the program is started with (see dos::CommandTail).
 void SetCommandTail(std::string tail);
 
-// Closes every handle, unmaps every drive and makes C: current again.
+// Closes every handle, unmaps every drive, makes C: current again and turns
+// anonymous temporary files and the kernel's walk beneath a folder back on.
 void ResetDosState();
 
 }  // namespace dos

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "machine/dos/beneath.h"
 #include "machine/dos/dos_state.h"
 #include "machine/dos/drives.h"
 #include "machine/dos/names.h"
@@ -360,6 +361,8 @@ void ResetDosState() {
   for (OpenFile& file : state.files)
     if (file.fd >= 0) CloseFile(file);
   state = DosState{};
+  g_anonymous = true;
+  LetTheKernelWalk(true);
 }
 
 }  // namespace dos
