@@ -7,8 +7,8 @@
 
 #include "display/display.h"
 #include "machine/pc/pc.h"
+#include "support/reset.h"
 #include "toolkit/screen.h"
-#include "viewer/viewer.h"
 
 namespace {
 
@@ -24,9 +24,7 @@ void DrawScreens(benchmark::State& state, const char* adapter, uint16_t chipset,
   }
   pc::Pc& machine = *board;
   pc::SetCurrent(&machine);
-  display::ResetDisplayState();
-  viewer::ResetViewerState();
-  toolkit::ResetScreenState();
+  testsupport::ResetProgramAndMachine();
   toolkit::ReReadScreenState();
   display::ForceChipset(chipset);
   display::ColorMaps[0].MaxIndex = 255;

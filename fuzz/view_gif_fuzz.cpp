@@ -13,6 +13,7 @@
 #include "machine/dos/drives.h"
 #include "machine/pc/pc.h"
 #include "platform/dos.h"
+#include "support/reset.h"
 #include "support/viewer_pc.h"
 #include "viewer/viewer.h"
 
@@ -68,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // True leaves the picture's mode on, false leaves text mode.
   if (shown != display::GraphicsActive) abort();
   display::LeaveGraphicsMode();
-  dos::ResetDosState();
+  testsupport::ResetProgramAndMachine();  // closes the picture
   machine.SetHost(nullptr);
   pc::SetCurrent(nullptr);
   return 0;
