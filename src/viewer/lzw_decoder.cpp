@@ -62,7 +62,9 @@ struct ChainEntry {
   uint8_t Suffix;
 };
 
-// The per-image block: about 84 KB.
+// The per-image block: about 84 KB. Only the roots are set up for each image:
+// a chain entry at or above the highest entry the image has added reads as
+// prefix 0 and suffix 0.
 struct DecoderTables {
   std::array<KeptString, LzwTableSize> Strings;
   std::array<ChainEntry, LzwTableSize> Chains;
@@ -155,9 +157,11 @@ class LzwDecoder {
   uint16_t StoreRun(const uint8_t* pixels, uint16_t count, uint16_t column);
   // Spells the string of code from its chain into the end of Spelled,
   // translated, after pending when there is one (a code not yet in the
-  // table); sets root to the root it reached. Returns the string's length,
-  // 0 when the chain is longer than the table, which only damaged data can make.
-  uint16_t SpellChain(uint16_t code, bool withPending, uint8_t pending, uint16_t firstFree, uint16_t& root);
+  // table); entries from added on were never added. Sets root to the root it
+  // reached. Returns the string's length, 0 when the chain is longer than the
+  // table, which only damaged data can make.
+  uint16_t SpellChain(uint16_t code, bool withPending, uint8_t pending, uint16_t firstFree, uint16_t added,
+                      uint16_t& root);
 
   DecoderTables& tables_;
   BitInput input_;
@@ -185,14 +189,14 @@ class LzwDecoder {
 }
 
 [[gnu::noinline]] uint16_t LzwDecoder::SpellChain(uint16_t code, bool withPending, uint8_t pending, uint16_t firstFree,
-                                                  uint16_t& root) {
+                                                  uint16_t added, uint16_t& root) {
   const ChainEntry* const chains = tables_.Chains.data();
   uint8_t* const spelled = tables_.Spelled.data();
   uint16_t at = LzwTableSize;
   if (withPending) spelled[--at] = pending;
   while (code >= firstFree) {
     if (at == 0) return 0;
-    const ChainEntry entry = chains[code];
+    const ChainEntry entry = code < added ? chains[code] : ChainEntry{0, 0};
     spelled[--at] = entry.Suffix;
     code = entry.Prefix;
   }
@@ -211,9 +215,10 @@ int16_t LzwDecoder::Run() {
   const uint8_t* const map = display::PaletteMap.data();
   uint8_t* const row = display::RowBuffer.data();
   const uint8_t* const window = input_.BitWindow.data();
-  // A kept string is written in place when it ends at least TailSize before
-  // this column, so that its stores stay inside the row and inside RowBuffer.
-  const uint32_t inPlaceEnd = std::min<uint32_t>(width_, display::RowBufferSize);
+  // A kept string is written in place when it ends before this column: inside
+  // the row, and far enough inside RowBuffer for the up to TailSize - 1 bytes
+  // stored after its end, which the next string or row overwrites.
+  const uint32_t inPlaceEnd = std::min<uint32_t>(width_, display::RowBufferSize - TailSize + 1);
 
   const uint32_t clearCode = 1u << CodeSize;
   const uint32_t endCode = clearCode + 1;
@@ -226,6 +231,7 @@ int16_t LzwDecoder::Run() {
   uint32_t codeWidth = 0;
   uint32_t codeMask = 0;
   uint32_t nextFree = 0;
+  uint32_t added = 0;                     // the highest entry added so far, plus one
   uint32_t bitPosition = 8 * WindowSize;  // the first code fills the window
   uint16_t filledBits = 0;                // bits of the window holding this image's data
   // Up to this bit position a code of the current width is cut without a
@@ -235,6 +241,7 @@ int16_t LzwDecoder::Run() {
     plainLimit = std::min<int32_t>(RefillBit - 1, int32_t(filledBits) - int32_t(codeWidth));
   };
   const auto resetCodes = [&] {
+    added = std::max(added, nextFree);
     codeWidth = CodeSize + 1u;
     codeMask = (1u << codeWidth) - 1;
     nextFree = firstFree;
@@ -284,17 +291,21 @@ int16_t LzwDecoder::Run() {
       KeptString current = code < nextFree ? strings[code] : Extend(previous, oldCode, map[firstChar]);
       const uint32_t length = LengthOf(current.Meta);
       const uint32_t end = column + length;
-      if (end + TailSize <= inPlaceEnd) [[likely]] {
+      if (end < inPlaceEnd) [[likely]] {
         WriteString(row + column, current, strings);
         column = end;
       } else if (length < NotKept) {
-        WriteString(spelled, current, strings);
-        column = StoreRun(spelled, uint16_t(length), uint16_t(column));
+        if (column >= display::RowBufferSize && end < width_) {
+          column = end;  // past RowBuffer inside the row: nothing is stored
+        } else {
+          WriteString(spelled, current, strings);
+          column = StoreRun(spelled, uint16_t(length), uint16_t(column));
+        }
       } else {
         const bool unknown = code >= nextFree;
         uint16_t root = 0;
-        const uint16_t spelledLength =
-            SpellChain(uint16_t(unknown ? oldCode : code), unknown, firstChar, uint16_t(firstFree), root);
+        const uint16_t spelledLength = SpellChain(uint16_t(unknown ? oldCode : code), unknown, firstChar,
+                                                  uint16_t(firstFree), uint16_t(std::max(added, nextFree)), root);
         if (spelledLength == 0) return DecodeDone;
         column = StoreRun(spelled + (LzwTableSize - spelledLength), spelledLength, uint16_t(column));
         current.Meta = MetaOf(NotKept, 0, uint8_t(root));
@@ -324,7 +335,6 @@ int16_t LzwDecoder::Run() {
 int16_t DecodeImage() {
   const std::unique_ptr<DecoderTables[]> tables(new (std::nothrow) DecoderTables[1]);
   if (!tables) return NoTableMemory;
-  tables[0].Chains.fill({0, 0});
   const uint16_t codeSize = ByteSource();
   if (codeSize < 2 || codeSize > 8) return BadCodeSize;
   return LzwDecoder(tables[0], codeSize).Run();
