@@ -141,6 +141,12 @@ void ReadCurrentDirectory() {
     ShowMessage("Cannot read " + DirList->Directory() + ": " + DosErrorText(uint16_t(error - toolkit::DosErrorBase)));
 }
 
+uint32_t CountTagged() {
+  uint32_t count = 0;
+  for (uint16_t n = DirList->FirstTagged(); n <= DirList->Count(); n = DirList->NextTagged(n)) ++count;
+  return count;
+}
+
 void TagCurrentEntry(uint8_t command) {
   uint16_t n = DirList->Current();
   if (!DirList->IsTagged(n)) DirList->Tag(n);

@@ -32,6 +32,8 @@ void ConfigurePathList();
 // Reads the current directory into DirList with the reading message on
 // the status row.
 void ReadCurrentDirectory();
+// How many entries are tagged.
+uint32_t CountTagged();
 // The tagging step of CmdTag and CmdToggleTag.
 void TagCurrentEntry(uint8_t command);
 // Makes path the current directory and reads it; a path ending in ".."

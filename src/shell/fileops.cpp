@@ -9,11 +9,11 @@
 #include "shell/browser.h"
 #include "shell/commands.h"
 #include "shell/status.h"
-#include "toolkit/breaks.h"
 #include "toolkit/errors.h"
 #include "toolkit/filecopy.h"
 #include "toolkit/screen.h"
 #include "toolkit/strings.h"
+#include "toolkit/typeahead.h"
 
 namespace shell {
 
@@ -36,19 +36,18 @@ constexpr uint16_t PromptRow = 25;
 constexpr uint8_t PromptAttr = 0x0F;
 constexpr size_t SingleErase = 39;  // also erases the drive question
 
-// The texts of one operation. A tagged prompt is erased with as many blanks
-// as it has characters.
+// The texts of one operation.
 struct Operation {
   std::string_view Verb;
-  std::string_view TaggedPrompt;
   std::string_view DrivePrompt;
   std::string_view Doing;   // the progress of a tagged run: "Copying 3 of 9: A.GIF"
+  std::string_view Done;    // what a stopped run did: "682 of 2000 copied; stopped"
   std::string_view Undone;  // what a failed file was not: "A.GIF not copied: ..."
 };
 
-constexpr Operation Delete{"Delete", "Delete all tagged files (Y/N)?", "", "Deleting", "not deleted"};
-constexpr Operation Copy{"Copy", "Copy all tagged files (Y/N)?", "Copy To Which Drive?", "Copying", "not copied"};
-constexpr Operation Move{"Move", "Move all tagged files (Y/N)?", "Move To Which Drive?", "Moving", "not moved"};
+constexpr Operation Delete{"Delete", "", "Deleting", "deleted", "not deleted"};
+constexpr Operation Copy{"Copy", "Copy To Which Drive?", "Copying", "copied", "not copied"};
+constexpr Operation Move{"Move", "Move To Which Drive?", "Moving", "moved", "not moved"};
 
 bool IsMove(uint8_t command) { return command == CmdMove || command == CmdMoveTagged; }
 
@@ -72,9 +71,11 @@ std::string CopyFailureReason(uint16_t result) {
   }
 }
 
-// Writes the prompt, waits for a key, erases the prompt, then reads the key.
+// Writes the prompt, waits for a key typed after it showed, erases the
+// prompt, then reads the key.
 uint8_t Ask(std::string_view prompt, size_t eraseWidth) {
   toolkit::WriteString(PromptRow, 1, PromptAttr, prompt);
+  toolkit::DropTypedAhead();
   platform::WaitForKey();
   toolkit::WriteString(PromptRow, 1, PromptAttr, std::string(eraseWidth, ' '));
   return static_cast<uint8_t>(platform::ReadKey() & 0xFF);
@@ -88,6 +89,15 @@ bool Confirm(std::string_view prompt, size_t eraseWidth) {
 bool ConfirmCurrent(const Operation& operation) {
   std::string name = DirList->EntryName(DirList->Current());
   return Confirm(std::string(operation.Verb) + " '" + name + "'" + " (Y/N)?", SingleErase);
+}
+
+// "Delete all 3 tagged files (Y/N)?", erased with as many blanks as it has
+// characters.
+bool ConfirmTagged(const Operation& operation, uint32_t count) {
+  const std::string prompt = std::string(operation.Verb) +
+                             (count == 1 ? " the 1 tagged file" : " all " + std::to_string(count) + " tagged files") +
+                             " (Y/N)?";
+  return Confirm(prompt, prompt.size());
 }
 
 // A drive the tree could not show: the tree has sounded its tone.
@@ -143,43 +153,43 @@ void ReportSingle(uint16_t n, const Failure& failure) {
   ReportFailure(DirList->EntryName(n) + " " + std::string(failure.Undone) + ": " + failure.Reason);
 }
 
-// The entries a tagged run has done, and whether a break stopped it.
+// The entries a tagged run has done, and whether it was stopped before its
+// end.
 struct TaggedRun {
   std::vector<uint16_t> Done;
   bool Stopped = false;
 };
 
-uint32_t CountTagged() {
-  uint32_t count = 0;
-  for (uint16_t n = DirList->FirstTagged(); n <= DirList->Count(); n = DirList->NextTagged(n)) ++count;
-  return count;
-}
-
 // Does the operation on every tagged entry in list order, entries staying in
-// the list during the walk, with its progress on the status row. A break
-// stops the walk after the file in hand. Failures are counted and reported
-// after the walk, with the reason of the first.
+// the list during the walk, with its progress on the status row. Esc or a
+// break stops the walk after the file in hand. Failures are counted and
+// reported after the walk, with the reason of the first; a stop says what
+// was done.
 template <typename Action>
-TaggedRun RunTagged(const Operation& operation, Action action) {
-  toolkit::BreakWatch watch;
-  const std::string total = std::to_string(CountTagged());
+TaggedRun RunTagged(const Operation& operation, uint32_t total, Action action) {
+  toolkit::RunWatch watch;
   TaggedRun run;
   uint32_t number = 0, failed = 0;
   std::optional<Failure> first;
-  for (uint16_t n = DirList->FirstTagged(); n <= DirList->Count() && !watch.Pressed(); n = DirList->NextTagged(n)) {
-    ShowStatus(std::string(operation.Doing) + " " + std::to_string(++number) + " of " + total + ": " +
-               DirList->EntryName(n));
+  for (uint16_t n = DirList->FirstTagged(); !watch.Stopped() && n <= DirList->Count(); n = DirList->NextTagged(n)) {
+    ShowProgress(std::string(operation.Doing) + " " + std::to_string(++number) + " of " + std::to_string(total) + ": " +
+                 DirList->EntryName(n));
     if (std::optional<Failure> failure = action(n)) {
       if (failed++ == 0) first = std::move(failure);
     } else {
       run.Done.push_back(n);
     }
-    platform::KeyPressed();  // the host's turn: the progress shows and a break can come
   }
-  run.Stopped = watch.Pressed();
+  run.Stopped = number < total;
   ClearStatus();
-  if (first)
-    ReportFailure(std::to_string(failed) + " of " + total + " " + std::string(first->Undone) + ": " + first->Reason);
+  std::string said = run.Stopped ? StoppedText(uint32_t(run.Done.size()), total, operation.Done) : "";
+  if (first) {
+    said += (said.empty() ? std::to_string(failed) + " of " + std::to_string(total) : "; " + std::to_string(failed)) +
+            " " + std::string(first->Undone) + ": " + first->Reason;
+    ReportFailure(said);
+  } else if (run.Stopped) {
+    ShowMessage(said);
+  }
   return run;
 }
 
@@ -203,20 +213,22 @@ void CopyOrMoveCurrent(uint8_t command) {
 // Only the files deleted leave the list: one that stays on the disk keeps
 // its entry and its tag.
 void DeleteTagged(uint8_t) {
-  if (!Confirm(Delete.TaggedPrompt, Delete.TaggedPrompt.size())) return;
-  DirList->RemoveEntries(RunTagged(Delete, DeleteEntry).Done);
+  const uint32_t total = CountTagged();
+  if (total == 0) return ShowNothingTagged();
+  if (!ConfirmTagged(Delete, total)) return;
+  DirList->RemoveEntries(RunTagged(Delete, total, DeleteEntry).Done);
 }
 
 // A move takes out the entries of the files moved; a copy keeps the tags,
-// unless a break stopped it: then the files copied lose theirs, and the rest
+// unless it was stopped: then the files copied lose theirs, and the rest
 // stay tagged for another run.
 void CopyOrMoveTagged(uint8_t command) {
   const Operation& operation = CopyOrMove(command);
-  if (!Confirm(operation.TaggedPrompt, operation.TaggedPrompt.size()) || !AskDestination(operation) ||
-      DestDir == SrcDir)
-    return;
+  const uint32_t total = CountTagged();
+  if (total == 0) return ShowNothingTagged();
+  if (!ConfirmTagged(operation, total) || !AskDestination(operation) || DestDir == SrcDir) return;
   const bool move = IsMove(command);
-  TaggedRun run = RunTagged(operation, [move](uint16_t n) { return CopyOrMoveEntry(n, move); });
+  TaggedRun run = RunTagged(operation, total, [move](uint16_t n) { return CopyOrMoveEntry(n, move); });
   if (move) {
     DirList->RemoveEntries(run.Done);
   } else if (run.Stopped) {

@@ -17,7 +17,7 @@ struct HelpLine {
 };
 
 // The key map's bindings, as the README's table gives them.
-constexpr std::array<HelpLine, 19> HelpLines = {{
+constexpr std::array<HelpLine, 18> HelpLines = {{
     {"arrows, PgUp, PgDn", "move the highlight (Left, Right: a column)"},
     {"Home, End (Ctrl-Q R, Ctrl-Q C)", "first, last entry"},
     {"Enter", "view the picture, or open the folder"},
@@ -34,9 +34,8 @@ constexpr std::array<HelpLine, 19> HelpLines = {{
     {"Alt-D, Alt-C, Alt-M", "delete, copy, move every tagged file"},
     {"Alt-V", "view the tagged pictures one by one"},
     {"Alt-S", "slide show of the tagged pictures"},
-    {"Ctrl-C, Ctrl-Break", "stop a run of files; here: leave"},
     {"F1", "this help"},
-    {"Esc", "leave gifdesk"},
+    {"Esc, Ctrl-C, Ctrl-Break", "stop a run of files; here: leave"},
 }};
 
 // The window inside its frame; the key column's width.

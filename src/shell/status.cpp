@@ -13,6 +13,8 @@ namespace {
 constexpr uint16_t StatusRow = 25;
 constexpr uint8_t StatusAttr = 0x0F;
 
+constexpr std::string_view StopHint = "Esc stops";
+
 bool MessageShown = false;
 
 }  // namespace
@@ -24,6 +26,13 @@ void ShowStatus(std::string_view text) {
 }
 
 void ClearStatus() { ShowStatus(""); }
+
+void ShowProgress(std::string_view text) {
+  const size_t room = toolkit::Screen.Columns - StopHint.size() - 1;
+  std::string row(text.substr(0, room));
+  row.resize(room + 1, ' ');
+  ShowStatus(row + std::string(StopHint));
+}
 
 void ShowMessage(std::string_view text) {
   ShowStatus(text);
@@ -42,6 +51,12 @@ void AwaitMessageKey() {
   ClearStatus();
   MessageShown = false;
 }
+
+std::string StoppedText(uint32_t done, uint32_t total, std::string_view past) {
+  return std::to_string(done) + " of " + std::to_string(total) + " " + std::string(past) + "; stopped";
+}
+
+void ShowNothingTagged() { ShowMessage("No file is tagged"); }
 
 std::string DosErrorText(uint16_t error) {
   switch (error) {

@@ -10,6 +10,8 @@ namespace shell {
 // Writes text across the status row (cut at its width), blanks after it.
 void ShowStatus(std::string_view text);
 void ClearStatus();
+// The progress of a run, with how to stop it at the row's end.
+void ShowProgress(std::string_view text);
 // A message that stays until the next key: ShowMessage for a failure whose
 // tone has already sounded, ReportFailure sounds the error tone with it.
 void ShowMessage(std::string_view text);
@@ -17,6 +19,10 @@ void ReportFailure(std::string_view text);
 // With a message showing: draws the list as it now stands, waits for a key
 // (which is left for the list) and erases the message.
 void AwaitMessageKey();
+// What a run that was stopped had done: "682 of 2000 copied; stopped".
+std::string StoppedText(uint32_t done, uint32_t total, std::string_view past);
+// The message of a tagged command with no file tagged.
+void ShowNothingTagged();
 // A DOS error in a few words: "access denied".
 std::string DosErrorText(uint16_t error);
 

@@ -6,80 +6,95 @@
 
 #include "display/display.h"
 #include "platform/dos.h"
-#include "platform/keyboard.h"
 #include "platform/timer.h"
 #include "shell/browser.h"
 #include "shell/status.h"
 #include "shell/view.h"
-#include "toolkit/breaks.h"
+#include "toolkit/typeahead.h"
 #include "viewer/viewer.h"
 
 namespace shell {
 namespace {
 
 constexpr uint8_t Esc = 27;
-// The slide delay runs in steps this long, so that a break ends it soon.
+// The slide delay runs in steps this long, so that Esc or a break ends it
+// soon.
 constexpr uint32_t SlideStep = 100;
 
 // Graphics mode is left once, after the last picture; then the browser
-// screen comes back. Every tag goes, shown or not, unless a break stopped
-// the run: then only the pictures shown lose theirs.
-void EndTaggedRun(const toolkit::BreakWatch& watch, const std::vector<uint16_t>& shown) {
+// screen comes back. The pictures shown lose their tags; the status row says
+// how far a run stopped before its last picture went, and what failed.
+void EndTaggedRun(const std::vector<uint16_t>& shown, uint32_t walked, uint32_t total,
+                  const std::string& failure = "") {
   display::LeaveGraphicsMode();
   RestoreBrowserScreen();
-  if (!watch.Pressed()) return DirList->UntagAll();
   for (uint16_t n : shown) DirList->Untag(n);
+  std::string said = walked < total ? StoppedText(walked, total, "shown") : "";
+  if (failure.empty()) {
+    if (!said.empty()) ShowMessage(said);
+  } else {
+    ReportFailure(said.empty() ? failure : said + "; " + failure);
+  }
 }
 
-void SlideWait(const toolkit::BreakWatch& watch) {
-  for (uint32_t waited = 0; waited < SlideDelay && !watch.Pressed(); waited += SlideStep)
+void SlideWait(toolkit::RunWatch& watch) {
+  for (uint32_t waited = 0; waited < SlideDelay && !watch.Stopped(); waited += SlideStep)
     platform::Delay(std::min(SlideStep, SlideDelay - waited));
 }
 
 }  // namespace
 
 void ViewTagged(uint8_t) {
+  const uint32_t total = CountTagged();
+  if (total == 0) return ShowNothingTagged();
   SaveBrowserScreen();
-  toolkit::BreakWatch watch;
   std::vector<uint16_t> shown;
-  uint16_t refused = 0;  // the DOS error of a delete that failed
-  std::string kept;      // and the name of its picture
-  uint16_t n = DirList->FirstTagged();
-  while (n <= DirList->Count() && !watch.Pressed()) {
-    std::string path = DirList->EntryPath(n);
-    viewer::ViewGifFile(path);
-    shown.push_back(n);
-    if (watch.Pressed()) break;  // during the picture: no key to wait for
-    platform::WaitForKey();
-    uint8_t key = static_cast<uint8_t>(platform::ReadKey() & 0xFF);
-    if (key == Esc || watch.Pressed()) break;
-    if (key != 'D' && key != 'd') {
-      n = DirList->NextTagged(n);
-    } else if (uint16_t error = dos::DeleteFile(path)) {
-      refused = error;
-      kept = DirList->EntryName(n);
-      n = DirList->NextTagged(n);
-    } else {
-      shown.pop_back();
-      DirList->RemoveEntry(n);
-      n = DirList->NextTagged(n - 1);  // the entries behind moved up into n
+  uint32_t walked = 0;
+  std::string failure;  // a delete that failed
+  {
+    toolkit::RunWatch watch;
+    uint16_t n = DirList->FirstTagged();
+    while (n <= DirList->Count()) {
+      std::string path = DirList->EntryPath(n);
+      viewer::ViewGifFile(path);
+      shown.push_back(n);
+      ++walked;
+      // A break during the picture: no key to wait for. The key that ended
+      // an animation is the one after the picture.
+      if (watch.BreakCame()) break;
+      uint8_t key = static_cast<uint8_t>(watch.ReadKey() & 0xFF);
+      if (watch.Stopped()) break;
+      if (key != 'D' && key != 'd') {
+        n = DirList->NextTagged(n);
+      } else if (uint16_t error = dos::DeleteFile(path)) {
+        failure = DirList->EntryName(n) + " not deleted: " + DosErrorText(error);
+        n = DirList->NextTagged(n);
+      } else {
+        shown.pop_back();
+        DirList->RemoveEntry(n);
+        n = DirList->NextTagged(n - 1);  // the entries behind moved up into n
+      }
     }
   }
-  EndTaggedRun(watch, shown);
-  if (refused != 0) ReportFailure(kept + " not deleted: " + DosErrorText(refused));
+  EndTaggedRun(shown, walked, total, failure);
 }
 
 void SlideShow(uint8_t) {
+  const uint32_t total = CountTagged();
+  if (total == 0) return ShowNothingTagged();
   SaveBrowserScreen();
-  toolkit::BreakWatch watch;
   std::vector<uint16_t> shown;
-  for (uint16_t n = DirList->FirstTagged(); n <= DirList->Count() && !watch.Pressed(); n = DirList->NextTagged(n)) {
-    // An animation plays through the wait itself.
-    viewer::ViewGifFile(DirList->EntryPath(n), SlideDelay);
-    shown.push_back(n);
-    if (!viewer::PlayedThroughWait()) SlideWait(watch);
+  {
+    toolkit::RunWatch watch;
+    for (uint16_t n = DirList->FirstTagged(); n <= DirList->Count(); n = DirList->NextTagged(n)) {
+      // An animation plays through the wait itself.
+      viewer::ViewGifFile(DirList->EntryPath(n), SlideDelay);
+      shown.push_back(n);
+      if (!viewer::PlayedThroughWait()) SlideWait(watch);
+      if (watch.Stopped()) break;
+    }
   }
-  EndTaggedRun(watch, shown);
+  EndTaggedRun(shown, uint32_t(shown.size()), total);
 }
 
 }  // namespace shell

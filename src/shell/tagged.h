@@ -11,7 +11,7 @@ constexpr uint32_t SlideDelay = 10000;
 // CmdViewTagged: a key after each picture; Esc stops, 'D' or 'd' deletes
 // the picture just seen.
 void ViewTagged(uint8_t command);
-// CmdSlideShow: each picture for SlideDelay, no key read in between.
+// CmdSlideShow: each picture for SlideDelay; Esc or a break stops it.
 void SlideShow(uint8_t command);
 
 }  // namespace shell

@@ -8,6 +8,7 @@
 #include <functional>
 #include <iterator>
 
+#include "host/headless/headless.h"
 #include "machine/dos/drives.h"
 #include "platform/dos.h"
 #include "program_fixture.h"
@@ -84,6 +85,8 @@ class FileOperations : public ProgramTest {
   }
 };
 
+const std::vector<std::string> AllSource = {"A.GIF", "B.GIF", "C.GIF", "SUB"};
+
 TEST_F(FileOperations, DeleteAsksThenDeletesAndRemovesTheEntry) {
   Run({K("D"), K("y")});
   ExpectPromptErased("Delete 'A.GIF' (Y/N)?", 39);
@@ -119,9 +122,9 @@ std::vector<Refusal> Refusals() {
       {"D", "Delete 'A.GIF' (Y/N)?", 39, ""},
       {"C", "Copy 'A.GIF' (Y/N)?", 39, ""},
       {"M", "Move 'A.GIF' (Y/N)?", 39, ""},
-      {"Alt-D", "Delete all tagged files (Y/N)?", 30, ""},
-      {"Alt-C", "Copy all tagged files (Y/N)?", 28, ""},
-      {"Alt-M", "Move all tagged files (Y/N)?", 28, ""},
+      {"Alt-D", "Delete the 1 tagged file (Y/N)?", 31, ""},
+      {"Alt-C", "Copy the 1 tagged file (Y/N)?", 29, ""},
+      {"Alt-M", "Move the 1 tagged file (Y/N)?", 29, ""},
   };
   for (Refusal refusal : prompts) {
     for (const char* answer : {"n", "Esc", "Enter"}) {
@@ -244,14 +247,14 @@ TEST_F(FileOperations, ADirectoryEntryIsNeverCopiedOrDeleted) {
 
 TEST_F(FileOperations, TaggedDeleteTakesTheTaggedFilesAndTheirEntries) {
   Run({K("T"), K("Down"), K("T"), K("Alt-D"), K("y")});  // A and C tagged
-  ExpectPromptErased("Delete all tagged files (Y/N)?", 30);
+  ExpectPromptErased("Delete all 2 tagged files (Y/N)?", 32);
   EXPECT_EQ(HostNames("PICS"), (std::vector<std::string>{"B.GIF", "SUB"}));
   EXPECT_EQ(Listed(), Entries({"B"}));
 }
 
 TEST_F(FileOperations, TaggedCopyKeepsTheTags) {
   Run({K("T"), K("Down"), K("T"), K("Alt-C"), K("y"), K("d"), K("Enter")});
-  ExpectPromptErased("Copy all tagged files (Y/N)?", 28, "Copy To Which Drive?");
+  ExpectPromptErased("Copy all 2 tagged files (Y/N)?", 30, "Copy To Which Drive?");
   ExpectPromptErased("Copy To Which Drive?", 39);
   EXPECT_EQ(HostNames("DEST"), (std::vector<std::string>{"A.GIF", "C.GIF"}));
   EXPECT_EQ(Read("DEST/C.GIF"), Picture("C"));
@@ -266,7 +269,7 @@ TEST_F(FileOperations, TaggedMoveTakesTheEntriesOfTheFilesMovedOnly) {
   Write("DEST/C.GIF", "locked");
   chmod((drive_.Root() / "DEST/C.GIF").c_str(), 0444);
   Run({K("T"), K("T"), K("T"), K("Alt-M"), K("y"), K("d"), K("Enter")});
-  ExpectPromptErased("Move all tagged files (Y/N)?", 28, "Move To Which Drive?");
+  ExpectPromptErased("Move all 3 tagged files (Y/N)?", 30, "Move To Which Drive?");
   EXPECT_EQ(HostNames("PICS"), (std::vector<std::string>{"C.GIF", "SUB"}));
   EXPECT_EQ(Read("PICS/C.GIF"), Picture("C"));
   EXPECT_EQ(Read("DEST/A.GIF"), Picture("A"));
@@ -289,12 +292,21 @@ TEST_F(FileOperations, TaggedMoveOfAliasedFilesMovesJustTheTaggedOnes) {
   EXPECT_EQ(HostNames("PICS"), (std::vector<std::string>{"A.GIF", "B.GIF", "C.GIF", "SUB", "holiday 3.gif"}));
 }
 
-TEST_F(FileOperations, ATaggedCopyWithoutTagsAsksBothQuestionsAndCopiesNothing) {
-  Run({K("Alt-C"), K("y"), K("d"), K("Enter")});
-  EXPECT_LT(Prompt("Copy all tagged files (Y/N)?"), host_.screens.size());
-  EXPECT_LT(Prompt("Copy To Which Drive?"), host_.screens.size());
+class NothingTagged : public FileOperations, public ::testing::WithParamInterface<const char*> {};
+
+// A tagged command with nothing tagged asks nothing and says so until the
+// next key, which acts as usual.
+TEST_P(NothingTagged, AsksNothingAndSaysSo) {
+  Run({K(GetParam()), K("y"), K("End")});
+  ASSERT_EQ(host_.screens.size(), 4u);
+  EXPECT_EQ(RowText(host_.screens[1], 25), "No file is tagged" + std::string(63, ' '));
+  EXPECT_EQ(RowText(host_.screens[2], 25), std::string(80, ' '));
+  EXPECT_EQ(EntryAttr(host_.screens[3], 5), 0x2F);  // End moved the highlight
+  EXPECT_EQ(HostNames("PICS"), AllSource);
   EXPECT_TRUE(HostNames("DEST").empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Commands, NothingTagged, ::testing::Values("Alt-C", "Alt-M", "Alt-D", "Alt-V", "Alt-S"));
 
 }  // namespace
 }  // namespace shell::test
@@ -386,8 +398,8 @@ TEST_F(FileOperations, AMoveFromAReadOnlyFolderLeavesTheCopyAndTheSource) {
   EXPECT_EQ(Read("PICS/A.GIF"), Picture("A"));
 }
 
-// Each file of a tagged run shows on the status row before it is done;
-// the row is blank again once the run is over.
+// Each file of a tagged run shows on the status row with how to stop the
+// run; the row is blank again once the run is over.
 TEST_F(FileOperations, ATaggedRunShowsItsProgressAndErasesIt) {
   Run({K("T"), K("T"), K("T"), K("Alt-C"), K("y"), K("d"), K("Enter")});
   std::vector<std::string> progress;  // the status rows seen at the polls, each once
@@ -395,39 +407,45 @@ TEST_F(FileOperations, ATaggedRunShowsItsProgressAndErasesIt) {
     const std::string row = RowText(screen, 25);
     if (row.starts_with("Copying") && (progress.empty() || progress.back() != row)) progress.push_back(row);
   }
-  const std::string blanks(59, ' ');
-  EXPECT_EQ(progress, (std::vector<std::string>{"Copying 1 of 3: A.GIF" + blanks, "Copying 2 of 3: B.GIF" + blanks,
-                                                "Copying 3 of 3: C.GIF" + blanks}));
+  const std::string blanks(50, ' ');
+  EXPECT_EQ(progress, (std::vector<std::string>{"Copying 1 of 3: A.GIF" + blanks + "Esc stops",
+                                                "Copying 2 of 3: B.GIF" + blanks + "Esc stops",
+                                                "Copying 3 of 3: C.GIF" + blanks + "Esc stops"}));
   EXPECT_EQ(RowText(host_.screens.back(), 25), std::string(80, ' '));
 }
 
 struct Stop {
-  const char* what;
+  std::string what;
   std::vector<const char*> keys;
-  const char* progress;  // the status row while the first file is done
-  const char* breakKey;
+  const char* progress;                  // the status row while the first file is done
+  const char* said;                      // the status row after the run
   std::vector<std::string> source;       // host names left in PICS
   std::vector<std::string> destination;  // and in DEST
   std::vector<std::string> listed;       // entries after the run
+  const char* stopKey = "";
 };
 
 class StopsAfterTheFileInHand : public FileOperations, public ::testing::WithParamInterface<Stop> {};
 
-// A, B and C are tagged; the break comes while the first file is done (at
-// the poll after it, the status row showing it). The
-// run stops after it, leaves no partial or temporary file, and the program
-// goes on in the browser: the break key does not end it.
-TEST_P(StopsAfterTheFileInHand, ABreakDuringATaggedRun) {
+// A, B and C are tagged; Esc or a break comes while the first file is done
+// (at the poll after it, the status row showing it). The run stops after
+// it, leaves no partial or temporary file, and the program goes on in the
+// browser: the key does not end it. The status row says what was done until
+// the next key.
+TEST_P(StopsAfterTheFileInHand, EscOrABreakDuringATaggedRun) {
   std::vector<uint16_t> keys = {K("T"), K("T"), K("T")};
   for (const char* key : GetParam().keys) keys.push_back(K(key));
   keys.push_back(K("Up"));
-  host_.statusKey = {GetParam().progress, K(GetParam().breakKey)};
+  host_.statusKey = {GetParam().progress, K(GetParam().stopKey)};
   host_.keys.assign(keys.begin(), keys.end());
   EXPECT_EQ(shell::RunProgram(), 0);
   EXPECT_TRUE(host_.keys.empty());  // every key was taken: the run did not end the program
   EXPECT_EQ(HostNames("PICS"), GetParam().source);
   EXPECT_EQ(HostNames("DEST"), GetParam().destination);
   EXPECT_EQ(Listed(), GetParam().listed);
+  ASSERT_GE(host_.screens.size(), 2u);
+  const std::string said = GetParam().said;
+  EXPECT_EQ(RowText(host_.screens[host_.screens.size() - 2], 25), said + std::string(80 - said.size(), ' '));
   EXPECT_EQ(RowText(host_.screens.back(), 25), std::string(80, ' '));
 }
 
@@ -436,38 +454,81 @@ std::vector<std::string> Marked(std::vector<std::string> entries, std::initializ
   return entries;
 }
 
-const std::vector<std::string> AllSource = {"A.GIF", "B.GIF", "C.GIF", "SUB"};
+std::vector<Stop> Stops() {
+  const Stop runs[] = {
+      {"Copy",
+       {"Alt-C", "y", "d", "Enter"},
+       "Copying 1 of 3",
+       "1 of 3 copied; stopped",
+       AllSource,
+       {"A.GIF"},
+       Marked(FileOperations::Entries({"A", "B", "C"}), {3, 4})},
+      {"Move",
+       {"Alt-M", "y", "d", "Enter"},
+       "Moving 1 of 3",
+       "1 of 3 moved; stopped",
+       {"B.GIF", "C.GIF", "SUB"},
+       {"A.GIF"},
+       Marked(FileOperations::Entries({"B", "C"}), {2, 3})},
+      {"Delete",
+       {"Alt-D", "y"},
+       "Deleting 1 of 3",
+       "1 of 3 deleted; stopped",
+       {"B.GIF", "C.GIF", "SUB"},
+       {},
+       Marked(FileOperations::Entries({"B", "C"}), {2, 3})},
+  };
+  std::vector<Stop> cases;
+  for (Stop run : runs) {
+    for (const char* key : {"Esc", "Ctrl-C", "Ctrl-Break"}) {
+      run.stopKey = key;
+      cases.push_back(run);
+      cases.back().what = run.what + key;
+      std::erase(cases.back().what, '-');
+    }
+  }
+  return cases;
+}
 
-INSTANTIATE_TEST_SUITE_P(Runs, StopsAfterTheFileInHand,
-                         ::testing::Values(Stop{"CopyCtrlC",
-                                                {"Alt-C", "y", "d", "Enter"},
-                                                "Copying 1 of 3",
-                                                "Ctrl-C",
-                                                AllSource,
-                                                {"A.GIF"},
-                                                Marked(FileOperations::Entries({"A", "B", "C"}), {3, 4})},
-                                           Stop{"CopyCtrlBreak",
-                                                {"Alt-C", "y", "d", "Enter"},
-                                                "Copying 1 of 3",
-                                                "Ctrl-Break",
-                                                AllSource,
-                                                {"A.GIF"},
-                                                Marked(FileOperations::Entries({"A", "B", "C"}), {3, 4})},
-                                           Stop{"Move",
-                                                {"Alt-M", "y", "d", "Enter"},
-                                                "Moving 1 of 3",
-                                                "Ctrl-C",
-                                                {"B.GIF", "C.GIF", "SUB"},
-                                                {"A.GIF"},
-                                                Marked(FileOperations::Entries({"B", "C"}), {2, 3})},
-                                           Stop{"Delete",
-                                                {"Alt-D", "y"},
-                                                "Deleting 1 of 3",
-                                                "Ctrl-Break",
-                                                {"B.GIF", "C.GIF", "SUB"},
-                                                {},
-                                                Marked(FileOperations::Entries({"B", "C"}), {2, 3})}),
+INSTANTIATE_TEST_SUITE_P(Runs, StopsAfterTheFileInHand, ::testing::ValuesIn(Stops()),
                          [](const ::testing::TestParamInfo<Stop>& info) { return info.param.what; });
+
+struct TypedAhead {
+  const char* what;
+  const char* script;
+  bool copied;  // every file is copied into DEST
+};
+
+class KeysTypedAhead : public FileOperations, public ::testing::WithParamInterface<TypedAhead> {};
+
+// Keys typed during a run (the "!" keys of a key script, each taken at the
+// program's next look at the keyboard) are dropped when it ends, and a
+// prompt reads only keys typed after it showed: none of them deletes,
+// copies or answers anything. The program ends on the script's end.
+TEST_P(KeysTypedAhead, ActOnNothing) {
+  std::vector<std::string> names = AllSource;
+  for (char c = 'D'; c <= 'L'; ++c) {
+    Write(std::string("PICS/") + c + ".GIF", Picture(std::string(1, c)));
+    names.insert(names.end() - 1, std::string(1, c) + ".GIF");
+  }
+  host::HeadlessHost headless(GetParam().script, {});
+  headless.Attach(pc_);
+  EXPECT_EQ(shell::RunProgram(), 0);
+  EXPECT_TRUE(headless.ScriptDone());
+  EXPECT_EQ(HostNames("PICS"), names);
+  names.pop_back();
+  EXPECT_EQ(HostNames("DEST"), GetParam().copied ? names : std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeysTypedAhead,
+                         ::testing::Values(TypedAhead{"DuringACopy", "Ctrl-J Alt-C y d Enter !Down !Down !Down !d !y",
+                                                      true},
+                                           TypedAhead{"DuringACopyWithCommands",
+                                                      "Ctrl-J Alt-C y d Enter !Down !Enter !D !y !Alt-D !y", true},
+                                           TypedAhead{"BeforeTheDeletePrompt", "Down D !y n", false},
+                                           TypedAhead{"BeforeTheTaggedDeletePrompt", "Ctrl-J Alt-D !y n", false},
+                                           TypedAhead{"BeforeTheDrivePrompt", "C y !d Enter", false}),
+                         [](const ::testing::TestParamInfo<TypedAhead>& info) { return info.param.what; });
 
 }  // namespace
 }  // namespace shell::test

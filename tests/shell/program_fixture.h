@@ -36,6 +36,7 @@ class ScriptHost : public pc::Host {
  public:
   void Pump(pc::Pc& pc, pc::WaitKind kind, uint32_t) override {
     if (kind == pc::WaitKind::Poll) {
+      if (timeKey && pc.NowMs() >= timeKey->first) pc.PushKey(std::exchange(timeKey, std::nullopt)->second);
       if (!pc.InTextMode()) {
         if (pictureKey) pc.PushKey(*std::exchange(pictureKey, std::nullopt));
         return;
@@ -59,11 +60,13 @@ class ScriptHost : public pc::Host {
   // Run before the key of the wait with that number (from 0).
   std::map<size_t, std::function<void()>> actions;
   std::vector<pc::TextScreen> screens;
-  // A key typed at the first poll made while a picture is shown, and one at
-  // the first poll whose status row begins with the text given; the text
-  // screen at every poll made in a text mode.
+  // A key typed at the first poll made while a picture is shown, one at
+  // the first poll whose status row begins with the text given, and one at
+  // the first poll at or after a time of the virtual clock; the text screen
+  // at every poll made in a text mode.
   std::optional<uint16_t> pictureKey;
   std::optional<std::pair<std::string, uint16_t>> statusKey;
+  std::optional<std::pair<uint64_t, uint16_t>> timeKey;
   std::vector<pc::TextScreen> polled;
   size_t timedWaits = 0;
 };

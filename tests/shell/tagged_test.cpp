@@ -77,10 +77,19 @@ TEST_F(TaggedViewing, DAfterTheLastPictureDeletesItAndEndsTheRun) {
   EXPECT_EQ(Listed(), (std::vector<std::string>{" A", " B"}));
 }
 
-TEST_F(TaggedViewing, EscAfterTheFirstEndsTheRunAndEveryTagGoes) {
-  Run({K("T"), K("T"), K("T"), K("Alt-V"), K("Esc")});
-  EXPECT_EQ(colors, (std::vector<uint32_t>{TextScreen, TextScreen, TextScreen, TextScreen, Red, TextScreen}));
-  EXPECT_EQ(Listed(), (std::vector<std::string>{" A", " B", " C"}));
+// Only the picture shown loses its tag; the status row says how far the
+// run went until the next key.
+TEST_F(TaggedViewing, EscAfterTheFirstEndsTheRunAndOnlyItLosesItsTag) {
+  Run({K("T"), K("T"), K("T"), K("Alt-V"), K("Esc"), K("Up")});
+  EXPECT_EQ(colors,
+            (std::vector<uint32_t>{TextScreen, TextScreen, TextScreen, TextScreen, Red, TextScreen, TextScreen}));
+  EXPECT_EQ(Listed(), (std::vector<std::string>{" A",
+                                                "\x04"
+                                                "B",
+                                                "\x04"
+                                                "C"}));
+  EXPECT_EQ(RowText(host_.screens[5], 25), "1 of 3 shown; stopped" + std::string(59, ' '));
+  EXPECT_EQ(RowText(host_.screens[6], 25), std::string(80, ' '));
   EXPECT_TRUE(Exists("A.GIF") && Exists("B.GIF") && Exists("C.GIF"));
 }
 
@@ -138,6 +147,27 @@ TEST_F(TaggedViewing, EscDuringASlideShowPictureEndsThatPictureOnly) {
   EXPECT_EQ(Beeps(), 1);
   ASSERT_EQ(times.size(), 5u);
   EXPECT_GE(times[4] - times[3], 20000u);
+}
+
+// Esc five seconds into the wait after the first picture ends the show:
+// the browser is back before the wait is over, and only A has lost its tag.
+TEST_F(TaggedViewing, EscInTheSlideShowsWaitStopsIt) {
+  host_.actions[3] = [this] {
+    colors.push_back(TextScreen);
+    times.push_back(pc_.NowMs());
+    host_.timeKey = {pc_.NowMs() + 5000, K("Esc")};
+  };
+  Run({K("T"), K("T"), K("T"), K("Alt-S")});
+  ASSERT_EQ(times.size(), 5u);
+  EXPECT_LT(times[4] - times[3], 6000u);
+  EXPECT_GE(times[4] - times[3], 5000u);
+  EXPECT_EQ(Beeps(), 1);
+  EXPECT_EQ(Listed(), (std::vector<std::string>{" A",
+                                                "\x04"
+                                                "B",
+                                                "\x04"
+                                                "C"}));
+  EXPECT_EQ(RowText(host_.screens[4], 25), "1 of 3 shown; stopped" + std::string(59, ' '));
 }
 
 struct BreakCase {
