@@ -1,7 +1,7 @@
 // Playing an animation. The file is scanned once from its first frame to the
-// trailer (frame_scan), its palette built from all its tables (frame_colors);
-// then the frames are read again and drawn over the copy of the logical
-// screen (canvas), each shown for its delay, in loops.
+// trailer (frame_scan); then the frames are read again, composed over the
+// copy of the logical screen (canvas) and shown in their own colours
+// (frame_colors), each for its delay, in loops.
 #include "viewer/animation.h"
 
 #include <algorithm>
@@ -52,7 +52,13 @@ void DrawFrame(size_t index) {
   SetFrameColors(frame.Control);
   PlaceFrame(frame);
   if (frame.Control.Disposal == DisposalMethod::Previous) SaveUnderFrame();
-  if (DecodeImage() != DecodeDone) AbortView(true);
+  try {
+    if (DecodeImage() != DecodeDone) AbortView(true);
+  } catch (const FileEndedSignal&) {
+    ShowFrame();  // as far as the file holds it
+    throw;
+  }
+  ShowFrame();
   ++A.FramesDrawn;
 }
 
@@ -74,7 +80,7 @@ void PlayThroughWait() {
       DisposeFrame(Frames[i]);
       ++i;
     } else if (LoopsAgain()) {
-      StartLoopCanvas(Frames[0]);
+      StartLoopCanvas();
       i = 0;
     } else {
       // The last frame stays; the rest of a timed wait passes on it.
@@ -105,12 +111,11 @@ bool PlayedThroughWait() { return A.WaitPlayed; }
 void PlayFirstLoop() {
   A.Playing = true;
   ScanAnimation();
-  BuildAnimationPalette();
-  PlaceLogicalScreen(std::any_of(Frames.begin(), Frames.end(),
-                                 [](const FrameRecord& f) { return f.Control.Disposal == DisposalMethod::Previous; }));
+  StartFrameColors();
+  PlaceLogicalScreen();
   display::DrawOverScreen(CurrentMode);
   RowStepper = StepFrameRow;
-  if (!Frames.empty()) StartLoopCanvas(Frames[0]);
+  StartLoopCanvas();
   uint32_t budget = PlayUntilKey;
   for (size_t i = 0; i < Frames.size(); ++i) {
     if (i > 0) {
@@ -136,7 +141,7 @@ void StepFrameRow() {
     // Any other key ends the playing after this frame, where a key may.
     if (UntilKey()) A.Stopped = true;
   }
-  ComposeFrameRow();
+  KeepFrameRow();
 }
 
 }  // namespace viewer

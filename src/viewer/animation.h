@@ -35,8 +35,8 @@ void PlayFirstLoop();
 // finished picture's beep; nothing for a still picture.
 void PlayOn();
 
-// The row stepper of an animation's frames: composes the row over what the
-// screen shows and draws the part of it on the logical screen.
+// The row stepper of an animation's frames: polls the keys and keeps the row
+// for the frame's showing.
 void StepFrameRow();
 
 }  // namespace viewer

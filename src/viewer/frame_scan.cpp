@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "display/picture.h"
-#include "viewer/frame_colors.h"
 #include "viewer/view.h"
 #include "viewer/viewer.h"
 
@@ -36,7 +35,7 @@ void PassOverSubBlocks() {
   for (uint8_t length = ByteSource(); length != 0; length = ByteSource()) PassOver(length);
 }
 
-// One image of the scan: its control, rectangle and colours; its data passed over.
+// One image of the scan: its control and rectangle; its data passed over.
 void ScanFrame() {
   const uint32_t position = GifFilePosition();
   ReadImageDescriptor();
@@ -44,7 +43,6 @@ void ScanFrame() {
   S.Frames.push_back(
       {S.PendingControl, position, image.ImageLeft, image.ImageTop, image.ImageWidth, image.ImageHeight});
   S.PendingControl = {};
-  if (display::ColorMaps[1].HasTable) AddTableColors(display::ColorMaps[1]);
   ByteSource();  // the code size
   PassOverSubBlocks();
 }
@@ -81,7 +79,6 @@ bool NoteApplication(SubBlock& block) {
 }
 
 void ScanAnimation() {
-  StartAnimationColors();
   try {
     ScanFrame();
     for (;;) {

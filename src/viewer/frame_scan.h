@@ -55,8 +55,7 @@ void NoteGraphicControl(const SubBlock& block);
 bool NoteApplication(SubBlock& block);
 
 // From the first image (its introducer read) to the trailer: comments are
-// collected here, once, and the colours of every table gathered. A file cut
-// short is played once, up to where it ends.
+// collected here, once. A file cut short is played once, up to where it ends.
 void ScanAnimation();
 
 // Makes the frame's descriptor the next thing read: on from here, or from

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <functional>
 #include <optional>
+#include <set>
 
 #include "display/display.h"
 #include "gif_fixtures.h"
@@ -33,6 +36,10 @@ const std::vector<tools::Rgb> Global = {Level(0, 0, 0), Level(3, 0, 0), Level(0,
                                         Level(3, 3, 0), Level(0, 3, 3), Level(3, 0, 3), Level(3, 3, 3)};
 // Two colours of the global table and two the global table lacks.
 const std::vector<tools::Rgb> Local = {Level(1, 1, 1), Level(3, 0, 0), Level(2, 1, 0), Level(0, 0, 3)};
+
+struct ScreenRectangle {
+  uint16_t left, top, width, height;
+};
 
 tools::Image Frame(uint16_t left, uint16_t top, uint16_t width, uint16_t height, uint32_t seed, int colours = 8) {
   tools::Image image;
@@ -157,12 +164,51 @@ const std::vector<Fixture>& Fixtures() {
 
 uint32_t Packed(const std::array<uint8_t, 3>& c) { return uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2]; }
 
+// The colour of a table's entry; black past its end (and without a table).
+uint32_t EntryColour(const testsupport::GiflibColors& table, int entry) {
+  return entry < int(table.size()) ? Packed(table[size_t(entry)]) : 0;
+}
+
+// A true colour as the 6-bit DAC shows it.
+uint32_t ThroughDac(uint32_t colour) {
+  uint32_t shown = 0;
+  for (int shift : {16, 8, 0}) {
+    const uint32_t level = (colour >> shift & 0xFF) >> 2;
+    shown |= (level << 2 | level >> 4) << shift;
+  }
+  return shown;
+}
+
+size_t Mismatches(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  size_t wrong = 0;
+  for (size_t i = 0; i < a.size(); ++i) wrong += a[i] != b[i];
+  return wrong;
+}
+
+// The peak signal-to-noise ratio of a screen against the one expected, in dB,
+// over all components.
+double Psnr(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  double squares = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    for (int shift : {16, 8, 0}) {
+      const double d = double(a[i] >> shift & 0xFF) - double(b[i] >> shift & 0xFF);
+      squares += d * d;
+    }
+  }
+  const double mse = squares / double(3 * a.size());
+  return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
+// Where a composed frame holds more than 256 colours, the median cut's 256 show it
+// at least this well (28.8 dB measured for 512 colours scattered over the cube).
+constexpr double ApproximatePsnrFloor = 28;
+
 // The logical screen after each frame. It starts filled with the background
 // colour, disposal 2 fills with it too, 3 puts back what the frame covered;
 // pixels off the logical screen are dropped.
 std::vector<std::vector<uint32_t>> ComposedFrames(const testsupport::GiflibFile& gif) {
   const int width = gif.width, height = gif.height;
-  std::vector<uint32_t> canvas(size_t(width) * size_t(height), Packed(gif.colors[gif.background]));
+  std::vector<uint32_t> canvas(size_t(width) * size_t(height), EntryColour(gif.colors, gif.background));
   std::vector<std::vector<uint32_t>> frames;
   for (const testsupport::GiflibImage& image : gif.images) {
     const std::vector<uint32_t> before = canvas;
@@ -176,10 +222,10 @@ std::vector<std::vector<uint32_t>> ComposedFrames(const testsupport::GiflibFile&
       }
     };
     each([&](uint32_t& pixel, uint8_t value) {
-      if (value != image.transparent) pixel = Packed(colors[value]);
+      if (value != image.transparent) pixel = EntryColour(colors, value);
     });
     frames.push_back(canvas);
-    if (image.disposal == 2) each([&](uint32_t& pixel, uint8_t) { pixel = Packed(gif.colors[gif.background]); });
+    if (image.disposal == 2) each([&](uint32_t& pixel, uint8_t) { pixel = EntryColour(gif.colors, gif.background); });
     if (image.disposal == 3) canvas = before;
   }
   return frames;
@@ -191,13 +237,28 @@ std::vector<uint32_t> ExpectedScreen(const pc::Frame& screen, const testsupport:
                                      const std::vector<uint32_t>& logical) {
   const int left = gif.width < screen.width ? screen.width / 2 - gif.width / 2 : 0;
   const int top = gif.height < screen.height ? screen.height / 2 - gif.height / 2 : 0;
-  std::vector<uint32_t> expected(screen.pixels.size(), Packed(gif.colors[0]));
+  std::vector<uint32_t> expected(screen.pixels.size(), EntryColour(gif.colors, 0));
   for (int y = 0; y < gif.height && top + y < screen.height; ++y) {
     for (int x = 0; x < gif.width && left + x < screen.width; ++x) {
       expected[size_t(top + y) * size_t(screen.width) + size_t(left + x)] = logical[size_t(y) * gif.width + size_t(x)];
     }
   }
   return expected;
+}
+
+// The pixels of the logical screen on a whole screen, where ExpectedScreen
+// puts it, row by row.
+std::vector<uint32_t> LogicalScreenOf(const pc::Frame& screen, const testsupport::GiflibFile& gif,
+                                      const std::vector<uint32_t>& pixels) {
+  const int left = gif.width < screen.width ? screen.width / 2 - gif.width / 2 : 0;
+  const int top = gif.height < screen.height ? screen.height / 2 - gif.height / 2 : 0;
+  std::vector<uint32_t> logical;
+  for (int y = top; y < std::min<int>(top + gif.height, screen.height); ++y) {
+    for (int x = left; x < std::min<int>(left + gif.width, screen.width); ++x) {
+      logical.push_back(pixels[size_t(y) * size_t(screen.width) + size_t(x)]);
+    }
+  }
+  return logical;
 }
 
 // ---- A host that watches the play --------------------------------------------------
@@ -344,31 +405,138 @@ TEST_F(AnimationTest, AnimationIsToldByWhatComesBeforeTheFirstImage) {
   }
 }
 
-// With all 256 entries taken by the global table, a local colour stands for
-// the nearest of them: what earlier frames drew keeps its colours.
-TEST_F(AnimationTest, LocalColoursBeyondAFullPaletteTakeTheNearestEntry) {
-  tools::File file;
-  file.width = 320;
-  file.height = 200;
-  for (int i = 0; i < 256; ++i) file.globalTable.push_back({uint8_t(i), uint8_t(i), uint8_t(i)});
-  file.blocks.emplace_back(tools::GraphicControlExtension({1, 10, -1}));
-  tools::Image first = Frame(0, 0, 320, 200, 40);
-  first.lzw.codeSize = 8;
-  file.blocks.emplace_back(first);
-  tools::Image red = Frame(0, 0, 10, 10, 41, 2);
-  red.pixels.assign(100, 1);
-  red.localTable = {{0, 0, 0}, {252, 0, 0}};
-  file.blocks.emplace_back(tools::GraphicControlExtension({1, 10, -1}));
-  file.blocks.emplace_back(red);
-  watcher.stopAt = 2;
-  ASSERT_TRUE(View(tools::Encode(file)));
-  const pc::Frame& before = watcher.moments[0].screen;
-  const pc::Frame& after = watcher.moments[1].screen;
-  // (252, 0, 0) is nearest to the grey (84, 84, 84).
-  EXPECT_EQ(after.pixels[0], test::ScreenColour({84, 84, 84}));
-  EXPECT_EQ(std::vector<uint32_t>(after.pixels.begin() + 320 * 10, after.pixels.end()),
-            std::vector<uint32_t>(before.pixels.begin() + 320 * 10, before.pixels.end()));
+// ---- Frames in colours of their own ------------------------------------------------
+
+// A table of count colours (a power of two) for one frame, unlike another
+// seed's.
+std::vector<tools::Rgb> OwnColours(int count, int seed) {
+  std::vector<tools::Rgb> table;
+  for (int i = 0; i < count; ++i) {
+    table.push_back(
+        {uint8_t(i * 255 / std::max(count - 1, 1)), uint8_t(i * 37 + seed * 91), uint8_t(seed * 64 + (i & 63) * 4)});
+  }
+  return table;
 }
+
+// A frame of values below its table's size, with the table as its own or
+// as the global one.
+tools::Image Coloured(ScreenRectangle r, const std::vector<tools::Rgb>& table, uint32_t seed, bool local = true) {
+  tools::Image image = Frame(r.left, r.top, r.width, r.height, seed, int(table.size()));
+  if (local) image.localTable = table;
+  image.lzw.codeSize = uint8_t(std::max(2, std::countr_zero(table.size())));
+  return image;
+}
+
+struct ColourCase {
+  const char* name;
+  bool levels;  // its colours are EGA levels: exact on 16-colour screens too
+  std::function<tools::File(uint16_t width, uint16_t height)> make;
+};
+
+const std::vector<ColourCase>& ColourCases() {
+  static const std::vector<ColourCase> cases = {
+      {"every frame its own full table", false,
+       [](uint16_t w, uint16_t h) {
+         tools::File file = Animated(w, h,
+                                     {{Shown(), Coloured({0, 0, w, h}, OwnColours(256, 1), 60)},
+                                      {Shown(), Coloured({0, 0, w, h}, OwnColours(256, 2), 61)},
+                                      {Shown(), Coloured({0, 0, w, h}, OwnColours(256, 0), 62, false)}});
+         file.globalTable = OwnColours(256, 0);
+         return file;
+       }},
+      {"a frame of its own colours over part of another, with holes, disposed to the background", false,
+       [](uint16_t w, uint16_t h) {
+         const ScreenRectangle part{uint16_t(w / 6), uint16_t(h / 8), uint16_t(w / 2), uint16_t(h / 2)};
+         tools::File file =
+             Animated(w, h,
+                      {{Shown(), Coloured({0, 0, w, h}, OwnColours(128, 3), 63, false)},
+                       {Shown(2, 5), WithHoles(Coloured(part, OwnColours(128, 4), 64), 5)},
+                       {Shown(), Coloured({0, 0, uint16_t(w / 4), uint16_t(h / 4)}, OwnColours(64, 5), 65)}});
+         file.globalTable = OwnColours(128, 3);
+         file.background = 7;
+         return file;
+       }},
+      {"disposal 3 puts back colours the palette gave up", false,
+       [](uint16_t w, uint16_t h) {
+         const ScreenRectangle part{uint16_t(w / 3), uint16_t(h / 4), uint16_t(w / 4), uint16_t(h / 3)};
+         tools::File file = Animated(w, h,
+                                     {{Shown(), Coloured({0, 0, w, h}, OwnColours(256, 6), 66, false)},
+                                      {Shown(3), Coloured({0, 0, w, h}, OwnColours(256, 7), 67)},
+                                      {Shown(), Coloured(part, OwnColours(256, 6), 68, false)}});
+         file.globalTable = OwnColours(256, 6);
+         return file;
+       }},
+      {"more than 256 colours composed, then a frame's own again", false,
+       [](uint16_t w, uint16_t h) {
+         tools::File file = Animated(w, h,
+                                     {{Shown(), Coloured({0, 0, w, h}, OwnColours(256, 8), 69, false)},
+                                      {Shown(), Coloured({0, 0, uint16_t(w / 2), h}, OwnColours(256, 9), 70)},
+                                      {Shown(), Coloured({0, 0, w, h}, OwnColours(256, 10), 71)}});
+         file.globalTable = OwnColours(256, 8);
+         return file;
+       }},
+      {"eight colours of its own per frame, 24 in all", true,
+       [](uint16_t w, uint16_t h) {
+         std::vector<std::vector<tools::Rgb>> tables(3);
+         for (int k = 0; k < 24; ++k) tables[size_t(k / 8)].push_back(Level(k & 3, (k >> 2) & 3, (k + k / 8) % 4));
+         return Animated(w, h,
+                         {{Shown(), Coloured({0, 0, w, h}, tables[0], 74)},
+                          {Shown(), Coloured({0, 0, w, h}, tables[1], 75)},
+                          {Shown(), Coloured({0, 0, w, h}, tables[2], 76)}});
+       }},
+  };
+  return cases;
+}
+
+class AnimationColours : public AnimationTest, public ::testing::WithParamInterface<Screen> {
+ protected:
+  AnimationColours() : AnimationTest(GetParam().adapter) {}
+};
+
+// Each frame on the screen in the colours the reference composes it in, as
+// the DAC shows them: exactly while the composed frame holds at most 256
+// colours, and within the PSNR floor above that.
+TEST_P(AnimationColours, FramesShowTheirOwnColours) {
+  const Screen& s = GetParam();
+  for (const ColourCase& c : ColourCases()) {
+    if (s.mode == 0x12 && !c.levels) continue;
+    const std::vector<uint8_t> bytes = tools::Encode(c.make(s.width, s.height));
+    const testsupport::GiflibFile gif = testsupport::GiflibDecode(bytes);
+    watcher.moments.clear();
+    watcher.stopAt = gif.images.size();
+    EXPECT_TRUE(View(bytes)) << c.name;
+    EXPECT_EQ(viewer::CurrentMode, s.mode) << c.name;
+    const std::vector<std::vector<uint32_t>> frames = ComposedFrames(gif);
+    ASSERT_EQ(watcher.moments.size(), frames.size()) << c.name;
+    for (size_t k = 0; k < frames.size(); ++k) {
+      const pc::Frame& screen = watcher.moments[k].screen;
+      // The screen around the logical screen is one colour: the global
+      // table's first while a slot is left for it, else the nearest one.
+      const std::vector<uint32_t> shown = LogicalScreenOf(screen, gif, screen.pixels);
+      const std::set<uint32_t> around(screen.pixels.begin(), screen.pixels.begin() + screen.width);
+      EXPECT_EQ(around.size(), 1u) << c.name << ", frame " << k + 1;
+      std::vector<uint32_t> expected = frames[k];
+      for (uint32_t& pixel : expected) pixel = ThroughDac(pixel);
+      const size_t colours = std::set<uint32_t>(frames[k].begin(), frames[k].end()).size();
+      if (colours <= 256) {
+        EXPECT_EQ(Mismatches(shown, expected), 0u) << c.name << ", frame " << k + 1 << ", " << colours << " colours";
+      } else {
+        EXPECT_GE(Psnr(shown, expected), ApproximatePsnrFloor)
+            << c.name << ", frame " << k + 1 << ", " << colours << " colours";
+      }
+    }
+    EXPECT_EQ(platform::ReadKey(), Space);
+    display::LeaveGraphicsMode();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, AnimationColours,
+                         ::testing::Values(Screen{"vga", 150, 100, 0, 0, 0x13}, Screen{"vga", 600, 420, 0, 0, 0x12},
+                                           Screen{"tseng4000", 600, 420, 0, 0, 0xF2},
+                                           Screen{"vbe", 600, 420, 0, 0, 0xF2}),
+                         [](const auto& info) {
+                           return std::string(info.param.adapter) + "_" + std::to_string(info.param.mode);
+                         });
 
 // A small first frame over the background, then one that covers it all: the
 // second loop starts from the background again, as the first did.

@@ -1,0 +1,117 @@
+// Animations whose every frame brings its own full colour table and covers
+// the logical screen, as common encoders write them: the first loop of a
+// view through ViewGifFile, on the Tseng 4000 (640x480 and 1024x768 in 256
+// colours, banked), through a VESA BIOS, and on a plain VGA in mode 12h
+// (reduced to 16 colours per frame). Each frame is decoded, composed over
+// the copy of the logical screen, given its palette and drawn; the
+// frames_per_second counter gives the cost of one frame.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "display/display.h"
+#include "gif_encoder.h"
+#include "machine/pc/pc.h"
+#include "platform/keyboard.h"
+#include "support/viewer_pc.h"
+#include "viewer/animation.h"
+#include "viewer/viewer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int Frames = 8;
+constexpr uint16_t EscKeyWord = 0x011B;
+
+// The photo's table turned round the colour wheel by the frame's number, so
+// that no two frames share their colours.
+std::vector<tools::Rgb> FrameTable(int frame) {
+  std::vector<tools::Rgb> table = tools::PhotoPalette();
+  for (tools::Rgb& c : table) {
+    const tools::Rgb was = c;
+    for (int k = 0; k < 3; ++k) c[size_t(k)] = uint8_t(was[size_t((k + frame) % 3)] ^ (frame * 16));
+  }
+  return table;
+}
+
+tools::File Animation(uint16_t width, uint16_t height) {
+  tools::File file;
+  file.width = width;
+  file.height = height;
+  file.globalTable = FrameTable(0);
+  file.blocks.emplace_back(tools::LoopingExtension(0));
+  for (int frame = 0; frame < Frames; ++frame) {
+    file.blocks.emplace_back(tools::GraphicControlExtension({1, 4, -1}));
+    tools::File one =
+        tools::OneImage(width, height, FrameTable(frame), tools::PhotoPixels(width, height, uint32_t(frame)));
+    tools::Image image = std::get<tools::Image>(one.blocks[0]);
+    image.localTable = FrameTable(frame);
+    file.blocks.emplace_back(std::move(image));
+  }
+  return file;
+}
+
+// A folder holding the animations as drive C: for the length of the run.
+struct AnimationFolder {
+  AnimationFolder() {
+    std::string pattern = (fs::temp_directory_path() / "gifdesk-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path = pattern;
+    Write("ANIM640.GIF", tools::Encode(Animation(640, 480)));
+    Write("ANIM1K.GIF", tools::Encode(Animation(1024, 768)));
+  }
+  void Write(const char* name, const std::vector<uint8_t>& bytes) const {
+    std::ofstream(path / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  ~AnimationFolder() {
+    std::error_code error;
+    fs::remove_all(path, error);
+  }
+  fs::path path;
+};
+
+// Lets every frame have its time on the virtual clock and stops the playing
+// at the finished picture's beep, after the first loop.
+class FirstLoop : public pc::Host {
+ public:
+  void Pump(pc::Pc&, pc::WaitKind, uint32_t) override {}
+  void ToneOn(pc::Pc& pc, uint16_t) override { pc.PushKey(EscKeyWord); }
+};
+
+void BM_AnimationFrames(benchmark::State& state, const char* adapter, uint16_t chipset, const char* file) {
+  static const AnimationFolder folder;
+  pc::Pc machine(adapter);
+  machine.UseVirtualClock(true);
+  FirstLoop loop;
+  machine.SetHost(&loop);
+  pc::SetCurrent(&machine);
+  testsupport::PrepareViewerPc(folder.path);
+  for (auto _ : state) {
+    if (!viewer::ViewGifFile(file)) state.SkipWithError("the view failed");
+    if (viewer::Animation.FramesDrawn != Frames) state.SkipWithError("not every frame was drawn");
+    state.PauseTiming();
+    display::LeaveGraphicsMode();
+    while (platform::KeyPressed()) platform::ReadKey();
+    state.ResumeTiming();
+  }
+  if (display::ChipsetId != chipset) state.SkipWithError("the board was not detected as its chipset");
+  state.counters["frames_per_second"] = benchmark::Counter(Frames, benchmark::Counter::kIsIterationInvariantRate);
+  machine.SetHost(nullptr);
+  pc::SetCurrent(nullptr);
+}
+
+constexpr const char* Anim640 = "C:\\ANIM640.GIF";
+constexpr const char* Anim1k = "C:\\ANIM1K.GIF";
+BENCHMARK_CAPTURE(BM_AnimationFrames, tseng4000 / 640x480, "tseng4000", display::Tseng4000, Anim640)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AnimationFrames, tseng4000 / 1024x768, "tseng4000", display::Tseng4000, Anim1k)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AnimationFrames, vbe / 1024x768, "vbe", display::Vesa, Anim1k)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AnimationFrames, vga / 640x480, "vga", display::StandardVga, Anim640)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
