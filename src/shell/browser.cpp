@@ -130,15 +130,48 @@ void ConfigurePathList() {
   PathList->SetEntryLimit(PathListEntries);
 }
 
-void ReadCurrentDirectory() {
+namespace {
+
+// One read of the list's folder, with the reading message on the status row
+// while it lasts, and what went wrong after it.
+void ReadWithMessage(void (*read)()) {
   toolkit::WriteString(25, 28, 0x8E, "<< Reading Directory >>");
-  DirList->SetMask(GifMask, SearchAttributes);
+  read();
   toolkit::WriteRepeated(25, 28, 0x0F, ' ', 23);
   uint16_t error = DirList->GetLastError();
   if (error == toolkit::TooManyFiles)
     ShowMessage("Too many files: the first " + std::to_string(DirList->Count()) + " shown");
   else if (error > toolkit::DosErrorBase && error != toolkit::DosErrorBase + toolkit::DosNoMoreFiles)
     ShowMessage("Cannot read " + DirList->Directory() + ": " + DosErrorText(uint16_t(error - toolkit::DosErrorBase)));
+}
+
+struct OrderName {
+  toolkit::SortOrder Order;
+  std::string_view Text;
+};
+// The orders in the order O goes through them.
+constexpr OrderName Orders[] = {
+    {toolkit::SortOrder::ByName, "Sorted by name"},
+    {toolkit::SortOrder::NewestFirst, "Sorted newest first"},
+    {toolkit::SortOrder::LargestFirst, "Sorted largest first"},
+};
+
+}  // namespace
+
+void ReadCurrentDirectory() {
+  ReadWithMessage([] { DirList->SetMask(GifMask, SearchAttributes); });
+}
+
+void ReadAgain(uint8_t) {
+  ReadWithMessage([] { DirList->ReadAgain(); });
+}
+
+void NextOrder(uint8_t) {
+  size_t next = 0;
+  while (Orders[next].Order != DirList->Order()) ++next;
+  const OrderName& order = Orders[(next + 1) % std::size(Orders)];
+  DirList->SetOrder(order.Order);
+  ShowMessage(std::string(order.Text) + ", folders first");
 }
 
 uint32_t CountTagged() {

@@ -34,6 +34,11 @@ void ConfigurePathList();
 void ReadCurrentDirectory();
 // How many entries are tagged.
 uint32_t CountTagged();
+// CmdReadAgain: the folder read again (DirectoryList::ReadAgain).
+void ReadAgain(uint8_t command);
+// CmdOrder: the list in its next order (by name, newest first, largest
+// first), which the status row names.
+void NextOrder(uint8_t command);
 // The tagging step of CmdTag and CmdToggleTag.
 void TagCurrentEntry(uint8_t command);
 // Makes path the current directory and reads it; a path ending in ".."

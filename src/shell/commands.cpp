@@ -48,13 +48,23 @@ constexpr uint8_t KeyTable[] = {
 // clang-format on
 
 // The bindings added at start, in this order.
+// clang-format off
 constexpr std::pair<uint8_t, uint16_t> AddedBindings[] = {
-    {CmdTag, 'T'},      {CmdTag, 't'},      {CmdView, 'V'}, {CmdView, 'v'},      {CmdDelete, 'D'},
-    {CmdDelete, 'd'},   {CmdCopy, 'C'},     {CmdCopy, 'c'}, {CmdMove, 'M'},      {CmdMove, 'm'},
-    {CmdNoAction, 'I'}, {CmdNoAction, 'i'}, {CmdEnter, 13}, {CmdToggleTag, ' '}, {CmdParent, 0x0E08},  // Backspace
-    {CmdExit, 0x2E03},                                                                                 // Ctrl-C
-    {CmdExit, 0x0000},                                                                                 // Ctrl-Break
+    {CmdTag, 'T'},      {CmdTag, 't'},
+    {CmdView, 'V'},     {CmdView, 'v'},
+    {CmdDelete, 'D'},   {CmdDelete, 'd'},
+    {CmdCopy, 'C'},     {CmdCopy, 'c'},
+    {CmdMove, 'M'},     {CmdMove, 'm'},
+    {CmdNoAction, 'I'}, {CmdNoAction, 'i'},
+    {CmdEnter, 13},
+    {CmdToggleTag, ' '},
+    {CmdParent, 0x0E08},    // Backspace
+    {CmdExit, 0x2E03},      // Ctrl-C
+    {CmdExit, 0x0000},      // Ctrl-Break
+    {CmdReadAgain, 0x1312}, // Ctrl-R
+    {CmdOrder, 'O'},    {CmdOrder, 'o'},
 };
+// clang-format on
 
 }  // namespace
 

@@ -20,7 +20,9 @@ enum Commands : uint8_t {
   CmdSlideShow = 210,
   CmdEnter = 211,
   CmdToggleTag = 212,
-  CmdParent = 213,  // up one folder
+  CmdParent = 213,     // up one folder
+  CmdReadAgain = 214,  // read the folder again
+  CmdOrder = 215,      // the next order of the list
 };
 
 // The key map: the directory list's key sequences to command codes.
@@ -28,7 +30,8 @@ extern toolkit::CommandProcessor CommandMap;
 
 // Creates CommandMap on the shipped key table and adds the program's own
 // bindings (letters in both cases, Enter and Space re-bound, Backspace up one
-// folder, Ctrl-C and Ctrl-Break leaving as Esc does).
+// folder, Ctrl-C and Ctrl-Break leaving as Esc does, Ctrl-R reading the
+// folder again, O the order).
 void BuildCommandMap();
 
 }  // namespace shell

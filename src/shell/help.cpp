@@ -1,6 +1,6 @@
 #include "shell/help.h"
 
-#include <array>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,7 +17,7 @@ struct HelpLine {
 };
 
 // The key map's bindings, as the README's table gives them.
-constexpr std::array<HelpLine, 18> HelpLines = {{
+constexpr HelpLine HelpLines[] = {
     {"arrows, PgUp, PgDn", "move the highlight (Left, Right: a column)"},
     {"Home, End (Ctrl-Q R, Ctrl-Q C)", "first, last entry"},
     {"Enter", "view the picture, or open the folder"},
@@ -25,23 +25,23 @@ constexpr std::array<HelpLine, 18> HelpLines = {{
     {"V", "view the highlighted picture"},
     {"T", "tag and go to the next entry"},
     {"Space", "switch the tag and go to the next entry"},
-    {"Ins, +", "tag, switch the tag"},
-    {"Del, -", "untag"},
+    {"Ins, +, Del, -", "tag, switch the tag, untag"},
     {"Ctrl-J", "tag every file, or untag all"},
     {"F7, F8 (Ctrl-K B, Ctrl-K K)", "a block's first entry, then tag to here"},
     {"Ctrl-K H", "untag all"},
     {"D, C, M", "delete, copy, move the highlighted file"},
     {"Alt-D, Alt-C, Alt-M", "delete, copy, move every tagged file"},
-    {"Alt-V", "view the tagged pictures one by one"},
-    {"Alt-S", "slide show of the tagged pictures"},
-    {"F1", "this help"},
+    {"Alt-V, Alt-S", "the tagged pictures one by one, a slide show"},
+    {"O", "the next order: by name, newest, largest first"},
+    {"Ctrl-R", "read the folder again"},
     {"Esc, Ctrl-C, Ctrl-Break", "stop a run of files; here: leave"},
-}};
+};
 
 // The window inside its frame; the key column's width.
 constexpr uint8_t Left = 4, Top = 3, Right = 77, Bottom = 23;
 constexpr size_t KeysWidth = 32;
 constexpr uint8_t FrameAttr = 0x1B, TitleAttr = 0x1E, TextAttr = 0x1F, KeysAttr = 0x1E;
+static_assert(std::size(HelpLines) < Bottom - Top + 1u, "every line and the last row fit the window");
 
 void WriteHelpRow(uint16_t row, std::string_view keys, std::string_view does) {
   std::string text = " " + std::string(keys);
@@ -63,8 +63,8 @@ void ShowHelp() {
   toolkit::WriteString(Top - 1, uint16_t(Left + (Right - Left + 1 - Title.size()) / 2), TitleAttr, Title);
   uint16_t row = Top;
   for (const HelpLine& line : HelpLines) WriteHelpRow(row++, line.Keys, line.Does);
-  WriteHelpRow(row, "", "");
-  WriteHelpRow(Bottom, "Any key closes this help.", "");
+  while (row < Bottom) WriteHelpRow(row++, "", "");
+  WriteHelpRow(Bottom, "F1", "this help; any key closes it");
   platform::ReadKey();
   toolkit::RestoreRectangle(*under);
 }

@@ -31,7 +31,7 @@ void ShowListError(uint8_t) {
 constexpr CommandAction BrowserCommandTable[] = {
     {CmdTag, TagCurrentEntry}, {CmdToggleTag, TagCurrentEntry},    {CmdView, ViewOrEnter},
     {CmdEnter, ViewOrEnter},   {toolkit::CmdError, ShowListError}, {toolkit::CmdExit, Quit},
-    {CmdParent, EnterParent},
+    {CmdParent, EnterParent},  {CmdReadAgain, ReadAgain},          {CmdOrder, NextOrder},
 };
 
 // Stops start-up with the toolkit's status on the console; false then.

@@ -1,6 +1,8 @@
 #include "toolkit/dirlist.h"
 
 #include <algorithm>
+#include <set>
+#include <utility>
 
 #include "platform/dos.h"
 #include "toolkit/errors.h"
@@ -12,9 +14,16 @@ namespace {
 
 bool IsDirectory(const DirEntry& entry) { return entry.Attr & dos::Directory; }
 
-// Directories first, then by name in ascending byte order.
-bool SortsBefore(const DirEntry& a, const DirEntry& b) {
+bool IsParent(const DirEntry& entry) { return entry.Name == ".."; }
+
+// Directories first, then by the order; by name in ascending byte order
+// where the order ties. Outside the name order the parent entry leads its
+// group.
+bool SortsBefore(const DirEntry& a, const DirEntry& b, SortOrder order) {
   if (IsDirectory(a) != IsDirectory(b)) return IsDirectory(a);
+  if (order != SortOrder::ByName && IsParent(a) != IsParent(b)) return IsParent(a);
+  if (order == SortOrder::NewestFirst && a.Time != b.Time) return a.Time > b.Time;
+  if (order == SortOrder::LargestFirst && a.Size != b.Size) return a.Size > b.Size;
   return a.Name < b.Name;
 }
 
@@ -60,10 +69,24 @@ void DirectoryList::Search(std::vector<DirEntry>& directories, std::vector<DirEn
 }
 
 void DirectoryList::ReadDirectory() {
+  Arrange(Collect(), {}, "");
+  auto file = std::find_if(entries_.begin(), entries_.end(),
+                           [](const DirEntry& e) { return !(e.Attr & (dos::Directory | dos::VolumeLabel)); });
+  if (file != entries_.end()) SetCurrent(uint16_t(file - entries_.begin() + 1));
+}
+
+void DirectoryList::ReadAgain() {
+  const uint16_t place = Current();
+  const std::string current = EntryName(place);
+  Arrange(Collect(), TaggedNames(), current);
+  if (EntryName(Current()) != current) SetCurrent(std::min(place, Count()));
+}
+
+std::vector<DirEntry> DirectoryList::Collect() {
   std::vector<DirEntry> found, files;
   Search(found, files);
   bool root = directory_.size() <= 3;
-  bool hasParent = std::any_of(found.begin(), found.end(), [](const DirEntry& e) { return e.Name == ".."; });
+  bool hasParent = std::any_of(found.begin(), found.end(), IsParent);
   DirEntry parent{dos::Directory, 0, 0, ".."};
   if (!root && !hasParent && !(exclude_ && exclude_(parent, directory_))) found.push_back(parent);
   // A full list keeps the directories first, then the files in search order.
@@ -74,18 +97,44 @@ void DirectoryList::ReadDirectory() {
   }
   found.insert(found.end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
   if (found.empty()) GotError(uint16_t(DosErrorBase + DosNoMoreFiles));
-  std::sort(found.begin(), found.end(), SortsBefore);
+  return found;
+}
 
-  std::vector<PickItem> items(found.size());
-  for (size_t i = 0; i < found.size(); ++i) {
-    items[i].Text = format_ ? format_(found[i], items[i].ColorRow) : found[i].Name;
-    items[i].Taggable = !IsDirectory(found[i]);
+void DirectoryList::Arrange(std::vector<DirEntry> entries, const std::vector<std::string>& tagged,
+                            const std::string& current) {
+  const SortOrder order = Order();
+  std::sort(entries.begin(), entries.end(),
+            [order](const DirEntry& a, const DirEntry& b) { return SortsBefore(a, b, order); });
+  const std::set<std::string> tags(tagged.begin(), tagged.end());
+  std::vector<PickItem> items(entries.size());
+  uint16_t highlight = 0;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    items[i].Text = format_ ? format_(entries[i], items[i].ColorRow) : entries[i].Name;
+    items[i].Taggable = !IsDirectory(entries[i]);
+    items[i].Tagged = items[i].Taggable && tags.contains(entries[i].Name);
+    if (!current.empty() && entries[i].Name == current) highlight = uint16_t(i + 1);
   }
-  entries_ = std::move(found);
+  entries_ = std::move(entries);
   SetItems(std::move(items));
-  auto file = std::find_if(entries_.begin(), entries_.end(),
-                           [](const DirEntry& e) { return !(e.Attr & (dos::Directory | dos::VolumeLabel)); });
-  if (file != entries_.end()) SetCurrent(uint16_t(file - entries_.begin() + 1));
+  SetCurrent(highlight);
+}
+
+std::vector<std::string> DirectoryList::TaggedNames() const {
+  std::vector<std::string> names;
+  for (uint16_t n = FirstTagged(); n <= Count(); n = NextTagged(n)) names.push_back(EntryName(n));
+  return names;
+}
+
+SortOrder DirectoryList::Order() const {
+  auto order = orders_.find(directory_);
+  return order == orders_.end() ? SortOrder::ByName : order->second;
+}
+
+void DirectoryList::SetOrder(SortOrder order) {
+  orders_[directory_] = order;
+  const std::vector<std::string> tagged = TaggedNames();
+  const std::string current = EntryName(Current());
+  Arrange(std::exchange(entries_, {}), tagged, current);
 }
 
 std::string DirectoryList::EntryName(uint16_t n) const {

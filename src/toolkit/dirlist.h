@@ -2,6 +2,7 @@
 // of one directory, sorted, shown through the program's format procedure.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,6 +29,10 @@ using ExcludeProc = bool (*)(const DirEntry& entry, std::string_view directory);
 // characters, "..." and its last 23.
 std::string ShortenedHeader(std::string_view path);
 
+// The order of the entries inside each group (directories first, then
+// files); entries that tie go by name.
+enum class SortOrder : uint8_t { ByName, NewestFirst, LargestFirst };
+
 class DirectoryList : public PickList {
  public:
   using PickList::PickList;
@@ -40,6 +45,15 @@ class DirectoryList : public PickList {
   // drive.
   void SetMask(std::string_view mask, uint8_t attributes);
   void ReadDirectory();
+  // Reads the directory again: entries still there keep their tags, and the
+  // highlight stays on its entry, or on the place it had when that is gone.
+  void ReadAgain();
+
+  // The order of the list's directory, kept for each directory it is set
+  // for as long as the list lives; setting it sorts the entries at once,
+  // each keeping its tag, the highlight on the same entry.
+  SortOrder Order() const;
+  void SetOrder(SortOrder order);
 
   // The full mask path ("C:\PICS\*.GIF") and its directory ("C:\PICS\").
   const std::string& MaskPath() const { return maskPath_; }
@@ -62,6 +76,12 @@ class DirectoryList : public PickList {
 
  private:
   void Search(std::vector<DirEntry>& directories, std::vector<DirEntry>& files);
+  // The directory's entries as the list takes them, unsorted.
+  std::vector<DirEntry> Collect();
+  // Shows the entries in the directory's order with the tags of the names
+  // given; the highlight on the entry named current when there is one.
+  void Arrange(std::vector<DirEntry> entries, const std::vector<std::string>& tagged, const std::string& current);
+  std::vector<std::string> TaggedNames() const;
 
   FormatProc format_ = nullptr;
   ExcludeProc exclude_ = nullptr;
@@ -70,6 +90,7 @@ class DirectoryList : public PickList {
   std::string maskPath_;
   std::string directory_;
   std::vector<DirEntry> entries_;
+  std::map<std::string, SortOrder> orders_;  // by directory; ByName when absent
 };
 
 }  // namespace toolkit

@@ -40,7 +40,9 @@ INSTANTIATE_TEST_SUITE_P(
         BindingCase{{0x2E63}, 203}, BindingCase{{0x324D}, 204}, BindingCase{{0x326D}, 204}, BindingCase{{0x1749}, 205},
         BindingCase{{0x1769}, 205}, BindingCase{{0x2D78}, 0}, BindingCase{{CtrlK, 0x2D78}, 0},
         // Going up, and the break keys leaving the browser as Esc does.
-        BindingCase{{0x0E08}, 213}, BindingCase{{CtrlC}, 4}, BindingCase{{0x0000}, 4}));
+        BindingCase{{0x0E08}, 213}, BindingCase{{CtrlC}, 4}, BindingCase{{0x0000}, 4},
+        // Reading the folder again and the order.
+        BindingCase{{CtrlR}, 214}, BindingCase{{0x184F}, 215}, BindingCase{{0x186F}, 215}));
 
 TEST(KeyMap, EnterAndSpaceAreReboundInPlaceAndTheTableFits) {
   shell::BuildCommandMap();
@@ -50,9 +52,10 @@ TEST(KeyMap, EnterAndSpaceAreReboundInPlaceAndTheTableFits) {
   EXPECT_NE(std::search(bytes.begin(), bytes.end(), esc.begin(), esc.end()), bytes.end());
   EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 212), 1);
   EXPECT_LE(bytes.size(), toolkit::CommandProcessor::MaxTableSize);
-  // The letters went in behind the shipped entries, then Backspace, Ctrl-C
-  // and Ctrl-Break.
-  const std::vector<uint8_t> tail = {2, 'i', 205, 2, 8, 213, 2, 3, 4, 3, 0, 0, 4, 0};
+  // The letters went in behind the shipped entries, then Backspace, Ctrl-C,
+  // Ctrl-Break, Ctrl-R and the order.
+  const std::vector<uint8_t> tail = {2, 'i', 205, 2,   8, 213, 2,   3, 4,   3,   0, 0,
+                                     4, 2,   18,  214, 2, 'O', 215, 2, 'o', 215, 0};
   EXPECT_TRUE(std::equal(tail.rbegin(), tail.rend(), bytes.rbegin()));
 }
 

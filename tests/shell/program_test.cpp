@@ -279,7 +279,7 @@ TEST_F(ProgramTest, HelpShowsTheKeysUntilAnyKeyAndRestoresTheScreen) {
   EXPECT_NE(RowText(s[1], 2).find(" Keys "), std::string::npos);
   EXPECT_EQ(RowText(s[1], 2, 3, 1), "\xC9");
   EXPECT_EQ(RowText(s[1], 6, 5, 30), "Backspace                     ");
-  EXPECT_EQ(RowText(s[1], 23, 5, 25), "Any key closes this help.");
+  EXPECT_EQ(RowText(s[1], 23, 5, 59), "F1" + std::string(29, ' ') + "this help; any key closes it");
   EXPECT_EQ(Dump(s[2]), Dump(s[0]));  // x closed it, and was not taken as a command
   EXPECT_EQ(EntryAttr(s[3], 2), 0x2F);
 }

@@ -131,6 +131,79 @@ TEST_F(DirListTest, ARefusedChangeOfDirectoryReportsPathNotFound) {
   EXPECT_EQ(dos::CurrentDirectory('C'), "C:\\SUB");
 }
 
+struct OrderCase {
+  SortOrder order;
+  const char* names;
+};
+
+class DirListOrderTest : public DirListTest, public ::testing::WithParamInterface<OrderCase> {};
+
+// Folders stay first and the parent leads them; ties go by name.
+TEST_P(DirListOrderTest, SortsEachGroupInTheOrderKeepingTagsAndTheHighlight) {
+  drive_.File("pics/small.gif", 10);
+  drive_.File("pics/big.gif", 5000);
+  drive_.File("pics/old.gif", 300);
+  drive_.File("pics/twin.gif", 300);
+  drive_.Folder("pics/aged");
+  drive_.Folder("pics/fresh");
+  drive_.Age("pics/small.gif", 100);
+  drive_.Age("pics/big.gif", 200);
+  drive_.Age("pics/old.gif", 3000);
+  drive_.Age("pics/twin.gif", 3000);
+  drive_.Age("pics/aged", 5000);
+  drive_.Age("pics/fresh", 10);
+  ASSERT_EQ(dos::ChangeDirectory("C:\\PICS"), 0);
+  list_.SetMask("*.GIF", 0x3F);
+  list_.SetCurrent(5);  // OLD.GIF
+  list_.Tag(4);         // BIG.GIF
+  list_.SetOrder(GetParam().order);
+  EXPECT_EQ(Names(), GetParam().names);
+  EXPECT_EQ(list_.Order(), GetParam().order);
+  EXPECT_EQ(list_.EntryName(list_.Current()), "OLD.GIF");
+  EXPECT_EQ(list_.EntryName(list_.FirstTagged()), "BIG.GIF");
+  EXPECT_EQ(list_.NextTagged(list_.FirstTagged()), list_.Count() + 1);
+  // Reading the folder keeps its order; another folder has its own.
+  list_.ReadDirectory();
+  EXPECT_EQ(Names(), GetParam().names);
+  ASSERT_EQ(dos::ChangeDirectory("C:\\"), 0);
+  list_.SetMask("*.GIF", 0x3F);
+  EXPECT_EQ(list_.Order(), SortOrder::ByName);
+  ASSERT_EQ(dos::ChangeDirectory("C:\\PICS"), 0);
+  list_.SetMask("*.GIF", 0x3F);
+  EXPECT_EQ(Names(), GetParam().names);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, DirListOrderTest,
+    ::testing::Values(OrderCase{SortOrder::ByName, ".. AGED FRESH BIG.GIF OLD.GIF SMALL.GIF TWIN.GIF"},
+                      OrderCase{SortOrder::NewestFirst, ".. FRESH AGED SMALL.GIF BIG.GIF OLD.GIF TWIN.GIF"},
+                      OrderCase{SortOrder::LargestFirst, ".. AGED FRESH BIG.GIF OLD.GIF TWIN.GIF SMALL.GIF"}));
+
+TEST_F(DirListTest, ReadingAgainShowsChangesFromElsewhereKeepingTagsAndTheHighlight) {
+  for (const char* name : {"a.gif", "b.gif", "c.gif", "d.gif"}) drive_.File(name, 1);
+  list_.SetMask("*.GIF", 0x3F);
+  list_.Tag(1);
+  list_.Tag(4);
+  list_.SetCurrent(3);
+  drive_.File("bb.gif", 1);
+  std::filesystem::remove(drive_.Root() / "a.gif");
+  list_.ReadAgain();
+  EXPECT_EQ(Names(), "B.GIF BB.GIF C.GIF D.GIF");
+  EXPECT_EQ(list_.EntryName(list_.Current()), "C.GIF");
+  EXPECT_EQ(list_.FirstTagged(), 4);
+  EXPECT_EQ(list_.NextTagged(4), 5);
+  // The highlighted file gone: the highlight keeps its place, or the last.
+  std::filesystem::remove(drive_.Root() / "c.gif");
+  list_.ReadAgain();
+  EXPECT_EQ(Names(), "B.GIF BB.GIF D.GIF");
+  EXPECT_EQ(list_.Current(), 3);
+  std::filesystem::remove(drive_.Root() / "d.gif");
+  list_.ReadAgain();
+  EXPECT_EQ(list_.Current(), 2);
+  EXPECT_EQ(list_.FirstTagged(), 3);
+  EXPECT_EQ(list_.GetLastError(), NoError);
+}
+
 TEST(HeaderText, PathsLongerThan28CharactersAreShortened) {
   const std::string path40 = "C:\\PICTURES\\HOLIDAYS\\2024\\SUMMER\\X\\*.GIF";
   ASSERT_EQ(path40.size(), 40u);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -103,6 +104,12 @@ class TempDrive {
     std::ofstream(root_ / relative, std::ios::binary) << std::string(size, 'g');
   }
   void Folder(const std::filesystem::path& relative) const { std::filesystem::create_directories(root_ / relative); }
+  // Sets an entry's modification time to seconds before a moment that lies
+  // on a step of the DOS time (two seconds), so that equal ages pack equally.
+  void Age(const std::filesystem::path& relative, int seconds) const {
+    static const auto moment = std::chrono::floor<std::chrono::minutes>(std::filesystem::file_time_type::clock::now());
+    std::filesystem::last_write_time(root_ / relative, moment - std::chrono::seconds(seconds));
+  }
   const std::filesystem::path& Root() const { return root_; }
   // Drive C: on the folder, current (again after a reset).
   void Map() const {
