@@ -1,6 +1,7 @@
 // libFuzzer target: ViewGifFile over arbitrary bytes on a fresh emulated PC
 // with a virtual clock, the bytes written as C:\FUZZ.GIF; an animation plays
-// a dozen frames.
+// a dozen frames. The picture information of the same bytes must agree: a
+// file the view read to its trailer is a GIF file read to its trailer.
 #include <stdlib.h>
 
 #include <cstddef>
@@ -15,6 +16,7 @@
 #include "platform/dos.h"
 #include "support/reset.h"
 #include "support/viewer_pc.h"
+#include "viewer/picture_info.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -69,6 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // True leaves the picture's mode on, false leaves text mode.
   if (shown != display::GraphicsActive) abort();
   display::LeaveGraphicsMode();
+  viewer::PictureInfoRecord info;
+  if (viewer::ReadPictureInfo("C:\\FUZZ.GIF", info) != 0) abort();
+  if (shown && !(info.IsGif && info.Complete)) abort();
   testsupport::ResetProgramAndMachine();  // closes the picture
   machine.SetHost(nullptr);
   pc::SetCurrent(nullptr);

@@ -55,7 +55,7 @@ constexpr std::pair<uint8_t, uint16_t> AddedBindings[] = {
     {CmdDelete, 'D'},   {CmdDelete, 'd'},
     {CmdCopy, 'C'},     {CmdCopy, 'c'},
     {CmdMove, 'M'},     {CmdMove, 'm'},
-    {CmdNoAction, 'I'}, {CmdNoAction, 'i'},
+    {CmdInfo, 'I'},     {CmdInfo, 'i'},
     {CmdEnter, 13},
     {CmdToggleTag, ' '},
     {CmdParent, 0x0E08},    // Backspace

@@ -12,7 +12,7 @@ enum Commands : uint8_t {
   CmdDelete = 202,
   CmdCopy = 203,
   CmdMove = 204,
-  CmdNoAction = 205,  // bound to keys, does nothing
+  CmdInfo = 205,  // what the highlighted picture is
   CmdViewTagged = 206,
   CmdDeleteTagged = 207,
   CmdCopyTagged = 208,

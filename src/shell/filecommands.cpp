@@ -1,7 +1,9 @@
-// The commands of the file operations and of tagged viewing.
+// The commands of the file operations, the picture information and tagged
+// viewing.
 #include "shell/commands.h"
 #include "shell/dispatch.h"
 #include "shell/fileops.h"
+#include "shell/info.h"
 #include "shell/tagged.h"
 
 namespace shell {
@@ -11,7 +13,7 @@ namespace {
 constexpr CommandAction FileCommandTable[] = {
     {CmdDelete, DeleteCurrent},      {CmdCopy, CopyOrMoveCurrent},      {CmdMove, CopyOrMoveCurrent},
     {CmdDeleteTagged, DeleteTagged}, {CmdCopyTagged, CopyOrMoveTagged}, {CmdMoveTagged, CopyOrMoveTagged},
-    {CmdViewTagged, ViewTagged},     {CmdSlideShow, SlideShow},
+    {CmdViewTagged, ViewTagged},     {CmdSlideShow, SlideShow},         {CmdInfo, ShowPictureInfo},
 };
 
 }  // namespace

@@ -32,6 +32,7 @@ constexpr HelpLine HelpLines[] = {
     {"D, C, M", "delete, copy, move the highlighted file"},
     {"Alt-D, Alt-C, Alt-M", "delete, copy, move every tagged file"},
     {"Alt-V, Alt-S", "the tagged pictures one by one, a slide show"},
+    {"I", "what the picture is: size, colours, frames"},
     {"O", "the next order: by name, newest, largest first"},
     {"Ctrl-R", "read the folder again"},
     {"Esc, Ctrl-C, Ctrl-Break", "stop a run of files; here: leave"},

@@ -25,8 +25,7 @@ const std::vector<FrameRecord>& Frames = FrameScan.Frames;
 
 bool UntilKey() { return A.PlayOnMs == PlayUntilKey; }
 
-// Delays of 0 and 1 hundredth are taken as 10, as common viewers do.
-uint32_t DelayMs(const FrameRecord& frame) { return frame.Control.Delay < 2 ? 100 : frame.Control.Delay * 10u; }
+uint32_t DelayMs(const FrameRecord& frame) { return FrameDelayMs(frame.Control.Delay); }
 
 // Shows frame for its delay less what it was shown already, or for what is
 // left of budget; false when the playing is to end (a key, or the budget

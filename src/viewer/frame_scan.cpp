@@ -67,11 +67,18 @@ void NoteGraphicControl(const SubBlock& block) {
   if (S.PendingControl.Delay != 0) S.Marked = true;
 }
 
-bool NoteApplication(SubBlock& block) {
+bool IsLoopingIdentifier(const SubBlock& block) {
   const auto identifier = [&](const std::array<char, 11>& name) {
     return block[0] == name.size() && std::equal(name.begin(), name.end(), block.begin() + 1);
   };
-  if (!identifier(NetscapeLooping) && !identifier(AnimExtsLooping)) return true;
+  return identifier(NetscapeLooping) || identifier(AnimExtsLooping);
+}
+
+// Delays of 0 and 1 hundredth are taken as 10, as common viewers do.
+uint32_t FrameDelayMs(uint16_t delay) { return delay < 2 ? 100 : delay * 10u; }
+
+bool NoteApplication(SubBlock& block) {
+  if (!IsLoopingIdentifier(block)) return true;
   S.Marked = S.Looping = true;
   const bool more = ReadSubBlock(block);
   if (more && block[0] >= 3 && block[1] == 1) S.LoopCount = uint16_t(block[2] | block[3] << 8);

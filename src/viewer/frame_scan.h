@@ -49,6 +49,12 @@ extern FrameScanRecord FrameScan;
 // Notes what a graphic control extension says (its first sub-block read
 // into block), for the next image.
 void NoteGraphicControl(const SubBlock& block);
+// Whether an application extension's identifier sub-block (read into
+// block) names a looping extension: NETSCAPE2.0 or ANIMEXTS1.0.
+bool IsLoopingIdentifier(const SubBlock& block);
+// How long a frame of this delay (hundredths) stays: 0 and 1 count as 10.
+uint32_t FrameDelayMs(uint16_t delay);
+
 // Notes a looping application extension (its identifier sub-block read into
 // block) and reads its loop count sub-block; false when the extension's
 // terminator was read.

@@ -47,8 +47,9 @@ void ReadSignature() {
   for (int i = 0; i < 6; ++i) GifSignature.push_back(char(ByteSource()));
 }
 
-bool SignatureValid() {
-  const std::string& s = GifSignature;
+bool SignatureValid() { return IsGifSignature(GifSignature); }
+
+bool IsGifSignature(std::string_view s) {
   const auto digit = [](char c) { return c >= '0' && c <= '9'; };
   return s.size() == 6 && s.compare(0, 3, "GIF") == 0 && digit(s[3]) && digit(s[4]) && s[5] >= 'a' && s[5] <= 'z';
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace viewer {
 
@@ -29,6 +30,8 @@ using SubBlock = std::array<uint8_t, 256>;
 uint16_t ReadWord();
 void ReadSignature();
 bool SignatureValid();
+// "GIF", two digits and a small letter: the signatures the viewer takes.
+bool IsGifSignature(std::string_view signature);
 void ReadScreenDescriptor();
 void ReadImageDescriptor();
 // Reads one sub-block into buffer (length in buffer[0]); false at the terminator.
