@@ -63,6 +63,7 @@ constexpr std::pair<uint8_t, uint16_t> AddedBindings[] = {
     {CmdExit, 0x0000},      // Ctrl-Break
     {CmdReadAgain, 0x1312}, // Ctrl-R
     {CmdOrder, 'O'},    {CmdOrder, 'o'},
+    {CmdSearch, '/'},
 };
 // clang-format on
 

@@ -23,6 +23,7 @@ enum Commands : uint8_t {
   CmdParent = 213,     // up one folder
   CmdReadAgain = 214,  // read the folder again
   CmdOrder = 215,      // the next order of the list
+  CmdSearch = 216,     // the quick search
 };
 
 // The key map: the directory list's key sequences to command codes.
@@ -31,7 +32,7 @@ extern toolkit::CommandProcessor CommandMap;
 // Creates CommandMap on the shipped key table and adds the program's own
 // bindings (letters in both cases, Enter and Space re-bound, Backspace up one
 // folder, Ctrl-C and Ctrl-Break leaving as Esc does, Ctrl-R reading the
-// folder again, O the order).
+// folder again, O the order, / the quick search).
 void BuildCommandMap();
 
 }  // namespace shell

@@ -34,6 +34,7 @@ constexpr HelpLine HelpLines[] = {
     {"Alt-V, Alt-S", "the tagged pictures one by one, a slide show"},
     {"I", "what the picture is: size, colours, frames"},
     {"O", "the next order: by name, newest, largest first"},
+    {"/", "find an entry by the first letters of its name"},
     {"Ctrl-R", "read the folder again"},
     {"Esc, Ctrl-C, Ctrl-Break", "stop a run of files; here: leave"},
 };

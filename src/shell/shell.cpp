@@ -7,6 +7,7 @@
 #include "shell/commands.h"
 #include "shell/dispatch.h"
 #include "shell/fileops.h"
+#include "shell/search.h"
 #include "shell/startup.h"
 #include "shell/status.h"
 #include "shell/view.h"
@@ -32,6 +33,7 @@ constexpr CommandAction BrowserCommandTable[] = {
     {CmdTag, TagCurrentEntry}, {CmdToggleTag, TagCurrentEntry},    {CmdView, ViewOrEnter},
     {CmdEnter, ViewOrEnter},   {toolkit::CmdError, ShowListError}, {toolkit::CmdExit, Quit},
     {CmdParent, EnterParent},  {CmdReadAgain, ReadAgain},          {CmdOrder, NextOrder},
+    {CmdSearch, QuickSearch},
 };
 
 // Stops start-up with the toolkit's status on the console; false then.

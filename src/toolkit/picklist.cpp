@@ -1,6 +1,7 @@
 #include "toolkit/picklist.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/bios.h"
 #include "toolkit/errors.h"
@@ -264,7 +265,7 @@ uint8_t PickList::MouseCommand(uint16_t key) {
 
 uint8_t PickList::NextCommand() {
   if (fed_.empty()) {
-    const uint16_t key = ReadKeyOrMouse();
+    const uint16_t key = fedKey_ ? *std::exchange(fedKey_, std::nullopt) : ReadKeyOrMouse();
     return IsMouseKey(key) ? MouseCommand(key) : commands_->GetCommand(key);
   }
   uint8_t command = fed_.front();

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -88,6 +89,9 @@ class PickList {
   uint16_t GetLastError() const { return lastError_; }
   // The next command the list takes, as if its key had been pressed.
   void FeedCommand(uint8_t command) { fed_.push_back(command); }
+  // A key (or mouse key, with the mouse record as it stands) that the list
+  // takes before it reads another, as if it had been typed.
+  void FeedKey(uint16_t key) { fedKey_ = key; }
   void Draw() const;
 
   // Items count from 1; 0 means none.
@@ -160,6 +164,7 @@ class PickList {
   uint8_t lastCommand_ = CmdNone;
   uint16_t lastError_ = 0;
   std::deque<uint8_t> fed_;
+  std::optional<uint16_t> fedKey_;
 };
 
 }  // namespace toolkit

@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Going up, and the break keys leaving the browser as Esc does.
         BindingCase{{0x0E08}, 213}, BindingCase{{CtrlC}, 4}, BindingCase{{0x0000}, 4},
         // Reading the folder again and the order.
-        BindingCase{{CtrlR}, 214}, BindingCase{{0x184F}, 215}, BindingCase{{0x186F}, 215}));
+        BindingCase{{CtrlR}, 214}, BindingCase{{0x184F}, 215}, BindingCase{{0x186F}, 215}, BindingCase{{0x352F}, 216}));
 
 TEST(KeyMap, EnterAndSpaceAreReboundInPlaceAndTheTableFits) {
   shell::BuildCommandMap();
@@ -54,8 +54,8 @@ TEST(KeyMap, EnterAndSpaceAreReboundInPlaceAndTheTableFits) {
   EXPECT_LE(bytes.size(), toolkit::CommandProcessor::MaxTableSize);
   // The letters went in behind the shipped entries, then Backspace, Ctrl-C,
   // Ctrl-Break, Ctrl-R and the order.
-  const std::vector<uint8_t> tail = {2, 'i', 205, 2,   8, 213, 2,   3, 4,   3,   0, 0,
-                                     4, 2,   18,  214, 2, 'O', 215, 2, 'o', 215, 0};
+  const std::vector<uint8_t> tail = {2, 'i', 205, 2, 8,   213, 2, 3,   4,   3, 0,   0,   4,
+                                     2, 18,  214, 2, 'O', 215, 2, 'o', 215, 2, '/', 216, 0};
   EXPECT_TRUE(std::equal(tail.rbegin(), tail.rend(), bytes.rbegin()));
 }
 

@@ -63,5 +63,37 @@ TEST_F(ScriptTest, OGoesThroughTheOrdersEachHeldForItsFolder) {
   EXPECT_EQ(ShotEntry("name", 4), "  SMALL        1k ");
 }
 
+// Entries: <BIN>, APPLE, BANANA, BERRY, HOLIDA~1 (holiday beach.gif).
+TEST_F(ScriptTest, SlashSearchesTheLongAndDosNamesByTheirFirstLetters) {
+  for (const char* name : {"apple.gif", "banana.gif", "Berry.gif", "holiday beach.gif"}) drive_.File(name, 10);
+  drive_.Folder("bin");
+  RunScript(
+      "/ b shot:b e shot:be Backspace shot:back x shot:nomatch Backspace h o l i d a y Space B shot:long Enter "
+      "shot:ended / a Down shot:acted / b Esc shot:esc End shot:end");
+  EXPECT_EQ(ShotRow("b", 25), "Search: b" + std::string(71, ' '));
+  EXPECT_EQ(ShotEntryAttr("b", 1), 0x2F) << "folders are searched too";
+  EXPECT_EQ(ShotEntryAttr("be", 4), 0x2F);
+  EXPECT_EQ(ShotRow("be", 25).substr(0, 11), "Search: be ");
+  EXPECT_EQ(ShotEntryAttr("back", 1), 0x2F);
+  EXPECT_EQ(ShotRow("back", 25).substr(0, 10), "Search: b ");
+  // No entry begins with "bx": the highlight stays and the x is not taken.
+  EXPECT_EQ(ShotEntryAttr("nomatch", 1), 0x2F);
+  EXPECT_EQ(ShotRow("nomatch", 25).substr(0, 10), "Search: b ");
+  // The long name of the alias, blank and case as typed.
+  EXPECT_EQ(ShotEntryAttr("long", 5), 0x2F);
+  EXPECT_EQ(ShotRow("long", 25).substr(0, 18), "Search: holiday B ");
+  EXPECT_EQ(ShotRow("long", 4).substr(0, 17), "holiday beach.gif");
+  // Enter ends the search and views nothing; the highlight stays.
+  EXPECT_EQ(ShotRow("ended", 25), std::string(80, ' '));
+  EXPECT_EQ(ShotEntryAttr("ended", 5), 0x2F);
+  // A command key ends the search and acts: Down from APPLE.
+  EXPECT_EQ(ShotEntryAttr("acted", 3), 0x2F);
+  EXPECT_EQ(ShotRow("acted", 25), std::string(80, ' '));
+  // Esc ends the search, not the program.
+  EXPECT_EQ(ShotEntryAttr("esc", 1), 0x2F);
+  EXPECT_EQ(ShotEntryAttr("end", 5), 0x2F);
+  EXPECT_EQ(ErrorTones(), 1);
+}
+
 }  // namespace
 }  // namespace shell::test
