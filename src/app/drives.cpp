@@ -81,9 +81,15 @@ void MapDrives(const std::vector<std::pair<char, fs::path>>& drives, const fs::p
     std::erase_if(mapped, [letter = letter](const auto& m) { return m.first == letter; });
     mapped.emplace_back(letter, Canonical(host));
   }
-  if (std::ranges::none_of(mapped, [](const auto& m) { return m.first == 'C'; })) {
-    mapped.emplace_back('C', home && Inside(dir, Canonical(*home)) ? Canonical(*home) : dir);
-  }
+  const auto given = [&mapped](char letter) {
+    return std::ranges::find(mapped, letter, &std::pair<char, fs::path>::first);
+  };
+  const std::optional<fs::path> homeFolder =
+      home && fs::is_directory(*home, ec) ? std::optional(Canonical(*home)) : std::nullopt;
+  if (given('C') == mapped.end()) mapped.emplace_back('C', homeFolder && Inside(dir, *homeFolder) ? *homeFolder : dir);
+  // The home folder stays in reach when C: is another folder.
+  if (homeFolder && given('C')->second != *homeFolder && given('D') == mapped.end())
+    mapped.emplace_back('D', *homeFolder);
   // C: is searched first for the folder, then the others in letter order.
   std::ranges::sort(mapped, {}, [](const auto& m) { return std::pair(m.first != 'C', m.first); });
   for (const auto& [letter, host] : mapped) dos::MapDrive(letter, host);

@@ -19,7 +19,8 @@ std::optional<std::string> DosPathOf(char letter, const std::filesystem::path& r
                                      const std::filesystem::path& target);
 
 // Maps every drive given; C:, unless given, is home when folder lies inside
-// it, else folder itself. The first drive (C: first) whose folder holds folder
+// it, else folder itself; when C: is another folder than home, D:, unless
+// given, is home. The first drive (C: first) whose folder holds folder
 // becomes current with folder its current directory. Throws UsageError when
 // folder is no folder or lies on no drive.
 void MapDrives(const std::vector<std::pair<char, std::filesystem::path>>& drives, const std::filesystem::path& folder,

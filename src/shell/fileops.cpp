@@ -1,5 +1,6 @@
 #include "shell/fileops.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -100,6 +101,15 @@ bool ConfirmTagged(const Operation& operation, uint32_t count) {
   return Confirm(prompt, prompt.size());
 }
 
+// The drive question with the drives there are: "Copy To Which Drive? (C: D:)",
+// cut to the row.
+std::string WithDrives(std::string_view prompt) {
+  std::string drives;
+  for (char letter = 'A'; letter <= 'Z'; ++letter)
+    if (dos::DriveMapped(letter)) drives += std::string(drives.empty() ? "" : " ") + letter + ":";
+  return (std::string(prompt) + " (" + drives + ")").substr(0, toolkit::Screen.Columns);
+}
+
 // A drive the tree could not show: the tree has sounded its tone.
 void ReportDrive(char drive) {
   std::string letter{drive, ':'};
@@ -112,7 +122,8 @@ void ReportDrive(char drive) {
 // SrcDir is the highlighted entry's directory, which every tagged entry
 // shares.
 bool AskDestination(const Operation& operation) {
-  uint8_t key = Ask(operation.DrivePrompt, SingleErase);
+  const std::string prompt = WithDrives(operation.DrivePrompt);
+  uint8_t key = Ask(prompt, std::max(SingleErase, prompt.size()));
   DestDrive = toolkit::UpperChar(static_cast<char>(key));
   if (DestDrive < 'A' || DestDrive > 'Z') return false;
   DestDir = PathList->PickDestination(DestDrive);

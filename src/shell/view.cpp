@@ -13,6 +13,7 @@
 #include "shell/status.h"
 #include "shell/tagged.h"
 #include "toolkit/strings.h"
+#include "toolkit/typeahead.h"
 #include "viewer/gif_stream.h"
 #include "viewer/viewer.h"
 
@@ -32,15 +33,22 @@ void RestoreBrowserScreen() {
 
 namespace {
 
-// A file that is not a GIF file has had its tone; the status row names it.
+// A file that is not a GIF file has had its tone and pause: the status row
+// names it at once, with no key waited for, and the next key typed after it
+// showed acts in the list.
 void ViewEntry(const std::string& path, const std::string& name) {
   SaveBrowserScreen();
-  bool shown = viewer::ViewGifFile(path);
-  platform::WaitForKey();
-  platform::ReadKey();
+  const bool shown = viewer::ViewGifFile(path);
+  const bool notGif = !shown && !viewer::GifSignature.empty() && !viewer::SignatureValid();
+  if (!notGif) {
+    platform::WaitForKey();
+    platform::ReadKey();
+  }
   display::LeaveGraphicsMode();
   RestoreBrowserScreen();
-  if (!shown && !viewer::GifSignature.empty() && !viewer::SignatureValid()) ShowMessage(name + " is not a GIF file");
+  if (!notGif) return;
+  toolkit::DropTypedAhead();
+  ShowMessage(name + " is not a GIF file");
 }
 
 }  // namespace

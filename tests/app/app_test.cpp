@@ -202,12 +202,35 @@ TEST_F(Command, FolderInsideHomeIsReachedFromTheHomeDrive) {
   EXPECT_EQ(dos::HostPath("C:\\"), fs::canonical(scratch_));
 }
 
-TEST_F(Command, FolderOutsideHomeIsDriveCItself) {
-  fs::create_directories(scratch_ / "home");
+// D: is home whenever C: is another folder, unless D: is given; with C:
+// the home folder there is no D:.
+TEST_F(Command, FolderOutsideHomeIsDriveCItselfAndHomeIsD) {
+  struct Case {
+    std::vector<std::pair<char, fs::path>> given;
+    const char* folder;
+    const char* c;  // the folders of C: and D: under the scratch folder, "" for none
+    const char* d;
+  };
+  const Case cases[] = {
+      {{}, "pictures", "pictures", "home"},
+      {{}, "home/gifs", "home", ""},
+      {{{'D', scratch_ / "other"}}, "pictures", "pictures", "other"},
+      {{{'C', scratch_ / "pictures"}}, "home/gifs", "pictures", "home"},
+  };
+  fs::create_directories(scratch_ / "home" / "gifs");
   fs::create_directories(scratch_ / "pictures");
-  app::MapDrives({}, scratch_ / "pictures", scratch_ / "home");
-  EXPECT_EQ(dos::CurrentDirectory('C'), "C:\\");
-  EXPECT_EQ(dos::HostPath("C:\\"), fs::canonical(scratch_ / "pictures"));
+  fs::create_directories(scratch_ / "other");
+  for (const Case& c : cases) {
+    dos::UnmapAllDrives();
+    app::MapDrives(c.given, scratch_ / c.folder, scratch_ / "home");
+    EXPECT_EQ(dos::HostPath("C:\\"), fs::canonical(scratch_ / c.c)) << c.folder;
+    EXPECT_EQ(dos::DriveMapped('D'), *c.d != '\0') << c.folder;
+    if (*c.d) {
+      EXPECT_EQ(dos::HostPath("D:\\"), fs::canonical(scratch_ / c.d)) << c.folder;
+    }
+  }
+  EXPECT_EQ(dos::CurrentDrive(), 'D');  // home\gifs lies on D: only
+  EXPECT_EQ(dos::CurrentDirectory('D'), "D:\\GIFS");
 }
 
 TEST_F(Command, GivenDrivesAreMappedAndTheOneHoldingTheFolderIsCurrent) {

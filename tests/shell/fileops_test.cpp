@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Prompts, Refused, ::testing::ValuesIn(Refusals()));
 
 TEST_F(FileOperations, CopyAsksForTheDriveAndPicksInItsTree) {
   Run({K("C"), K("y"), K("d"), K("Enter")});
-  ExpectPromptErased("Copy 'A.GIF' (Y/N)?", 39, "Copy To Which Drive?");
+  ExpectPromptErased("Copy 'A.GIF' (Y/N)?", 39, "Copy To Which Drive? (C: D:)");
   ExpectPromptErased("Copy To Which Drive?", 39);
   EXPECT_EQ(Read("DEST/A.GIF"), Picture("A"));
   EXPECT_EQ(Read("PICS/A.GIF"), Picture("A"));
@@ -148,7 +148,7 @@ TEST_F(FileOperations, CopyAsksForTheDriveAndPicksInItsTree) {
 
 TEST_F(FileOperations, MoveCopiesThenDeletesTheSourceAndItsEntry) {
   Run({K("Down"), K("M"), K("y"), K("D"), K("Enter")});
-  ExpectPromptErased("Move 'B.GIF' (Y/N)?", 39, "Move To Which Drive?");
+  ExpectPromptErased("Move 'B.GIF' (Y/N)?", 39, "Move To Which Drive? (C: D:)");
   ExpectPromptErased("Move To Which Drive?", 39);
   EXPECT_EQ(Read("DEST/B.GIF"), Picture("B"));
   EXPECT_EQ(HostNames("PICS"), (std::vector<std::string>{"A.GIF", "C.GIF", "SUB"}));
@@ -254,7 +254,7 @@ TEST_F(FileOperations, TaggedDeleteTakesTheTaggedFilesAndTheirEntries) {
 
 TEST_F(FileOperations, TaggedCopyKeepsTheTags) {
   Run({K("T"), K("Down"), K("T"), K("Alt-C"), K("y"), K("d"), K("Enter")});
-  ExpectPromptErased("Copy all 2 tagged files (Y/N)?", 30, "Copy To Which Drive?");
+  ExpectPromptErased("Copy all 2 tagged files (Y/N)?", 30, "Copy To Which Drive? (C: D:)");
   ExpectPromptErased("Copy To Which Drive?", 39);
   EXPECT_EQ(HostNames("DEST"), (std::vector<std::string>{"A.GIF", "C.GIF"}));
   EXPECT_EQ(Read("DEST/C.GIF"), Picture("C"));
@@ -269,7 +269,7 @@ TEST_F(FileOperations, TaggedMoveTakesTheEntriesOfTheFilesMovedOnly) {
   Write("DEST/C.GIF", "locked");
   chmod((drive_.Root() / "DEST/C.GIF").c_str(), 0444);
   Run({K("T"), K("T"), K("T"), K("Alt-M"), K("y"), K("d"), K("Enter")});
-  ExpectPromptErased("Move all 3 tagged files (Y/N)?", 30, "Move To Which Drive?");
+  ExpectPromptErased("Move all 3 tagged files (Y/N)?", 30, "Move To Which Drive? (C: D:)");
   EXPECT_EQ(HostNames("PICS"), (std::vector<std::string>{"C.GIF", "SUB"}));
   EXPECT_EQ(Read("PICS/C.GIF"), Picture("C"));
   EXPECT_EQ(Read("DEST/A.GIF"), Picture("A"));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "platform/dos.h"
 #include "program_fixture.h"
 #include "shell/browser.h"
@@ -209,9 +211,24 @@ TEST_P(NoteTest, SaysWhatWentWrongOnTheStatusRowUntilTheNextKey) {
 
 INSTANTIATE_TEST_SUITE_P(
     Notes, NoteTest,
-    ::testing::Values(NoteCase{"NotAGifFile", {"Enter", "x"}, "BAD.GIF is not a GIF file"},
+    ::testing::Values(NoteCase{"NotAGifFile", {"Enter"}, "BAD.GIF is not a GIF file"},
                       NoteCase{"FolderUnreadable", {"Up", "Enter"}, "Cannot read C:\\SHUT\\: access denied"}),
     [](const ::testing::TestParamInfo<NoteCase>& info) { return info.param.what; });
+
+// Enter on a file that is no GIF file: its tone and pause, then the note at
+// once, at the very next wait; that key (Up) moves the highlight as usual.
+TEST_F(ProgramTest, TheNoteOfAFileThatIsNoGifShowsAtOnceAndTheNextKeyActs) {
+  drive_.File("bad.gif", 10);
+  drive_.File("good.gif", 10);
+  Run({K("Down"), K("Enter"), K("Up")});
+  const auto& s = host_.screens;
+  ASSERT_EQ(s.size(), 4u);  // Down, Enter, Up, the final Esc
+  EXPECT_TRUE(RowText(s[2], 25).starts_with("GOOD.GIF is not a GIF file"));
+  EXPECT_EQ(RowText(s[3], 25), std::string(80, ' '));
+  EXPECT_EQ(EntryAttr(s[3], 1), 0x2F);
+  EXPECT_EQ(
+      std::count_if(pc_.Tones().begin(), pc_.Tones().end(), [](const pc::ToneRecord& t) { return t.hertz == 440; }), 1);
+}
 
 // A drive whose folder was removed while the program runs: a command on it
 // says so on row 25 until the next key.
