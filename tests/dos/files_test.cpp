@@ -44,8 +44,8 @@ TEST_F(Files, OpenRefusesWhatIsNoReadableFile) {
 }
 
 // A FIFO or a socket, by its own name, through a link, or put in place of a
-// file after the listing: refused at once, never waited on; a copy of one
-// fails on its source.
+// file after the listing (another entry than the one listed): refused at
+// once, never waited on; a copy of one fails on its source.
 TEST_F(Files, OnlyRegularFilesAreOpened) {
   WriteHostFile("A.GIF", "a");
   ASSERT_EQ(SearchNames("C:\\A.GIF", 0), (std::vector<std::string>{"A.GIF"}));
@@ -60,9 +60,11 @@ TEST_F(Files, OnlyRegularFilesAreOpened) {
   ASSERT_LT(socketPath.size(), sizeof address.sun_path);
   socketPath.copy(address.sun_path, socketPath.size());
   ASSERT_EQ(bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  for (const char* path : {"C:\\A.GIF", "C:\\PIPE.GIF", "C:\\LINK.GIF", "C:\\SOCK.GIF"}) {
+  const std::pair<const char*, uint16_t> cases[] = {
+      {"C:\\A.GIF", 34}, {"C:\\PIPE.GIF", 5}, {"C:\\LINK.GIF", 5}, {"C:\\SOCK.GIF", 5}};
+  for (const auto& [path, error] : cases) {
     dos::Handle handle;
-    EXPECT_EQ(dos::OpenRead(path, handle), 5) << path;
+    EXPECT_EQ(dos::OpenRead(path, handle), error) << path;
     uint8_t buffer[16];
     EXPECT_EQ(toolkit::CopyFile(path, "C:\\COPY.GIF", buffer, sizeof buffer), toolkit::CopySourceFailed) << path;
   }

@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -38,13 +39,48 @@ struct Drive {
   std::vector<std::string> current;  // DOS names from the root down
 };
 
+// Which host entry a name of a folder is, the entry itself (a link not
+// followed): its device and inode, and its birth time where the file system
+// keeps one, so that a new entry given a freed inode number is another.
+struct EntryIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::optional<struct timespec> born;
+  bool operator==(const EntryIdentity& other) const;
+};
+bool IdentityOf(int folder, const std::string& name, EntryIdentity& identity);
+
+// The entries the latest search of a folder handed out: each DOS name bound
+// to the host entry it was given for, by its host name and identity. A name
+// bound here means that entry or nothing, whatever the folder came to hold
+// since.
+class FolderListing {
+ public:
+  struct Bound {
+    std::string host;
+    EntryIdentity identity;
+  };
+  void Clear();
+  void Bind(const std::string& dos, const std::string& host, const EntryIdentity& identity);
+  // The program changed or removed the entry of this host name itself: its
+  // DOS name is bound no more.
+  void Forget(const std::string& host);
+  const Bound* Find(const std::string& dos) const;
+
+ private:
+  std::unordered_map<std::string, Bound> byDos_;
+  std::unordered_map<std::string, std::string> dosOf_;  // host name to DOS name
+};
+
 // A folder's DOS names as the program last knew them, and the folder's
-// modification time then: a change from elsewhere shows as a newer time.
+// modification time then: a change from elsewhere shows as a newer time;
+// and the entries its latest search handed out.
 struct FolderIndex {
   FolderNames names;
   struct timespec stamp {
     0, -1
   };  // never read
+  FolderListing listed;
 };
 
 // A temporary file that is not in place yet: its folder and, when the file
@@ -123,7 +159,9 @@ struct HostEntry {
 uint16_t ResolveFolder(const DosPath& path, size_t count, HostFolder& folder, FolderIds* above = nullptr,
                        struct stat* parent = nullptr);
 // An existing entry by its folder and host name: 2 when the last name is
-// missing, 3 when its folder is missing or lies outside the drive.
+// missing, 3 when its folder is missing or lies outside the drive, 34
+// (invalid disk change) when the latest search of its folder handed the
+// name out for an entry that is gone or is another file now.
 uint16_t ResolveEntry(const DosPath& path, HostEntry& entry);
 // The entry a new file of this path would be: an existing entry of that DOS
 // name, or the DOS name itself in its folder.
@@ -144,7 +182,8 @@ uint16_t ReadFolder(const DosPath& folder, std::vector<FolderEntry>& entries);
 
 // Keeps a folder's index current across one change the program makes to its
 // entries, when it was current before: the change is applied to the index
-// instead of the folder being named again on its next lookup.
+// instead of the folder being named again on its next lookup. An entry the
+// program changes is bound to its listing no more.
 class FolderChange {
  public:
   explicit FolderChange(int folder);
@@ -157,6 +196,7 @@ class FolderChange {
  private:
   int folder_;
   FolderIndex* index_ = nullptr;
+  bool current_ = false;
 };
 
 // DOS attributes of an entry with its status, and write permission for this

@@ -1,6 +1,8 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -151,6 +153,15 @@ void AddDotEntries(const struct stat& self, const struct stat& parent, const Acc
   entries.push_back(MakeEntry("..", "..", parent, access));
 }
 
+// Whether a DOS name the folder's latest search handed out still leads to
+// the entry it was given for; a name it did not hand out always does.
+bool StillBound(const HostFolder& folder, const std::string& dosName, const std::string& hostName) {
+  const FolderListing::Bound* bound = IndexOf(folder.status).listed.Find(dosName);
+  if (!bound) return true;
+  EntryIdentity now;
+  return bound->host == hostName && IdentityOf(folder.fd.Get(), hostName, now) && now == bound->identity;
+}
+
 // What an entry of a folder is: a link counts as what it points to, when
 // that lies beneath the drive's folder, and as absent otherwise.
 bool EntryStatus(const HostFolder& folder, const std::string& name, struct stat& status) {
@@ -244,7 +255,10 @@ uint16_t ResolveEntry(const DosPath& path, HostEntry& entry) {
   entry.name.clear();
   if (path.names.empty()) return ResolveFolder(path, 0, entry.folder);
   if (uint16_t error = ResolveFolder(path, path.names.size() - 1, entry.folder)) return error;
-  return LookupName(entry.folder, path.names.back(), entry.name) ? 0 : 2;
+  const std::string& dosName = path.names.back();
+  const bool found = LookupName(entry.folder, dosName, entry.name);
+  if (!StillBound(entry.folder, dosName, found ? entry.name : std::string())) return 34;
+  return found ? 0 : 2;
 }
 
 uint16_t ResolveNew(const DosPath& path, HostEntry& entry) {
@@ -277,33 +291,80 @@ uint16_t ReadFolder(const DosPath& folder, std::vector<FolderEntry>& entries) {
   if (!folder.names.empty()) AddDotEntries(host.status, parent, access, entries);
   // An entry whose DOS path would pass 79 characters cannot be reached.
   size_t prefix = FormatPath(folder).size() + (folder.names.empty() ? 0 : 1);
+  FolderListing& listed = IndexOf(host.status).listed;
+  listed.Clear();
   for (NamePair& pair : NameFolder(host.status, std::move(names)).Pairs()) {
     struct stat status;
-    if (prefix + pair.dos.size() > MaxPath || !EntryStatus(host, pair.host, status)) continue;
+    EntryIdentity identity;
+    if (prefix + pair.dos.size() > MaxPath || !EntryStatus(host, pair.host, status) ||
+        !IdentityOf(host.fd.Get(), pair.host, identity))
+      continue;
     if (S_ISDIR(status.st_mode) && above.contains({status.st_dev, status.st_ino})) continue;
+    listed.Bind(pair.dos, pair.host, identity);
     entries.push_back(MakeEntry(std::move(pair.dos), std::move(pair.host), status, access));
   }
   return 0;
 }
 
+void FolderListing::Clear() {
+  byDos_.clear();
+  dosOf_.clear();
+}
+
+bool EntryIdentity::operator==(const EntryIdentity& other) const {
+  if (device != other.device || inode != other.inode || born.has_value() != other.born.has_value()) return false;
+  return !born || SameTime(*born, *other.born);
+}
+
+bool IdentityOf(int folder, const std::string& name, EntryIdentity& identity) {
+  struct statx status;
+  if (statx(folder, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &status) != 0) return false;
+  identity.device = makedev(status.stx_dev_major, status.stx_dev_minor);
+  identity.inode = status.stx_ino;
+  identity.born.reset();
+  if (status.stx_mask & STATX_BTIME) identity.born = timespec{status.stx_btime.tv_sec, status.stx_btime.tv_nsec};
+  return true;
+}
+
+void FolderListing::Bind(const std::string& dos, const std::string& host, const EntryIdentity& identity) {
+  byDos_[dos] = {host, identity};
+  dosOf_[host] = dos;
+}
+
+void FolderListing::Forget(const std::string& host) {
+  auto named = dosOf_.find(host);
+  if (named == dosOf_.end()) return;
+  byDos_.erase(named->second);
+  dosOf_.erase(named);
+}
+
+const FolderListing::Bound* FolderListing::Find(const std::string& dos) const {
+  auto bound = byDos_.find(dos);
+  return bound == byDos_.end() ? nullptr : &bound->second;
+}
+
 FolderChange::FolderChange(int folder) : folder_(folder) {
   struct stat status;
   if (fstat(folder_, &status) != 0) return;
-  FolderIndex& index = IndexOf(status);
-  if (SameTime(index.stamp, status.st_mtim)) index_ = &index;
+  index_ = &IndexOf(status);
+  current_ = SameTime(index_->stamp, status.st_mtim);
 }
 
 FolderChange::~FolderChange() {
   struct stat status;
-  if (index_ && fstat(folder_, &status) == 0) index_->stamp = status.st_mtim;
+  if (current_ && fstat(folder_, &status) == 0) index_->stamp = status.st_mtim;
 }
 
 void FolderChange::Added(const std::string& hostName) {
-  if (index_) index_->names.Add(hostName);
+  if (!index_) return;
+  index_->listed.Forget(hostName);
+  if (current_) index_->names.Add(hostName);
 }
 
 void FolderChange::Removed(const std::string& hostName) {
-  if (index_) index_->names.Remove(hostName);
+  if (!index_) return;
+  index_->listed.Forget(hostName);
+  if (current_) index_->names.Remove(hostName);
 }
 
 uint8_t AttributesOf(std::string_view hostName, int fd, const struct stat& status) {
