@@ -180,6 +180,15 @@ uint32_t CountTagged() {
   return count;
 }
 
+void ReadDirectoryAgain(const std::set<std::string>& changed) {
+  const std::unique_ptr<toolkit::ScreenCopy> status =
+      toolkit::SaveRectangle(1, toolkit::Screen.Rows, toolkit::Screen.Columns, toolkit::Screen.Rows);
+  ReadAgain(CmdReadAgain);
+  if (status) toolkit::RestoreRectangle(*status);
+  for (uint16_t n = DirList->FirstTagged(); n <= DirList->Count(); n = DirList->NextTagged(n))
+    if (changed.contains(DirList->EntryName(n))) DirList->Untag(n);
+}
+
 void TagCurrentEntry(uint8_t command) {
   uint16_t n = DirList->Current();
   if (!DirList->IsTagged(n)) DirList->Tag(n);

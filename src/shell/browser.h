@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,10 @@ void ReadAgain(uint8_t command);
 // CmdOrder: the list in its next order (by name, newest first, largest
 // first), which the status row names.
 void NextOrder(uint8_t command);
+// Reads the current directory again (as ReadAgain) after entries turned out
+// changed on the disk: the names changed lose their tags, their entries may
+// be other files now; the status row keeps the message that says so.
+void ReadDirectoryAgain(const std::set<std::string>& changed);
 // The tagging step of CmdTag and CmdToggleTag.
 void TagCurrentEntry(uint8_t command);
 // Makes path the current directory and reads it; a path ending in ".."

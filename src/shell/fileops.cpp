@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -54,15 +55,18 @@ bool IsMove(uint8_t command) { return command == CmdMove || command == CmdMoveTa
 
 const Operation& CopyOrMove(uint8_t command) { return IsMove(command) ? Move : Copy; }
 
-// What went wrong with one file, in a few words: what it was not, and why.
+// What went wrong with one file, in a few words: what it was not, and why;
+// and whether its entry turned out changed on the disk.
 struct Failure {
   std::string_view Undone;
   std::string Reason;
+  bool Changed = false;
 };
 
 std::string CopyFailureReason(uint16_t result) {
   switch (result) {
     case toolkit::CopySourceFailed: return "cannot read the file";
+    case toolkit::CopySourceChanged: return DosErrorText(ChangedOnDisk);
     case toolkit::CopyCreateFailed: return "cannot create the copy";
     case toolkit::CopyReadFailed: return "read error";
     case toolkit::CopyWriteFailed: return "disk full or write error";
@@ -145,7 +149,8 @@ uint16_t CopyEntry(uint16_t n) {
 
 // One file of an operation; nothing when it was done.
 std::optional<Failure> DeleteEntry(uint16_t n) {
-  if (uint16_t error = dos::DeleteFile(DirList->EntryPath(n))) return Failure{Delete.Undone, DosErrorText(error)};
+  if (uint16_t error = dos::DeleteFile(DirList->EntryPath(n)))
+    return Failure{Delete.Undone, DosErrorText(error), error == ChangedOnDisk};
   return std::nullopt;
 }
 
@@ -153,23 +158,34 @@ std::optional<Failure> DeleteEntry(uint16_t n) {
 // move take the source away.
 std::optional<Failure> CopyOrMoveEntry(uint16_t n, bool move) {
   if (CopyEntry(n) != toolkit::CopyDone)
-    return Failure{move ? Move.Undone : Copy.Undone, CopyFailureReason(CopyResult)};
+    return Failure{move ? Move.Undone : Copy.Undone, CopyFailureReason(CopyResult),
+                   CopyResult == toolkit::CopySourceChanged};
   if (!move) return std::nullopt;
   if (uint16_t error = dos::DeleteFile(DirList->EntryPath(n)))
-    return Failure{"copied but not removed", DosErrorText(error)};
+    return Failure{"copied but not removed", DosErrorText(error), error == ChangedOnDisk};
   return std::nullopt;
 }
 
+// An entry found changed on the disk has the folder read again.
 void ReportSingle(uint16_t n, const Failure& failure) {
-  ReportFailure(DirList->EntryName(n) + " " + std::string(failure.Undone) + ": " + failure.Reason);
+  const std::string name = DirList->EntryName(n);
+  ReportFailure(name + " " + std::string(failure.Undone) + ": " + failure.Reason);
+  if (failure.Changed) ReadDirectoryAgain({name});
 }
 
-// The entries a tagged run has done, and whether it was stopped before its
-// end.
+// The entries a tagged run has done, whether it was stopped before its
+// end, and the names of those found changed on the disk.
 struct TaggedRun {
   std::vector<uint16_t> Done;
   bool Stopped = false;
+  std::set<std::string> Changed;
 };
+
+// After a run's entries left the list: the folder is read again when some
+// turned out changed on the disk.
+void ReadAgainAfter(const TaggedRun& run) {
+  if (!run.Changed.empty()) ReadDirectoryAgain(run.Changed);
+}
 
 // Does the operation on every tagged entry in list order, entries staying in
 // the list during the walk, with its progress on the status row. Esc or a
@@ -186,6 +202,7 @@ TaggedRun RunTagged(const Operation& operation, uint32_t total, Action action) {
     ShowProgress(std::string(operation.Doing) + " " + std::to_string(++number) + " of " + std::to_string(total) + ": " +
                  DirList->EntryName(n));
     if (std::optional<Failure> failure = action(n)) {
+      if (failure->Changed) run.Changed.insert(DirList->EntryName(n));
       if (failed++ == 0) first = std::move(failure);
     } else {
       run.Done.push_back(n);
@@ -227,7 +244,9 @@ void DeleteTagged(uint8_t) {
   const uint32_t total = CountTagged();
   if (total == 0) return ShowNothingTagged();
   if (!ConfirmTagged(Delete, total)) return;
-  DirList->RemoveEntries(RunTagged(Delete, total, DeleteEntry).Done);
+  const TaggedRun run = RunTagged(Delete, total, DeleteEntry);
+  DirList->RemoveEntries(run.Done);
+  ReadAgainAfter(run);
 }
 
 // A move takes out the entries of the files moved; a copy keeps the tags,
@@ -245,6 +264,7 @@ void CopyOrMoveTagged(uint8_t command) {
   } else if (run.Stopped) {
     for (uint16_t n : run.Done) DirList->Untag(n);
   }
+  ReadAgainAfter(run);
 }
 
 }  // namespace shell

@@ -64,6 +64,7 @@ std::string DosErrorText(uint16_t error) {
     case 3: return "path not found";
     case 5: return "access denied";
     case 21: return "the drive's folder is gone";
+    case ChangedOnDisk: return "changed on the disk";
     default: return "DOS error " + std::to_string(error);
   }
 }

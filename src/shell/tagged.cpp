@@ -51,6 +51,7 @@ void ViewTagged(uint8_t) {
   std::vector<uint16_t> shown;
   uint32_t walked = 0;
   std::string failure;  // a delete that failed
+  std::string changed;  // the entry of a picture changed on the disk
   {
     toolkit::RunWatch watch;
     uint16_t n = DirList->FirstTagged();
@@ -68,6 +69,7 @@ void ViewTagged(uint8_t) {
         n = DirList->NextTagged(n);
       } else if (uint16_t error = dos::DeleteFile(path)) {
         failure = DirList->EntryName(n) + " not deleted: " + DosErrorText(error);
+        if (error == ChangedOnDisk) changed = DirList->EntryName(n);
         n = DirList->NextTagged(n);
       } else {
         shown.pop_back();
@@ -77,6 +79,7 @@ void ViewTagged(uint8_t) {
     }
   }
   EndTaggedRun(shown, walked, total, failure);
+  if (!changed.empty()) ReadDirectoryAgain({changed});
 }
 
 void SlideShow(uint8_t) {

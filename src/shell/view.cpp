@@ -76,7 +76,12 @@ void ViewOrEnter(uint8_t command) {
   std::string path = DirList->EntryPath(n);
   bool parent = DirList->EntryName(n) == "..";
   uint8_t attr = 0;
-  bool known = dos::GetAttributes(path, attr) == 0;
+  const uint16_t error = dos::GetAttributes(path, attr);
+  const bool known = error == 0;
+  if (error == ChangedOnDisk) {
+    ReportFailure(DirList->EntryName(n) + " " + DosErrorText(error));
+    return ReadDirectoryAgain({DirList->EntryName(n)});
+  }
   if (!known && !parent) {
     toolkit::WriteText("\a");
     return;

@@ -43,12 +43,19 @@ uint16_t CopyData(dos::Handle from, dos::Handle to, uint8_t* buffer, uint16_t si
   }
 }
 
+// DOS's answer for an entry that went away or is another file since its
+// folder was searched (invalid disk change).
+constexpr uint16_t DosChangedOnDisk = 34;
+
+uint16_t SourceFailure(uint16_t error) { return error == DosChangedOnDisk ? CopySourceChanged : CopySourceFailed; }
+
 }  // namespace
 
 uint16_t CopyFile(std::string_view source, std::string_view destination, uint8_t* buffer, uint16_t size) {
   uint8_t attr = 0;
   OpenFile from;
-  if (dos::GetAttributes(source, attr) != 0 || from.OpenRead(source) != 0) return CopySourceFailed;
+  if (uint16_t error = dos::GetAttributes(source, attr)) return SourceFailure(error);
+  if (uint16_t error = from.OpenRead(source)) return SourceFailure(error);
   if (dos::CheckReplace(destination, source) != 0) return CopyCreateFailed;
   OpenFile to;
   if (to.CreateTemp(destination) != 0) return CopyCreateFailed;

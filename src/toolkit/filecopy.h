@@ -15,6 +15,7 @@ enum CopyResults : uint16_t {
   CopyGetTimeFailed = 5,
   CopySetTimeFailed = 6,  // setting the date and time failed
   CopyCloseFailed = 7,    // putting the destination in place with its attributes failed
+  CopySourceChanged = 8,  // the source's entry went away or is another file since it was listed
 };
 
 // Copies source into destination (both DOS paths) in pieces of at most

@@ -66,7 +66,9 @@ TEST_F(Files, OnlyRegularFilesAreOpened) {
     dos::Handle handle;
     EXPECT_EQ(dos::OpenRead(path, handle), error) << path;
     uint8_t buffer[16];
-    EXPECT_EQ(toolkit::CopyFile(path, "C:\\COPY.GIF", buffer, sizeof buffer), toolkit::CopySourceFailed) << path;
+    EXPECT_EQ(toolkit::CopyFile(path, "C:\\COPY.GIF", buffer, sizeof buffer),
+              error == 34 ? toolkit::CopySourceChanged : toolkit::CopySourceFailed)
+        << path;
   }
   close(socket);
   EXPECT_FALSE(std::filesystem::exists(root / "COPY.GIF"));

@@ -162,6 +162,62 @@ TEST_F(FileOperations, CopyOverwritesAnExistingFile) {
   EXPECT_EQ(HostNames("DEST"), (std::vector<std::string>{"A.GIF"}));
 }
 
+struct ChangedEntry {
+  const char* what;
+  std::vector<const char*> keys;
+  const char* note;
+  std::vector<std::string> pics = {"A.GIF", "B.GIF", "C.GIF", "SUB"};
+  std::vector<std::string> dest = {};
+  std::vector<std::string> files = {"A", "B", "C"};  // listed at the end, B tagged
+};
+
+class EntryChanged : public FileOperations, public ::testing::WithParamInterface<ChangedEntry> {};
+
+// B.GIF is tagged, and A.GIF is replaced from elsewhere after the list was
+// read: every command on A.GIF's entry refuses with the reason on row 25,
+// the new file is left alone, and the folder is read again (A.GIF's entry
+// shows the new file; the other entries keep their tags). A tagged run does
+// B.GIF as ever.
+TEST_P(EntryChanged, TheCommandRefusesAndTheFolderIsReadAgain) {
+  host_.actions[0] = [this] {
+    Write("PICS/NEW", std::string(5000, 'n'));
+    std::filesystem::rename(drive_.Root() / "PICS/NEW", drive_.Root() / "PICS/A.GIF");
+  };
+  std::vector<uint16_t> keys = {K("Down"), K("T"), K("Up"), K("Up")};
+  for (const char* key : GetParam().keys) keys.push_back(K(key));
+  keys.push_back(K("x"));
+  host_.keys.assign(keys.begin(), keys.end());
+  EXPECT_EQ(shell::RunProgram(), 0);
+  EXPECT_LT(Prompt(GetParam().note), host_.screens.size()) << GetParam().note;
+  EXPECT_EQ(Read("PICS/A.GIF"), std::string(5000, 'n'));
+  EXPECT_EQ(HostNames("PICS"), GetParam().pics);
+  EXPECT_EQ(HostNames("DEST"), GetParam().dest);
+  std::vector<std::string> entries = Entries(GetParam().files);
+  entries[2] = " A            5k";
+  for (std::string& entry : entries)
+    if (entry.starts_with(" B ")) entry[0] = '\x04';
+  EXPECT_EQ(Listed(), entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, EntryChanged,
+    ::testing::Values(ChangedEntry{"Delete", {"D", "y"}, "A.GIF not deleted: changed on the disk"},
+                      ChangedEntry{"Copy", {"C", "y", "d", "Enter"}, "A.GIF not copied: changed on the disk"},
+                      ChangedEntry{"Move", {"M", "y", "d", "Enter"}, "A.GIF not moved: changed on the disk"},
+                      ChangedEntry{"View", {"Enter"}, "A.GIF changed on the disk"},
+                      ChangedEntry{"TaggedDelete",
+                                   {"T", "Alt-D", "y"},
+                                   "1 of 2 not deleted: changed on the disk",
+                                   {"A.GIF", "C.GIF", "SUB"},
+                                   {},
+                                   {"A", "C"}},
+                      ChangedEntry{"TaggedCopy",
+                                   {"T", "Alt-C", "y", "d", "Enter"},
+                                   "1 of 2 not copied: changed on the disk",
+                                   {"A.GIF", "B.GIF", "C.GIF", "SUB"},
+                                   {"B.GIF"}}),
+    [](const ::testing::TestParamInfo<ChangedEntry>& info) { return info.param.what; });
+
 struct Kept {
   const char* what;
   std::vector<const char*> keys;

@@ -343,16 +343,20 @@ TEST_F(ProgramTest, ViewOnADirectoryWaitsForAKeyAndRestoresTheScreen) {
   EXPECT_EQ(dos::CurrentDirectory('C'), "C:\\");
 }
 
-TEST_F(ProgramTest, AnEntryWhoseFileIsGoneOnlyRingsTheBell) {
+// Enter on an entry whose file was removed from elsewhere: row 25 says so
+// and the list is read again, without the entry.
+TEST_F(ProgramTest, AnEntryWhoseFileIsGoneSaysSoAndTheListIsReadAgain) {
   drive_.File("a.gif", 10);
   drive_.File("b.gif", 10);
   host_.actions[0] = [this] { std::filesystem::remove(drive_.Root() / "a.gif"); };
-  Run({Enter, 'v'});
+  Run({Enter, 'x'});
   const auto& s = host_.screens;
   ASSERT_EQ(s.size(), 3u);
-  EXPECT_EQ(Dump(s[1]), Dump(s[0]));
-  EXPECT_EQ(Dump(s[2]), Dump(s[0]));
-  EXPECT_EQ(Bells(pc_), 2);
+  const std::string note = "A.GIF changed on the disk";
+  EXPECT_EQ(RowText(s[1], 25), note + std::string(80 - note.size(), ' '));
+  EXPECT_EQ(EntryCell(s[1], 1), "  B            1k ");
+  EXPECT_EQ(EntryCell(s[1], 2), std::string(18, ' '));
+  EXPECT_EQ(Bells(pc_), 0);
 }
 
 struct SvgaCase {
