@@ -4,8 +4,12 @@
 // colours, banked), through a VESA BIOS, and on a plain VGA in mode 12h
 // (reduced to 16 colours per frame). Each frame is decoded, composed over
 // the copy of the logical screen, given its palette and drawn; the
-// frames_per_second counter gives the cost of one frame.
+// frames_per_second counter gives the cost of one frame. And the memory an
+// animation of many empty frames takes, which must not grow with the
+// frames: the peak of the heap during the view (every allocation of this
+// binary counted).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -19,6 +23,35 @@
 #include "support/viewer_pc.h"
 #include "viewer/animation.h"
 #include "viewer/viewer.h"
+
+namespace {
+
+// The heap as this binary uses it: the bytes allocated now, and the most at
+// any time since the peak was last reset.
+size_t HeapNow = 0;
+size_t HeapPeak = 0;
+
+void* Counted(void* block) {
+  if (block) HeapPeak = std::max(HeapPeak, HeapNow += malloc_usable_size(block));
+  return block;
+}
+
+}  // namespace
+
+// Not inlined, so that the compiler sees no free of what new returned.
+[[gnu::noinline]] void* operator new(size_t size) {
+  void* block = Counted(malloc(size == 0 ? 1 : size));
+  if (!block) throw std::bad_alloc();
+  return block;
+}
+[[gnu::noinline]] void* operator new(size_t size, const std::nothrow_t&) noexcept {
+  return Counted(malloc(size == 0 ? 1 : size));
+}
+[[gnu::noinline]] void operator delete(void* block) noexcept {
+  if (block) HeapNow -= malloc_usable_size(block);
+  free(block);
+}
+[[gnu::noinline]] void operator delete(void* block, size_t) noexcept { operator delete(block); }
 
 namespace {
 
@@ -63,6 +96,24 @@ struct AnimationFolder {
     Write("ANIM640.GIF", tools::Encode(Animation(640, 480)));
     Write("ANIM1K.GIF", tools::Encode(Animation(1024, 768)));
   }
+  // An animation of count empty frames (an image descriptor of a 1x1 image
+  // and no data each), 12 bytes a frame.
+  std::string EmptyFrames(uint32_t count) const {
+    const std::string name = "E" + std::to_string(count / 1000) + "K.GIF";
+    tools::File file;
+    file.width = 320;
+    file.height = 200;
+    file.globalTable = FrameTable(0);
+    file.blocks.emplace_back(tools::LoopingExtension(1));
+    std::vector<uint8_t> bytes = tools::Encode(file);
+    bytes.pop_back();  // the trailer
+    const uint8_t frame[] = {0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 0};
+    bytes.reserve(bytes.size() + size_t(count) * sizeof frame + 1);
+    for (uint32_t i = 0; i < count; ++i) bytes.insert(bytes.end(), std::begin(frame), std::end(frame));
+    bytes.push_back(0x3B);
+    Write(name.c_str(), bytes);
+    return "C:\\" + name;
+  }
   void Write(const char* name, const std::vector<uint8_t>& bytes) const {
     std::ofstream(path / name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -91,8 +142,10 @@ void BM_AnimationFrames(benchmark::State& state, const char* adapter, uint16_t c
   pc::SetCurrent(&machine);
   testsupport::PrepareViewerPc(folder.path);
   for (auto _ : state) {
-    if (!viewer::ViewGifFile(file)) state.SkipWithError("the view failed");
-    if (viewer::Animation.FramesDrawn != Frames) state.SkipWithError("not every frame was drawn");
+    if (!viewer::ViewGifFile(file) || viewer::Animation.FramesDrawn != Frames) {
+      state.SkipWithError("the view failed");
+      break;
+    }
     state.PauseTiming();
     display::LeaveGraphicsMode();
     while (platform::KeyPressed()) platform::ReadKey();
@@ -103,6 +156,44 @@ void BM_AnimationFrames(benchmark::State& state, const char* adapter, uint16_t c
   machine.SetHost(nullptr);
   pc::SetCurrent(nullptr);
 }
+
+// The first loop of the empty frames, on the virtual clock.
+void BM_EmptyFramesMemory(benchmark::State& state) {
+  static const AnimationFolder folder;
+  const uint32_t count = uint32_t(state.range(0));
+  const std::string file = folder.EmptyFrames(count);
+  pc::Pc machine("vga");
+  machine.UseVirtualClock(true);
+  FirstLoop loop;
+  machine.SetHost(&loop);
+  pc::SetCurrent(&machine);
+  testsupport::PrepareViewerPc(folder.path);
+  size_t peak = 0;
+  for (auto _ : state) {
+    const size_t before = HeapPeak = HeapNow;
+    const bool viewed = viewer::ViewGifFile(file);
+    peak = HeapPeak - before;
+    if (!viewed || viewer::Animation.FramesDrawn != count) {
+      state.SkipWithError(
+          ("the view failed after " + std::to_string(viewer::Animation.FramesDrawn) + " frames").c_str());
+      break;
+    }
+    state.PauseTiming();
+    display::LeaveGraphicsMode();
+    while (platform::KeyPressed()) platform::ReadKey();
+    state.ResumeTiming();
+  }
+  state.counters["peak_heap_KB"] = double(peak) / 1024;
+  state.counters["frames_per_second"] = benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate);
+  machine.SetHost(nullptr);
+  pc::SetCurrent(nullptr);
+}
+BENCHMARK(BM_EmptyFramesMemory)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Arg(5'000'000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 constexpr const char* Anim640 = "C:\\ANIM640.GIF";
 constexpr const char* Anim1k = "C:\\ANIM1K.GIF";

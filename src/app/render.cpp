@@ -24,7 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The screen and the display's figures at one moment.
+// The screen and the display's figures at one moment: the picture's mode,
+// or the text mode when the screen shows text (no picture, or a view
+// aborted).
 struct Picture {
   pc::Frame frame;
   uint8_t mode;
@@ -32,7 +34,12 @@ struct Picture {
 };
 
 Picture PictureNow(const pc::Pc& machine) {
-  return {machine.ScanOut(),
+  pc::Frame frame = machine.ScanOut();
+  if (!display::GraphicsActive) {
+    const uint16_t width = uint16_t(frame.width), height = uint16_t(frame.height);
+    return {std::move(frame), uint8_t(toolkit::Screen.CurrentMode), width, height, 16, display::ChipsetId};
+  }
+  return {std::move(frame),
           viewer::CurrentMode,
           display::DisplayState.ScreenWidth,
           display::DisplayState.ScreenHeight,
@@ -46,29 +53,28 @@ Picture PictureNow(const pc::Pc& machine) {
 // before it is entered); for an animation that is after the last frame of
 // its first loop. A file cut short sounds a second tone there. Asked for
 // frame K of an animation, it keeps the screen while frame K is shown
-// instead. Either way an animation is then stopped, as by a key; until then
-// its frames take their time on the virtual clock.
+// instead (its delay, or the tone for the loop's last frame). Either way an
+// animation is stopped at the tone, as by a key; until then its frames take
+// their time on the virtual clock.
 class RenderHost : public host::HeadlessHost {
  public:
   explicit RenderHost(std::optional<uint32_t> frame) : frame_(frame) {}
   void ToneOn(pc::Pc& machine, uint16_t hertz) override {
     if (hertz != 440 || !display::GraphicsActive) return;
-    ++graphicsBeeps;
-    if (finished || (frame_ && viewer::Animation.Playing)) return;
-    finished = PictureNow(machine);
-    if (viewer::Animation.Playing) machine.PushKey(host::BiosKeyWord(host::PcKey::Esc, 0));
+    const bool playing = viewer::Animation.Playing;
+    if (++graphicsBeeps > 1) return;
+    if (!finished && (!frame_ || (playing && FrameShown()))) finished = PictureNow(machine);
+    if (playing) machine.PushKey(host::BiosKeyWord(host::PcKey::Esc, 0));
   }
   void Pump(pc::Pc& machine, pc::WaitKind kind, uint32_t milliseconds) override {
     if (kind != pc::WaitKind::Timed) return host::HeadlessHost::Pump(machine, kind, milliseconds);
-    if (finished || !frame_) return;
-    const viewer::AnimationRecord& animation = viewer::Animation;
-    if (animation.FramesDrawn == *frame_) finished = PictureNow(machine);
-    if (finished || *frame_ > viewer::FrameScan.Frames.size()) machine.PushKey(host::BiosKeyWord(host::PcKey::Esc, 0));
+    if (!finished && FrameShown()) finished = PictureNow(machine);
   }
   std::optional<Picture> finished;
   int graphicsBeeps = 0;
 
  private:
+  bool FrameShown() const { return frame_ && viewer::Animation.FramesDrawn == *frame_; }
   std::optional<uint32_t> frame_;
 };
 
@@ -88,7 +94,7 @@ std::string SummaryLine(const Picture& p, bool result, Ending ending) {
   return "mode=" + std::string(mode) + "h " + std::to_string(p.width) + "x" + std::to_string(p.height) +
          " colors=" + std::to_string(p.colors) + " chipset=" + std::string(display::Chipsets[p.chipset].Name) +
          " result=" + (result ? "true" : "false") + " ended=" + kEndings[int(ending)] +
-         (viewer::Animation.Playing ? " frames=" + std::to_string(viewer::FrameScan.Frames.size()) : "");
+         (viewer::Animation.Playing ? " frames=" + std::to_string(viewer::Animation.FramesDrawn) : "");
 }
 
 // The frame at the 4:3 shape the monitor shows it in: its rows repeated
@@ -131,9 +137,11 @@ int Render(const RenderOptions& options, std::ostream& out) {
   if (options.frame && !viewer::Animation.Playing) {
     throw UsageError("--frame: " + options.file.string() + " is no animation");
   }
-  if (options.frame && *options.frame > viewer::FrameScan.Frames.size()) {
-    throw UsageError("--frame " + std::to_string(*options.frame) + ": " + options.file.string() + " has " +
-                     std::to_string(viewer::FrameScan.Frames.size()) + " frames");
+  // frames= counts the frames shown: all of the first loop's, or those
+  // before the view was aborted or the file ended.
+  if (options.frame && !screen.finished) {
+    throw UsageError("--frame " + std::to_string(*options.frame) + ": " + options.file.string() + " shows " +
+                     std::to_string(viewer::Animation.FramesDrawn) + " frames");
   }
 
   const Ending ending = EndingOf(result, screen);

@@ -1,7 +1,7 @@
-// Playing an animation. The file is scanned once from its first frame to the
-// trailer (frame_scan); then the frames are read again, composed over the
-// copy of the logical screen (canvas) and shown in their own colours
-// (frame_colors), each for its delay, in loops.
+// Playing an animation. The frames are read as the file holds them: the scan
+// (frame_scan) finds the next frame one ahead of the frame drawn, which is
+// composed over the copy of the logical screen (canvas) and shown in its own
+// colours (frame_colors), each for its delay, in loops.
 #include "viewer/animation.h"
 
 #include <algorithm>
@@ -21,7 +21,7 @@ namespace {
 constexpr uint8_t EscCharacter = 27;
 
 AnimationRecord& A = Animation;
-const std::vector<FrameRecord>& Frames = FrameScan.Frames;
+FrameScanRecord& S = FrameScan;
 
 bool UntilKey() { return A.PlayOnMs == PlayUntilKey; }
 
@@ -42,14 +42,15 @@ bool ShowFor(const FrameRecord& frame, uint32_t& budget, uint32_t shownMs = 0) {
   return budget > 0;
 }
 
-// Reads the frame's descriptor and draws it.
-void DrawFrame(size_t index) {
-  const FrameRecord& frame = Frames[index];
+// Finds the frame after this one, then reads this one's descriptor and
+// draws it.
+void DrawFrame(const FrameRecord& frame) {
+  ScanPastFrame();
   GoToFrame(frame);
   ReadImageDescriptor();
-  A.Frame = index;
+  A.Frame = frame;
   SetFrameColors(frame.Control);
-  PlaceFrame(frame);
+  PlaceFrame(ImageDescriptor);
   if (frame.Control.Disposal == DisposalMethod::Previous) SaveUnderFrame();
   try {
     if (DecodeImage() != DecodeDone) AbortView(true);
@@ -65,7 +66,7 @@ void DrawFrame(size_t index) {
 // times after the first, 0 for ever; without a looping extension it plays once.
 bool LoopsAgain() {
   ++A.LoopsDone;
-  return FrameScan.Looping && (FrameScan.LoopCount == 0 || A.LoopsDone <= FrameScan.LoopCount);
+  return S.Looping && (S.LoopCount == 0 || A.LoopsDone <= S.LoopCount);
 }
 
 // From the first loop's last frame on, for the caller's wait.
@@ -73,20 +74,22 @@ void PlayThroughWait() {
   uint32_t budget = A.PlayOnMs;
   // The first loop's last frame has been on the screen for the finished
   // picture's beep.
-  for (size_t i = A.Frame, shown = BeepMs;; shown = 0) {
-    if (!ShowFor(Frames[i], budget, uint32_t(shown))) return;
-    if (i + 1 < Frames.size()) {
-      DisposeFrame(Frames[i]);
-      ++i;
+  for (uint32_t shown = BeepMs;; shown = 0) {
+    if (!ShowFor(A.Frame, budget, shown)) return;
+    FrameRecord next;
+    if (S.Next) {
+      DisposeFrame(A.Frame);
+      next = *S.Next;
     } else if (LoopsAgain()) {
+      RestartFrameScan();
       StartLoopCanvas();
-      i = 0;
+      next = S.First;
     } else {
       // The last frame stays; the rest of a timed wait passes on it.
       if (!UntilKey()) platform::Delay(budget);
       return;
     }
-    DrawFrame(i);
+    DrawFrame(next);
     if (A.Stopped) return;
   }
 }
@@ -103,34 +106,35 @@ void StartAnimationRecord(uint32_t playOnMs) {
   Animation.PlayOnMs = playOnMs;
 }
 
-void ReleaseAnimation() { ReleaseCanvas(); }
+void ReleaseAnimation() {
+  ReleaseCanvas();
+  AnimationColors.Cut.reset();
+}
 
 bool PlayedThroughWait() { return A.WaitPlayed; }
 
 void PlayFirstLoop() {
   A.Playing = true;
-  ScanAnimation();
+  StartFrameScan();
   StartFrameColors();
   PlaceLogicalScreen();
   display::DrawOverScreen(CurrentMode);
   RowStepper = StepFrameRow;
   StartLoopCanvas();
   uint32_t budget = PlayUntilKey;
-  for (size_t i = 0; i < Frames.size(); ++i) {
-    if (i > 0) {
-      if (!ShowFor(Frames[i - 1], budget)) return;
-      DisposeFrame(Frames[i - 1]);
-    }
-    DrawFrame(i);
-    if (A.Stopped) return;
+  DrawFrame(S.First);
+  while (!A.Stopped && S.Next) {
+    if (!ShowFor(A.Frame, budget)) return;
+    DisposeFrame(A.Frame);
+    DrawFrame(FrameRecord(*S.Next));
   }
   // Its frames drawn, a file cut short ends as one does.
-  if (FrameScan.Cut) throw FileEndedSignal{};
+  if (S.Cut && !A.Stopped) throw FileEndedSignal{};
 }
 
 void PlayOn() {
   if (!A.Playing) return;
-  if (!A.Stopped && !Frames.empty()) PlayThroughWait();
+  if (!A.Stopped) PlayThroughWait();
   A.WaitPlayed = true;
 }
 

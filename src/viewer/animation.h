@@ -11,7 +11,7 @@ namespace viewer {
 struct AnimationRecord {
   bool Playing = false;
   // The frame on the screen.
-  size_t Frame = 0;
+  FrameRecord Frame;
   // Playing: how long after the first loop, loops done, whether a key ended
   // it, frames drawn in all.
   uint32_t PlayOnMs = PlayUntilKey;
@@ -28,8 +28,8 @@ void StartAnimationRecord(uint32_t playOnMs);
 void ReleaseAnimation();
 
 // Called by the block loop at the first image (its introducer read) of a
-// file marked as an animation: scans the file, readies the screen and plays
-// the first loop, up to its last frame on the screen.
+// file marked as an animation: readies the screen and plays the first loop,
+// up to its last frame on the screen.
 void PlayFirstLoop();
 // Goes on playing for the caller's wait (Animation.PlayOnMs), after the
 // finished picture's beep; nothing for a still picture.

@@ -160,9 +160,9 @@ void StartLoopCanvas() {
 }
 
 // The part drawn: on the logical screen, on the display, within the decoded row.
-void PlaceFrame(const FrameRecord& frame) {
-  V.FrameArea = {V.OriginLeft + frame.Left, V.OriginTop + frame.Top, V.OriginLeft + frame.Left + frame.Width,
-                 V.OriginTop + frame.Top + frame.Height};
+void PlaceFrame(const ImageDescriptorRecord& frame) {
+  V.FrameArea = {V.OriginLeft + frame.ImageLeft, V.OriginTop + frame.ImageTop,
+                 V.OriginLeft + frame.ImageLeft + frame.ImageWidth, V.OriginTop + frame.ImageTop + frame.ImageHeight};
   V.FrameClip = Intersection(V.FrameArea, V.Canvas);
   V.FrameClip.Right = std::min<int32_t>(V.FrameClip.Right, V.FrameArea.Left + display::RowBufferSize);
   if (V.FrameClip.Empty()) V.FrameClip = {};

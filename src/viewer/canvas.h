@@ -58,9 +58,9 @@ void ReleaseCanvas();
 
 // A loop starts on the logical screen filled with the background colour.
 void StartLoopCanvas();
-// The frame's rectangle on the screen, the part of it that is drawn, and
-// its row cursor at its first row.
-void PlaceFrame(const FrameRecord& frame);
+// The rectangle of the frame just described on the screen, the part of it
+// that is drawn, and its row cursor at its first row.
+void PlaceFrame(const ImageDescriptorRecord& frame);
 // Saves what the frame covers, for its disposal.
 void SaveUnderFrame();
 // Puts the frame's rectangle back as its disposal says; the screen shows it

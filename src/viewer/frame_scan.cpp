@@ -1,10 +1,9 @@
-// The scan of an animation's file: the frames' controls and rectangles, the
-// looping extension, and the way back to a frame.
+// The scan of an animation's file: the frames' controls and places, the
+// looping extension, and the way to a frame.
 #include "viewer/frame_scan.h"
 
 #include <algorithm>
 
-#include "display/picture.h"
 #include "viewer/view.h"
 #include "viewer/viewer.h"
 
@@ -33,18 +32,6 @@ void PassOver(uint32_t count) {
 
 void PassOverSubBlocks() {
   for (uint8_t length = ByteSource(); length != 0; length = ByteSource()) PassOver(length);
-}
-
-// One image of the scan: its control and rectangle; its data passed over.
-void ScanFrame() {
-  const uint32_t position = GifFilePosition();
-  ReadImageDescriptor();
-  const ImageDescriptorRecord& image = ImageDescriptor;
-  S.Frames.push_back(
-      {S.PendingControl, position, image.ImageLeft, image.ImageTop, image.ImageWidth, image.ImageHeight});
-  S.PendingControl = {};
-  ByteSource();  // the code size
-  PassOverSubBlocks();
 }
 
 }  // namespace
@@ -85,13 +72,28 @@ bool NoteApplication(SubBlock& block) {
   return more;
 }
 
-void ScanAnimation() {
+void StartFrameScan() {
+  S.First = {S.PendingControl, GifFilePosition()};
+  S.PendingControl = {};
+  OpenSecondPosition(S.First.Position);
+}
+
+// Comments are collected in the first loop, once. A file cut short has no
+// frame after the last one it holds.
+void ScanPastFrame() {
+  const AtSecondPosition second;
+  S.Next.reset();
   try {
-    ScanFrame();
+    ReadImageDescriptor();
+    ByteSource();  // the code size
+    PassOverSubBlocks();
     for (;;) {
       switch (ByteSource()) {
-        case ImageIntroducer: ScanFrame(); break;
-        case ExtensionIntroducer: ReadExtension(); break;
+        case ImageIntroducer:
+          S.Next = FrameRecord{S.PendingControl, GifFilePosition()};
+          S.PendingControl = {};
+          return;
+        case ExtensionIntroducer: ReadExtension(S.FirstLoop); break;
         case Trailer: return;
         default: break;
       }
@@ -99,6 +101,12 @@ void ScanAnimation() {
   } catch (const FileEndedSignal&) {
     S.Cut = true;
   }
+}
+
+void RestartFrameScan() {
+  S.FirstLoop = false;
+  const AtSecondPosition second;
+  RewindGifFile(S.First.Position);
 }
 
 void GoToFrame(const FrameRecord& frame) {

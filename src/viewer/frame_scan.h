@@ -1,10 +1,11 @@
-// The scan of an animation: the markers before its first image, then, from
-// the first image to the trailer, each frame's control and rectangle, and
-// the way back to a frame for drawing it.
+// The scan of an animation: the markers before its first image, then each
+// frame's control and place in the file, found by a second reading position
+// one frame ahead of the frame drawn, so that nothing is kept of the frames
+// but the first and the next, whatever the file holds.
 #pragma once
 #include <array>
 #include <cstdint>
-#include <vector>
+#include <optional>
 
 #include "viewer/gif_stream.h"
 
@@ -28,11 +29,11 @@ struct FrameControl {
   uint16_t Delay = 0;  // hundredths of a second
 };
 
-// One frame as the scan of the file found it.
+// One frame as the scan found it: its control and the file position of its
+// image descriptor.
 struct FrameRecord {
   FrameControl Control;
-  uint32_t Position = 0;                              // of its image descriptor in the file
-  uint16_t Left = 0, Top = 0, Width = 0, Height = 0;  // on the logical screen
+  uint32_t Position = 0;
 };
 
 struct FrameScanRecord {
@@ -41,8 +42,13 @@ struct FrameScanRecord {
   bool Looping = false;
   uint16_t LoopCount = 0;       // 0: for ever
   FrameControl PendingControl;  // the control read last, for the next image
-  bool Cut = false;             // the file ends before its trailer
-  std::vector<FrameRecord> Frames;
+  // The first frame, where every loop starts; the frame after the one the
+  // scan passed last (none at the trailer, or where the file ends first).
+  FrameRecord First;
+  std::optional<FrameRecord> Next;
+  bool Cut = false;  // the file ends before its trailer
+  // The first loop's comments are kept; later loops pass over them.
+  bool FirstLoop = true;
 };
 extern FrameScanRecord FrameScan;
 
@@ -60,9 +66,14 @@ uint32_t FrameDelayMs(uint16_t delay);
 // terminator was read.
 bool NoteApplication(SubBlock& block);
 
-// From the first image (its introducer read) to the trailer: comments are
-// collected here, once. A file cut short is played once, up to where it ends.
-void ScanAnimation();
+// At the first image (its introducer read): the first frame noted and the
+// scan's reading position opened at it.
+void StartFrameScan();
+// Passes over the frame at the scan's position and reads on to the next
+// frame's image descriptor: FrameScan.Next.
+void ScanPastFrame();
+// The scan back at the first frame, for the next loop.
+void RestartFrameScan();
 
 // Makes the frame's descriptor the next thing read: on from here, or from
 // the start again for an earlier frame.

@@ -34,9 +34,9 @@ bool StartsAnimation() { return FrameScan.Marked && GifSignature != "GIF87a"; }
 
 }  // namespace
 
-void ReadExtension() {
+void ReadExtension(bool collectComments) {
   const uint8_t label = ByteSource();
-  if (label == CommentLabel) {
+  if (label == CommentLabel && collectComments) {
     ReadComment();
     return;
   }

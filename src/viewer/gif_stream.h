@@ -41,9 +41,10 @@ constexpr uint8_t ImageIntroducer = 0x2C;
 constexpr uint8_t ExtensionIntroducer = 0x21;
 constexpr uint8_t Trailer = 0x3B;
 
-// Reads one extension after its introducer: comments are collected, graphic
-// controls and looping extensions noted, everything else passed over.
-void ReadExtension();
+// Reads one extension after its introducer: comments are collected (unless
+// the file is read again for an animation's next loop), graphic controls and
+// looping extensions noted, everything else passed over.
+void ReadExtension(bool collectComments = true);
 
 // Reads the file from signature to trailer; returns 0 at the trailer. Every
 // other ending leaves through AbortView.

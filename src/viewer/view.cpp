@@ -38,6 +38,9 @@ struct ViewFileRecord {
   uint32_t BufStart = 0;  // file position of the buffer's first byte
 };
 ViewFileRecord ViewFile;
+// The second reading position of an animation, while the other one reads.
+ViewFileRecord ScanFile;
+std::unique_ptr<uint8_t[]> ScanBuffer;
 
 bool OpenGifFile() {
   ViewFile.Open = dos::OpenRead(ViewFile.Path, ViewFile.GifFile) == 0;
@@ -51,21 +54,24 @@ void CloseGifFile() {
 }
 
 // Owns the per-view state: the read buffer's slot, the comment lines, the
-// open file and an animation's screen copies, each given up on every way out
+// open files and an animation's screen copies, each given up on every way out
 // of the view.
 class ViewScope {
  public:
   ViewScope(uint8_t* buffer, std::string_view path) {
-    ViewFile = {};
+    ViewFile = ScanFile = {};
     ViewFile.Path = path;
     ViewFile.ReadBuffer = buffer;
     CommentLines.clear();
   }
   ~ViewScope() {
     CloseGifFile();
+    std::swap(ViewFile, ScanFile);
+    CloseGifFile();
+    ScanBuffer.reset();
     CommentLines.clear();
     ReleaseAnimation();
-    ViewFile = {};
+    ViewFile = ScanFile = {};
   }
   ViewScope(const ViewScope&) = delete;
   ViewScope& operator=(const ViewScope&) = delete;
@@ -116,6 +122,18 @@ void RewindGifFile(uint32_t position) {
   } while (position - ViewFile.BufStart >= ViewFile.BufCount);
   ViewFile.BufPos = uint16_t(position - ViewFile.BufStart + 1);
 }
+
+void OpenSecondPosition(uint32_t position) {
+  if (!ScanBuffer) ScanBuffer.reset(new (std::nothrow) uint8_t[ReadBufferSize]);
+  if (!ScanBuffer) AbortView(true);
+  ScanFile = {};
+  ScanFile.Path = ViewFile.Path;
+  ScanFile.ReadBuffer = ScanBuffer.get();
+  const AtSecondPosition second;
+  RewindGifFile(position);
+}
+
+void SwitchReadingPosition() { std::swap(ViewFile, ScanFile); }
 
 void AbortView(bool withBeep) {
   if (display::GraphicsActive) display::LeaveGraphicsMode();

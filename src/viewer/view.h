@@ -39,6 +39,20 @@ uint32_t GifFilePosition();
 // Opens the view's file again, so that the next byte delivered is the one at
 // position (an animation's first frame, for its next loop).
 void RewindGifFile(uint32_t position);
+// The view's file opened a second time at position, for reading ahead of
+// what the first reading position reads (an animation's frames, scanned
+// ahead of the frame drawn). SwitchReadingPosition makes ByteSource and the
+// file functions above read at the other position.
+void OpenSecondPosition(uint32_t position);
+void SwitchReadingPosition();
+// Reads at the second position for as long as it lives, whichever way the
+// scope is left.
+struct AtSecondPosition {
+  AtSecondPosition() { SwitchReadingPosition(); }
+  ~AtSecondPosition() { SwitchReadingPosition(); }
+  AtSecondPosition(const AtSecondPosition&) = delete;
+  AtSecondPosition& operator=(const AtSecondPosition&) = delete;
+};
 
 // Leaves graphics mode, beeps twice when asked, and unwinds to ViewGifFile.
 [[noreturn]] void AbortView(bool withBeep);

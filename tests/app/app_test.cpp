@@ -10,6 +10,7 @@
 
 #include "app/drives.h"
 #include "app/run.h"
+#include "gif_encoder.h"
 #include "machine/dos/drives.h"
 #include "machine/pc/pc.h"
 #include "platform/dos.h"
@@ -424,7 +425,7 @@ TEST_F(Command, RenderPrintsTheModeLineAndExitsByHowTheFileEnded) {
        200},
       {{"--adapter", "mda"},
        "samples/vga320.gif",
-       "mode=00h 640x480 colors=16 chipset=Standard VGA result=false ended=abort",
+       "mode=07h 720x350 colors=16 chipset=Standard VGA result=false ended=abort",
        1,
        720,
        350},
@@ -448,7 +449,7 @@ TEST_F(Command, RenderPrintsTheModeLineAndExitsByHowTheFileEnded) {
        200},
       {{"--adapter", "vga"},
        "README.md",
-       "mode=00h 640x480 colors=16 chipset=Standard VGA result=false ended=abort",
+       "mode=03h 720x400 colors=16 chipset=Standard VGA result=false ended=abort",
        1,
        720,
        400},
@@ -539,6 +540,66 @@ TEST_F(Command, RenderOfAFrameWritesTheScreenWhileThatFrameIsShown) {
   EXPECT_LT(differing(frames[1], frames[2]), 2 * ball);
 }
 
+// An animation whose third frame has a code size out of range: the view is
+// aborted there, after two frames shown.
+TEST_F(Command, RenderOfAnAbortedAnimationCountsTheFramesShown) {
+  tools::File file;
+  file.width = 40;
+  file.height = 30;
+  file.globalTable = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+  for (uint8_t value : {1, 2}) {
+    file.blocks.emplace_back(tools::GraphicControlExtension({1, 10, -1}));
+    tools::Image image;
+    image.width = 40;
+    image.height = 30;
+    image.pixels.assign(40 * 30, value);
+    image.lzw.codeSize = 2;
+    file.blocks.emplace_back(std::move(image));
+  }
+  std::vector<uint8_t> bytes = tools::Encode(file);
+  bytes.pop_back();  // the trailer
+  const std::vector<uint8_t> third = {0x21, 0xF9, 4, 4,  10, 0, 0,  0, 0x2C, 0, 0,   0,
+                                      0,    10,   0, 10, 0,  0, 12, 1, 0,    0, 0x3B};
+  bytes.insert(bytes.end(), third.begin(), third.end());
+  const std::string gif = Scratch("ABORTED.GIF");
+  std::ofstream(gif, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  struct Case {
+    std::vector<std::string> options;
+    int status;
+    std::string out, err;
+    int width, height;  // of the PNG
+  };
+  const Case cases[] = {
+      {{}, 1, "mode=03h 720x400 colors=16 chipset=Standard VGA result=false ended=abort frames=2\n", "", 720, 400},
+      {{"--frame", "2"},
+       1,
+       "mode=13h 320x200 colors=256 chipset=Standard VGA result=false ended=abort frames=2\n",
+       "",
+       320,
+       200},
+      {{"--frame", "3"}, 2, "", "gifdesk-render: --frame 3: " + gif + " shows 2 frames\n", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options.empty() ? "" : c.options[1]);
+    testsupport::ResetProgramAndMachine();
+    const std::string out = Scratch("out.png");
+    fs::remove(out);
+    std::vector<std::string_view> args = {"--adapter", "vga"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back(gif);
+    args.push_back(out);
+    const Outcome o = Render(args);
+    EXPECT_EQ(o.status, c.status);
+    EXPECT_EQ(o.out, c.out);
+    EXPECT_EQ(o.err, c.err);
+    if (c.width == 0) continue;
+    int height = 0;
+    EXPECT_EQ(PngWidth(out, height), c.width);
+    EXPECT_EQ(height, c.height);
+  }
+}
+
 TEST_F(Command, RenderUsageErrorsExitTwo) {
   struct Case {
     std::vector<std::string_view> args;
@@ -556,7 +617,7 @@ TEST_F(Command, RenderUsageErrorsExitTwo) {
        "gifdesk-render: option --frame needs a frame number from 1, not \"0\""},
       {{"--frame=2x", "samples/spin.gif", "o.png"},
        "gifdesk-render: option --frame needs a frame number from 1, not \"2x\""},
-      {{"--frame", "26", "samples/spin.gif", "o.png"}, "gifdesk-render: --frame 26: samples/spin.gif has 25 frames"},
+      {{"--frame", "26", "samples/spin.gif", "o.png"}, "gifdesk-render: --frame 26: samples/spin.gif shows 25 frames"},
       {{"--frame", "1", "samples/vga320.gif", "o.png"}, "gifdesk-render: --frame: samples/vga320.gif is no animation"},
   };
   for (const Case& c : cases) {

@@ -87,14 +87,14 @@ TEST_F(Headless, WaitsMoveTheVirtualClockWhenTheirKeyIsDelivered) {
   EXPECT_EQ(elapsed(), 0u);
   EXPECT_EQ(platform::ReadKey(), 0x1E61);
   EXPECT_EQ(elapsed(), 250u);
-  platform::Delay(1000);  // a delay moves the clock, delivers nothing
-  EXPECT_EQ(elapsed(), 1250u);
-  EXPECT_TRUE(platform::KeyPressed());
-  EXPECT_EQ(elapsed(), 1350u);
+  platform::Delay(60);  // a delay moves the clock and passes the waits, delivers nothing
+  EXPECT_EQ(elapsed(), 310u);
+  EXPECT_TRUE(platform::KeyPressed());  // the rest of the wait, 40 ms
+  EXPECT_EQ(elapsed(), 350u);
   EXPECT_EQ(platform::ReadKey(), 0x3062);
   EXPECT_FALSE(host_->ScriptDone());  // the trailing wait runs at the next blocking wait
   EXPECT_EQ(platform::ReadKey(), Esc);
-  EXPECT_EQ(elapsed(), 1390u);
+  EXPECT_EQ(elapsed(), 390u);
   EXPECT_TRUE(host_->ScriptDone());
 }
 
@@ -120,6 +120,23 @@ TEST_F(Headless, TimedKeyWaitsLetTheScriptedWaitsRunOutFirst) {
   EXPECT_TRUE(host_->ScriptDone());
   EXPECT_TRUE(std::filesystem::exists(folder_ / "s.png"));
   EXPECT_EQ(platform::ReadKey(), Esc);
+}
+
+// An animation's clock: its frames' timed key waits with the finished
+// picture's beep, a delay, between its loops. The waits pass on both.
+TEST_F(Headless, DelaysBetweenTimedKeyWaitsPassTheWaitsToo) {
+  Start("wait:250 a wait:1000 b");
+  const uint64_t t0 = machine_->NowMs();
+  auto elapsed = [&] { return machine_->NowMs() - t0; };
+  EXPECT_FALSE(platform::WaitForKey(100u));
+  platform::Delay(100);
+  EXPECT_TRUE(platform::WaitForKey(100u));  // 50 ms into this one
+  EXPECT_EQ(elapsed(), 250u);
+  EXPECT_EQ(platform::ReadKey(), 0x1E61);
+  platform::Delay(1500);  // longer than the wait: its key comes at the next wait, at once
+  EXPECT_TRUE(platform::WaitForKey(100u));
+  EXPECT_EQ(elapsed(), 1750u);
+  EXPECT_EQ(platform::ReadKey(), 0x3062);
 }
 
 TEST_F(Headless, MouseStepsGoToTheDriverAtIdleCallsOneByOne) {

@@ -16,6 +16,7 @@
 #include "gif_fixtures.h"
 #include "platform/keyboard.h"
 #include "view_fixture.h"
+#include "viewer/comments.h"
 #include "viewer/viewer.h"
 
 namespace viewer {
@@ -588,6 +589,20 @@ TEST_F(AnimationTest, EachFrameStaysForItsDelayOnTheVirtualClock) {
   }
   EXPECT_EQ(Beeps(), std::vector<uint16_t>{440});
   EXPECT_FALSE(machine->HasKey());
+}
+
+// The file is read again for every loop; its comments are kept once.
+TEST_F(AnimationTest, CommentsBetweenFramesAreKeptOnceWhateverTheLoops) {
+  tools::File file = Timed({5, 5}, 2);
+  file.blocks.insert(file.blocks.begin() + 3, tools::Extension{0xFE, {"between\r"}});
+  watcher.keepScreens = false;
+  std::vector<size_t> lines;
+  watcher.hook = [&](pc::Pc&, pc::WaitKind kind) {
+    if (kind == pc::WaitKind::Timed) lines.push_back(CommentLines.size());
+  };
+  ASSERT_TRUE(View(tools::Encode(file)));
+  EXPECT_EQ(Animation.FramesDrawn, 6u);
+  EXPECT_EQ(lines, std::vector<size_t>(6, 1));
 }
 
 TEST_F(AnimationTest, LoopCountIsHonoured) {

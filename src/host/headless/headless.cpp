@@ -71,16 +71,19 @@ bool HeadlessHost::RunSteps(pc::Pc& pc, bool untilMouse) {
   return false;
 }
 
-// The waits ahead of the next key run out on the clock of timed key waits:
-// false while the one in front is still longer than this wait.
-bool HeadlessHost::RunOutWaits(pc::Pc& pc, uint32_t milliseconds) {
+// The waits ahead of the next key run out on the clock of timed key waits
+// and delays (an animation's frames and the finished picture's beep between
+// its loops): false while the one in front is still longer than this wait.
+// A timed key wait ends early, where its waits ran out; a delay runs its
+// full length whatever they hold.
+bool HeadlessHost::RunOutWaits(pc::Pc& pc, uint32_t milliseconds, bool endsEarly) {
   while (next_ < steps_.size() && steps_[next_].kind == ScriptStep::Wait) {
     const uint32_t left = steps_[next_].milliseconds - waitedInStep_;
     if (left > milliseconds) {
       waitedInStep_ += milliseconds;
       return false;
     }
-    pc.AdvanceVirtualClock(left);
+    if (endsEarly) pc.AdvanceVirtualClock(left);
     milliseconds -= left;
     waitedInStep_ = 0;
     ++next_;
@@ -89,8 +92,12 @@ bool HeadlessHost::RunOutWaits(pc::Pc& pc, uint32_t milliseconds) {
 }
 
 void HeadlessHost::Pump(pc::Pc& pc, pc::WaitKind kind, uint32_t milliseconds) {
+  if (kind == pc::WaitKind::Delay) {
+    RunOutWaits(pc, milliseconds, false);
+    return;
+  }
   if (pc.HasKey()) return;
-  if (kind == pc::WaitKind::Timed && !RunOutWaits(pc, milliseconds)) return;
+  if (kind == pc::WaitKind::Timed && !RunOutWaits(pc, milliseconds, true)) return;
   if (kind == pc::WaitKind::Block || kind == pc::WaitKind::Timed || kind == pc::WaitKind::Idle) {
     const bool mouse = RunSteps(pc, kind == pc::WaitKind::Idle);
     if (!mouse && !pc.HasKey()) pc.PushKey(BiosKeyWord(PcKey::Esc, 0));

@@ -43,11 +43,11 @@ class HeadlessHost : public pc::Host {
   // untilMouse (true then).
   bool RunSteps(pc::Pc& pc, bool untilMouse);
   bool PollKeyIsNext() const;
-  bool RunOutWaits(pc::Pc& pc, uint32_t milliseconds);
+  bool RunOutWaits(pc::Pc& pc, uint32_t milliseconds, bool endsEarly);
 
   std::vector<ScriptStep> steps_;
   size_t next_ = 0;
-  uint32_t waitedInStep_ = 0;  // of the wait step at next_, passed in timed key waits
+  uint32_t waitedInStep_ = 0;  // of the wait step at next_, passed in timed key waits and delays
   std::filesystem::path shotFolder_;
   uint64_t attachedAtMs_ = 0;
 };
