@@ -200,7 +200,7 @@ TEST_F(TerminalHostTest, AResizeRedrawsAndATooSmallTerminalGetsANote) {
   small.Write(TakeOutput());
   std::string line;
   for (int column = 0; column < 70; ++column) line += char(small.Cell(0, column).chars[0]);
-  EXPECT_NE(line.find("80x25"), std::string::npos) << line;
+  EXPECT_NE(line.find("80x24"), std::string::npos) << line;
   EXPECT_NE(line.find("70x20"), std::string::npos) << line;
   Resize(100, 31);
   Present();
@@ -248,6 +248,35 @@ TEST_F(TerminalHostTest, WhileTheTerminalIsTooSmallOnlyTheKeysThatLeaveAreTaken)
   pc_->SetHost(nullptr);
 }
 
+// In 80x24 the blank bottom row is left out; a message there pushes out the
+// blank row 3 instead, and a click below it lands one row further down.
+TEST_F(TerminalHostTest, TwentyFourRowsShowEveryRowButOneAndClicksFollow) {
+  Resize(80, 24);
+  pc_.Bios(0x0003);
+  for (uint16_t i = 0; i < 80 * 25; ++i) {
+    const int row = i / 80;
+    const bool blank = row == 3 || row == 24 || i % 80 > 0;
+    platform::WriteFar(0xB800, uint16_t(i * 2), uint8_t(blank ? ' ' : 'A' + row));
+    platform::WriteFar(0xB800, uint16_t(i * 2 + 1), 0x07);
+  }
+  Present();
+  EmulatedTerminal term(80, 24);
+  term.Write(TakeOutput());
+  EXPECT_EQ(term.Cell(23, 0).chars[0], uint32_t('A' + 23));
+  platform::WriteFar(0xB800, 24 * 160, 'Y');
+  Present();
+  term.Write(TakeOutput());
+  EXPECT_EQ(term.Cell(2, 0).chars[0], uint32_t('C'));
+  EXPECT_EQ(term.Cell(3, 0).chars[0], uint32_t('E'));
+  EXPECT_EQ(term.Cell(23, 0).chars[0], uint32_t('Y'));
+  pc_->SetHost(&*screen_);
+  testsupport::MouseCall(0x0000);
+  Type("\x1b[<0;1;4M\x1b[<0;1;4m");  // terminal row 3 is the PC's row 4
+  testsupport::IdleCall();
+  EXPECT_EQ(testsupport::MouseCall(0x0005, 0).dx, 4 * 8);
+  pc_->SetHost(nullptr);
+}
+
 TEST_F(TerminalHostTest, MouseReportsReachTheDriverOnTheCentredScreen) {
   Resize(100, 31);  // the PC's screen from column 10, row 3
   Present();
@@ -277,8 +306,9 @@ TEST_F(TerminalHostTest, MouseReportsReachTheDriverOnTheCentredScreen) {
   pc_->SetHost(nullptr);
 }
 
-TEST(TerminalSize, SmallerThan80x25IsOneLineToTell) {
-  for (const auto& [columns, rows, fits] : {std::tuple{80, 25, true}, {79, 40, false}, {120, 24, false}}) {
+TEST(TerminalSize, SmallerThan80x24IsOneLineToTell) {
+  for (const auto& [columns, rows, fits] :
+       {std::tuple{80, 25, true}, {80, 24, true}, {79, 40, false}, {120, 23, false}}) {
     winsize size{};
     size.ws_col = uint16_t(columns);
     size.ws_row = uint16_t(rows);

@@ -151,3 +151,62 @@ TEST(TerminalScreen, MonochromeAttributesUnderlineReverseAndHide) {
 }
 
 }  // namespace
+
+namespace {
+
+// A browser-like screen: text on rows 0-2, row 3 blank, the list and the
+// menu lines below, the bottom row as given.
+pc::TextScreen BrowserScreen(const std::string& bottom, const std::string& row3) {
+  pc::TextScreen s = BlankScreen();
+  const auto put = [&](int row, const std::string& text, uint8_t attribute) {
+    for (size_t i = 0; i < text.size(); ++i) s.cells[size_t(row * 80) + i] = {uint8_t(text[i]), attribute};
+  };
+  for (int row = 0; row < 24; ++row) put(row, row == 3 ? row3 : "row " + std::to_string(row), 0x07);
+  put(24, bottom, 0x1F);
+  return s;
+}
+
+}  // namespace
+
+// 24 rows: the blank bottom row goes, else the first blank row, else the top;
+// what is left reads back in order, and the cursor moves with its row.
+TEST(TerminalScreen, TwentyFourRowsLeaveOutTheRowThatCostsLeast) {
+  struct Case {
+    const char* what;
+    std::string bottom, row3;
+    int cursorRow;
+    int leftOut;
+  };
+  const Case cases[] = {
+      {"blank status row", "", "", 10, 24},
+      {"a message: the blank row 3 goes", "Delete 'A.GIF' (Y/N)?", "", 24, 3},
+      {"no blank row: the top goes", "Copy To Which Drive?", "holiday beach day 1.gif", 24, 0},
+      {"the cursor on the row left out", "", "", 24, 24},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pc::TextScreen s = BrowserScreen(c.bottom, c.row3);
+    s.cursorRow = c.cursorRow;
+    s.cursorColumn = 2;
+    s.cursorVisible = true;
+    ASSERT_EQ(host::RowLeftOut(s, 24), c.leftOut);
+    EXPECT_EQ(host::RowLeftOut(s, 25), -1);
+    EXPECT_EQ(host::RowLeftOut(s, 23), -1);
+    const pc::TextScreen shown = host::WithoutRow(s, c.leftOut);
+    EmulatedTerminal term(80, 24);
+    TextPainter painter(ColourDepth::TrueColour);
+    term.Write(painter.Paint(shown, 80, 24, false));
+    for (int row = 0; row < 24; ++row) {
+      const int from = row < c.leftOut ? row : row + 1;
+      for (int column = 0; column < 80; ++column) {
+        const VTermScreenCell cell = term.Cell(row, column);
+        ASSERT_EQ(cell.chars[0] ? cell.chars[0] : U' ', uint32_t(s.cells[size_t(from * 80 + column)].character))
+            << "terminal row " << row << " column " << column;
+      }
+    }
+    EXPECT_EQ(term.CursorVisible(), c.cursorRow != c.leftOut);
+    if (c.cursorRow != c.leftOut) {
+      EXPECT_EQ(term.Cursor().row, c.cursorRow < c.leftOut ? c.cursorRow : c.cursorRow - 1);
+    }
+  }
+}

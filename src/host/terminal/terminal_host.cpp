@@ -19,7 +19,8 @@ namespace host {
 
 namespace {
 
-constexpr int kNeededColumns = 80, kNeededRows = 25;
+// The 80x25 text screen, one row of it left out where the terminal has 24.
+constexpr int kNeededColumns = 80, kNeededRows = 24;
 constexpr uint32_t kDefaultEscapeMs = 50;
 constexpr int kProbeWaitMs = 500;
 constexpr uint64_t kTextIntervalMs = 20, kPictureIntervalMs = 150;
@@ -84,6 +85,7 @@ struct TerminalHost::Impl {
   TerminalGeometry geometry;
   bool redraw = true;      // the terminal no longer shows what was presented
   bool sizeNoted = false;  // the too-small note is on the terminal
+  int rowLeftOut = -1;     // the text screen's row the terminal does not show
   uint64_t shownVideo = 0, shownMode = 0;
   uint64_t lastPresentMs = 0, pictureCostMs = 0;
 };
@@ -156,10 +158,12 @@ void TerminalHost::Impl::DeliverMouse(pc::Pc& pc, const std::vector<MouseReport>
   const pc::TextScreen screen = pc.Text();
   const bool inText = screen.columns > 0;
   const int columns = inText ? screen.columns : geometry.columns, rows = inText ? screen.rows : geometry.rows;
+  const int leftOut = inText ? rowLeftOut : -1;
   const ScreenOrigin origin =
-      inText ? CentredOrigin(columns, rows, geometry.columns, geometry.rows) : ScreenOrigin{0, 0};
+      inText ? CentredOrigin(columns, rows - (leftOut >= 0), geometry.columns, geometry.rows) : ScreenOrigin{0, 0};
   for (const MouseReport& report : reports) {
-    const int column = report.column - origin.left, row = report.row - origin.top;
+    const int column = report.column - origin.left, shownRow = report.row - origin.top;
+    const int row = leftOut >= 0 && shownRow >= leftOut ? shownRow + 1 : shownRow;
     const bool inside = Fits() && column >= 0 && column < columns && row >= 0 && row < rows;
     if (!inside && report.kind != MouseReport::Release) continue;
     if (inside) pc.MouseMoved(column, columns, row, rows);
@@ -218,8 +222,13 @@ void TerminalHost::Impl::Present(pc::Pc& pc, bool atOnce) {
   }
   shownVideo = pc.VideoChanges();
   shownMode = pc.ModeChanges();
-  out += inText ? text.Paint(pc.Text(), geometry.columns, geometry.rows, pc.BiosMode() == 0x07)
-                : picture.Paint(pc.ScanOut(), geometry);
+  if (inText) {
+    const pc::TextScreen screen = pc.Text();
+    rowLeftOut = RowLeftOut(screen, geometry.rows);
+    out += text.Paint(WithoutRow(screen, rowLeftOut), geometry.columns, geometry.rows, pc.BiosMode() == 0x07);
+  } else {
+    out += picture.Paint(pc.ScanOut(), geometry);
+  }
   modes.Write(out);
   redraw = false;
   lastPresentMs = NowMs();

@@ -1,5 +1,6 @@
 // The terminal screen: the emulated PC shown in the terminal it runs in.
-// The 80x25 text screen becomes terminal cells, graphics modes become a
+// The 80x25 text screen becomes terminal cells (one row left out in a
+// terminal of 24), graphics modes become a
 // picture (kitty graphics, sixel, iTerm2 or Unicode symbols), key sequences
 // become BIOS key words and tones the terminal bell. The terminal is given
 // back as it was on every way out, signals and crashes included.
@@ -23,7 +24,7 @@ class TerminalHost : public pc::Host {
   TerminalHost(const TerminalHost&) = delete;
   TerminalHost& operator=(const TerminalHost&) = delete;
 
-  // Empty when the terminal on outFd has at least 80 columns and 25 rows;
+  // Empty when the terminal on outFd has at least 80 columns and 24 rows;
   // else the one line to tell the user, meant to follow the program's name
   // and a colon (without a line end). The program
   // checks this before anything is drawn and exits with status 2 on a

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
@@ -113,6 +114,39 @@ void TextPainter::AppendStyle(std::string& out, const Style& style) const {
 
 ScreenOrigin CentredOrigin(int screenColumns, int screenRows, int columns, int rows) {
   return {std::max(0, (columns - screenColumns) / 2), std::max(0, (rows - screenRows) / 2)};
+}
+
+namespace {
+
+// Blank characters on one background: nothing to read in the row.
+bool BlankRow(const pc::TextScreen& screen, int row) {
+  const pc::TextCell* cells = &screen.cells[size_t(row) * size_t(screen.columns)];
+  return std::all_of(cells, cells + screen.columns, [&](const pc::TextCell& c) {
+    return (c.character == ' ' || c.character == 0 || c.character == 0xFF) &&
+           (c.attribute & 0x70) == (cells[0].attribute & 0x70);
+  });
+}
+
+}  // namespace
+
+int RowLeftOut(const pc::TextScreen& screen, int rows) {
+  if (screen.rows != rows + 1 || screen.rows < 2) return -1;
+  const int bottom = screen.rows - 1;
+  if (BlankRow(screen, bottom)) return bottom;
+  for (int row = 0; row < bottom; ++row)
+    if (BlankRow(screen, row)) return row;
+  return 0;
+}
+
+pc::TextScreen WithoutRow(const pc::TextScreen& screen, int row) {
+  if (row < 0 || row >= screen.rows) return screen;
+  pc::TextScreen shown = screen;
+  const auto width = ptrdiff_t(screen.columns);
+  shown.cells.erase(shown.cells.begin() + row * width, shown.cells.begin() + (row + 1) * width);
+  shown.rows = screen.rows - 1;
+  if (screen.cursorRow == row) shown.cursorVisible = false;
+  if (screen.cursorRow > row) --shown.cursorRow;
+  return shown;
 }
 
 std::string TextPainter::Paint(const pc::TextScreen& screen, int columns, int rows, bool monochrome) {

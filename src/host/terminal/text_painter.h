@@ -24,6 +24,14 @@ struct ScreenOrigin {
 };
 ScreenOrigin CentredOrigin(int screenColumns, int screenRows, int columns, int rows);
 
+// A text screen one row taller than the terminal loses the row that costs
+// least: the bottom row while it is blank (the status row between
+// messages), else the first blank row from the top, else the top row. -1
+// where the screen fits in rows (or would lose more than one).
+int RowLeftOut(const pc::TextScreen& screen, int rows);
+// The screen without that row; the cursor on it is hidden.
+pc::TextScreen WithoutRow(const pc::TextScreen& screen, int row);
+
 class TextPainter {
  public:
   explicit TextPainter(ColourDepth depth) : depth_(depth) {}
