@@ -1,7 +1,10 @@
-// Presenting one 640x480 256-colour frame in the terminal, in each picture
-// protocol (encoding only, into memory), beside chafa's own command line
-// showing the same picture from a PNG file (skipped when it is not
-// installed).
+// Presenting animation frames in the terminal, in each picture protocol
+// (encoding only, into memory): a 256-colour photo-like picture of 640x480
+// and 1024x768 in terminals of 160x50 and 240x67 cells, one frame after
+// another, each changed all over ("whole") or in a quarter of it ("part").
+// CPU time counts every thread of the process (the library's symbol
+// encoder runs several). Beside them chafa's own command line showing one
+// picture from a PNG file (skipped when it is not installed).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -12,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "host/headless/shots.h"
@@ -24,55 +28,82 @@ namespace {
 using host::ColourDepth;
 using host::Graphics;
 
-// A photo-like picture in 256 colours: smooth waves over a 256-entry palette.
-const pc::Frame& Picture() {
-  static const pc::Frame frame = [] {
-    std::array<uint32_t, 256> palette{};
+const std::array<uint32_t, 256>& WavePalette() {
+  static const std::array<uint32_t, 256> palette = [] {
+    std::array<uint32_t, 256> p{};
     for (int i = 0; i < 256; ++i) {
       const auto wave = [i](double phase) { return uint32_t(127.5 + 127.5 * std::sin(i * 0.05 + phase)); };
-      palette[size_t(i)] = wave(0) << 16 | wave(2.1) << 8 | wave(4.2);
+      p[size_t(i)] = wave(0) << 16 | wave(2.1) << 8 | wave(4.2);
     }
-    pc::Frame f;
-    f.width = 640;
-    f.height = 480;
-    f.pixels.resize(640 * 480);
-    for (int y = 0; y < 480; ++y) {
-      for (int x = 0; x < 640; ++x) {
-        const double v =
-            std::sin(x * 0.021) + std::sin(y * 0.017) + std::sin((x + y) * 0.011) + 0.3 * std::sin(x * y * 0.0003);
-        f.pixels[size_t(y * 640 + x)] = palette[size_t(int((v + 3.3) * 38.0) & 0xFF)];
-      }
-    }
-    return f;
+    return p;
   }();
-  return frame;
+  return palette;
 }
 
-// A terminal of 160x50 cells of 8x16 pixels.
-constexpr host::TerminalGeometry kTerminal{160, 50, 8, 16};
+// A photo-like picture in 256 colours: smooth waves over a 256-entry
+// palette, shifted by phase pixels; with part set only its top-left
+// quarter is shifted.
+pc::Frame Picture(int width, int height, int phase, bool part) {
+  pc::Frame f;
+  f.width = width;
+  f.height = height;
+  f.pixels.resize(size_t(width) * size_t(height));
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const bool moves = !part || (x < width / 2 && y < height / 2);
+      const int sx = x + (moves ? phase : 0);
+      const double v =
+          std::sin(sx * 0.021) + std::sin(y * 0.017) + std::sin((sx + y) * 0.011) + 0.3 * std::sin(sx * y * 0.0003);
+      f.pixels[size_t(y * width + x)] = WavePalette()[size_t(int((v + 3.3) * 38.0) & 0xFF)];
+    }
+  }
+  return f;
+}
+
+// The frames of an animation: eight, each moved on by a few pixels.
+const std::vector<pc::Frame>& Frames(int width, int height, bool part) {
+  static std::map<std::tuple<int, int, bool>, std::vector<pc::Frame>> made;
+  std::vector<pc::Frame>& frames = made[{width, height, part}];
+  for (int i = int(frames.size()); i < 8; ++i) frames.push_back(Picture(width, height, i * 3, part));
+  return frames;
+}
 
 struct Protocol {
   const char* name;
   host::PictureOptions options;
 };
 const Protocol kProtocols[] = {
-    {"kitty", {Graphics::Kitty, ColourDepth::TrueColour, false, false}},
-    {"kitty_compressed", {Graphics::Kitty, ColourDepth::TrueColour, true, false}},
-    {"sixels", {Graphics::Sixels, ColourDepth::TrueColour, false, false}},
-    {"iterm2", {Graphics::Iterm2, ColourDepth::TrueColour, false, false}},
-    {"symbols_truecolour", {Graphics::Symbols, ColourDepth::TrueColour, false, false}},
-    {"symbols_256", {Graphics::Symbols, ColourDepth::Palette256, false, false}},
+    {"kitty", {Graphics::Kitty, ColourDepth::TrueColour, false}},
+    {"sixels", {Graphics::Sixels, ColourDepth::TrueColour, false}},
+    {"iterm2", {Graphics::Iterm2, ColourDepth::TrueColour, false}},
+    {"symbols_truecolour", {Graphics::Symbols, ColourDepth::TrueColour, false}},
+    {"symbols_256", {Graphics::Symbols, ColourDepth::Palette256, false}},
 };
 
-void BM_Present(benchmark::State& state, const host::PictureOptions& options) {
+struct Screen {
+  const char* name;
+  int width, height;
+  host::TerminalGeometry terminal;  // cells of 8x16 pixels
+};
+const Screen kScreens[] = {
+    {"640x480/160x50", 640, 480, {160, 50, 8, 16}},
+    {"1024x768/160x50", 1024, 768, {160, 50, 8, 16}},
+    {"640x480/240x67", 640, 480, {240, 67, 8, 16}},
+    {"1024x768/240x67", 1024, 768, {240, 67, 8, 16}},
+};
+
+// One iteration is one frame presented after the one before it.
+void BM_Present(benchmark::State& state, const host::PictureOptions& options, const Screen& screen, bool part) {
+  const std::vector<pc::Frame>& frames = Frames(screen.width, screen.height, part);
   host::PicturePainter painter(options);
-  size_t bytes = 0;
+  painter.Paint(frames.back(), screen.terminal);
+  size_t bytes = 0, count = 0;
   for (auto _ : state) {
-    const std::string out = painter.Paint(Picture(), kTerminal);
-    bytes = out.size();
+    const std::string out = painter.Paint(frames[count++ % frames.size()], screen.terminal);
+    bytes += out.size();
     benchmark::DoNotOptimize(out.data());
   }
-  state.counters["bytes"] = double(bytes);
+  state.counters["bytes_per_frame"] = benchmark::Counter(double(bytes) / double(count ? count : 1));
 }
 
 // chafa's command line on the path, empty when there is none.
@@ -88,12 +119,15 @@ std::string ChafaCommand() {
   return {};
 }
 
+// A terminal of 160x50 cells of 8x16 pixels, for the command line.
+constexpr host::TerminalGeometry kTerminal{160, 50, 8, 16};
+
 // The picture as a PNG file for chafa's command line, removed at exit.
 class PictureFile {
  public:
   PictureFile()
       : path_(std::filesystem::temp_directory_path() / ("gifdesk-bench-" + std::to_string(::getpid()) + ".png")) {
-    host::WritePng(Picture(), path_);
+    host::WritePng(Frames(640, 480, false).front(), path_);
   }
   ~PictureFile() { std::filesystem::remove(path_); }
   const std::filesystem::path& Path() const { return path_; }
@@ -134,9 +168,14 @@ const std::pair<const char*, const char*> kChafaFormats[] = {
 
 const bool kRegistered = [] {
   for (const Protocol& p : kProtocols)
-    benchmark::RegisterBenchmark((std::string("BM_Present/") + p.name).c_str(), BM_Present, p.options)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+    for (const Screen& s : kScreens)
+      for (const bool part : {false, true})
+        benchmark::RegisterBenchmark(
+            (std::string("BM_Present/") + p.name + "/" + s.name + (part ? "/part" : "/whole")).c_str(), BM_Present,
+            p.options, s, part)
+            ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime()
+            ->UseRealTime();
   for (const auto& [name, format] : kChafaFormats)
     benchmark::RegisterBenchmark((std::string("BM_ChafaCommandLine/") + name).c_str(), BM_ChafaCommandLine, format)
         ->Unit(benchmark::kMillisecond)

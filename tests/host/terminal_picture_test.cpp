@@ -1,8 +1,11 @@
 // Pictures in the terminal: the 4:3 box, each protocol's output, and the
 // choice of protocol from the environment and the terminal's answers.
 #include <gtest/gtest.h>
-#include <zlib.h>
+#include <png.h>
 
+#include <array>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 
@@ -17,17 +20,6 @@ using host::PictureBox;
 using host::PictureOptions;
 using host::PicturePainter;
 using host::TerminalGeometry;
-
-pc::Frame Gradient(int width, int height) {
-  pc::Frame f;
-  f.width = width;
-  f.height = height;
-  f.pixels.resize(size_t(width) * size_t(height));
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      f.pixels[size_t(y * width + x)] = uint32_t((x * 255 / width) << 16 | (y * 255 / height) << 8 | ((x ^ y) & 0xFF));
-  return f;
-}
 
 TEST(PictureBox, FillsTheTerminalWithA4To3BoxCentred) {
   const TerminalGeometry sizes[] = {
@@ -124,80 +116,272 @@ std::string Unwrapped(const std::string& s) {
   return out;
 }
 
-TEST(KittyPicture, CarriesTheFramesOwnPixelsPlainOrCompressedAndWrappedForTmux) {
-  const pc::Frame frame = Gradient(64, 48);
-  std::string expected;
-  for (const uint32_t p : frame.pixels) expected += {char(p >> 16), char(p >> 8), char(p)};
-  const TerminalGeometry terminal{100, 30, 10, 20};
-  std::string plainOutput;
-  for (const bool compress : {false, true}) {
-    for (const bool passthrough : {false, true}) {
-      PicturePainter painter(PictureOptions{Graphics::Kitty, host::ColourDepth::TrueColour, compress, passthrough});
-      const std::string raw = painter.Paint(frame, terminal);
-      const std::string out = passthrough ? Unwrapped(raw) : raw;
-      const KittyImage image = ParseKitty(out);
-      const PictureBox box = host::PictureBoxFor(terminal, Graphics::Kitty);
-      EXPECT_EQ(image.keys.at("s"), "64");
-      EXPECT_EQ(image.keys.at("v"), "48");
-      EXPECT_EQ(image.keys.at("f"), "24");
-      EXPECT_EQ(image.keys.at("c"), std::to_string(box.columns));
-      EXPECT_EQ(image.keys.at("r"), std::to_string(box.rows));
-      EXPECT_EQ(image.keys.at("q"), "2");  // no answers into the keyboard input
-      EXPECT_EQ(image.keys.count("o"), compress ? 1u : 0u);
-      EXPECT_LE(image.longestChunk, 4096u);
-      std::string pixels = Base64Decode(image.data);
-      if (compress) {
-        std::string unpacked(expected.size(), '\0');
-        uLongf length = uLongf(unpacked.size());
-        ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(unpacked.data()), &length,
-                             reinterpret_cast<const Bytef*>(pixels.data()), uLong(pixels.size())),
-                  Z_OK);
-        EXPECT_LT(pixels.size(), expected.size());
-        pixels = unpacked;
-      }
-      EXPECT_EQ(pixels, expected) << "compress " << compress << " passthrough " << passthrough;
-      if (!compress && !passthrough) plainOutput = out;
-      if (!compress && passthrough) {
-        EXPECT_EQ(out, plainOutput);
-      }
-      if (passthrough) {  // no command reaches tmux unwrapped: each Esc in it is doubled
-        for (size_t i = raw.find("\x1b_G"); i != std::string::npos; i = raw.find("\x1b_G", i + 1))
-          EXPECT_EQ(raw[i - 1], '\x1b');
-      }
+// A picture of few colours (as every frame of the PC is): 200 of a wave
+// palette, in stripes and a checker.
+pc::Frame PalettePicture(int width, int height, int phase = 0) {
+  pc::Frame f;
+  f.width = width;
+  f.height = height;
+  f.pixels.resize(size_t(width) * size_t(height));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const uint32_t i = uint32_t((x + phase) / 3 + y * 7 + ((x / 8 + y / 8) & 1) * 50) % 200;
+      f.pixels[size_t(y * width + x)] = (i * 37 & 0xFF) << 16 | (i * 11 & 0xFF) << 8 | (255 - i);
     }
+  return f;
+}
+
+// A PNG file's pixels as 0xRRGGBB.
+pc::Frame DecodePng(const std::string& png) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  pc::Frame f;
+  if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return f;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return f;
+  f.width = int(image.width);
+  f.height = int(image.height);
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+    f.pixels.push_back(uint32_t(rgb[i]) << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
+  return f;
+}
+
+// The frame's pixel that lands on (x, y) of a picture width x height.
+uint32_t Nearest(const pc::Frame& frame, int width, int height, int x, int y) {
+  return frame.pixels[size_t(y * frame.height / height) * size_t(frame.width) + size_t(x * frame.width / width)];
+}
+
+TEST(KittyPicture, AWholePictureIsOnePngOfTheFramesPixelsWrappedForTmuxAlike) {
+  const pc::Frame frame = PalettePicture(64, 48);
+  const TerminalGeometry terminal{100, 30, 10, 20};
+  const PictureBox box = host::PictureBoxFor(terminal, Graphics::Kitty);
+  std::string plain;
+  for (const bool passthrough : {false, true}) {
+    PicturePainter painter(PictureOptions{Graphics::Kitty, host::ColourDepth::TrueColour, passthrough});
+    const std::string raw = painter.Paint(frame, terminal);
+    const std::string out = passthrough ? Unwrapped(raw) : raw;
+    const KittyImage image = ParseKitty(out);
+    EXPECT_EQ(image.keys.at("a"), "T");
+    EXPECT_EQ(image.keys.at("f"), "100");
+    EXPECT_EQ(image.keys.at("c"), std::to_string(box.columns));
+    EXPECT_EQ(image.keys.at("r"), std::to_string(box.rows));
+    EXPECT_EQ(image.keys.at("q"), "2");  // no answers into the keyboard input
+    EXPECT_LE(image.longestChunk, 4096u);
+    const pc::Frame shown = DecodePng(Base64Decode(image.data));
+    ASSERT_EQ(shown.width, 64);
+    ASSERT_EQ(shown.height, 48);
+    EXPECT_EQ(shown.pixels, frame.pixels);
+    if (passthrough) {
+      EXPECT_EQ(out, plain);
+      for (size_t i = raw.find("\x1b_G"); i != std::string::npos; i = raw.find("\x1b_G", i + 1))
+        EXPECT_EQ(raw[i - 1], '\x1b') << "a command reached tmux unwrapped";
+    }
+    plain = out;
   }
 }
 
-TEST(ChafaPictures, SixelAndIterm2AreTheirOwnSequencesAtTheBox) {
-  const pc::Frame frame = Gradient(320, 200);
-  const TerminalGeometry terminal{100, 30, 10, 20};
-  struct Case {
-    Graphics graphics;
-    std::string start;
-  };
-  for (const Case& c : {Case{Graphics::Sixels, "\x1bP"}, Case{Graphics::Iterm2, "\x1b]1337;File="}}) {
-    const PictureBox box = host::PictureBoxFor(terminal, c.graphics);
-    const std::string at = "\x1b[" + std::to_string(box.top + 1) + ";" + std::to_string(box.left + 1) + "H";
-    PicturePainter painter(PictureOptions{c.graphics, host::ColourDepth::TrueColour, false, false});
-    const std::string out = painter.Paint(frame, terminal);
-    const size_t move = out.find(at), start = out.find(c.start);
-    ASSERT_NE(move, std::string::npos);
-    ASSERT_NE(start, std::string::npos);
-    EXPECT_LT(move, start);
-    EXPECT_GT(out.size(), 1000u);
+// A picture larger than the box is sent at the box's pixels; one smaller,
+// at its own.
+TEST(KittyPicture, IsSentNoLargerThanTheBoxShowsIt) {
+  const TerminalGeometry terminal{80, 24, 8, 16};
+  const PictureBox box = host::PictureBoxFor(terminal, Graphics::Kitty);
+  for (const auto& [width, height] : {std::pair{1024, 768}, {320, 200}, {640, 350}}) {
+    const pc::Frame frame = PalettePicture(width, height);
+    PicturePainter painter(PictureOptions{Graphics::Kitty, host::ColourDepth::TrueColour, false});
+    const pc::Frame shown = DecodePng(Base64Decode(ParseKitty(painter.Paint(frame, terminal)).data));
+    const int w = std::min(width, box.columns * 8), h = std::min(height, box.rows * 16);
+    ASSERT_EQ(shown.width, w) << width << "x" << height;
+    ASSERT_EQ(shown.height, h) << width << "x" << height;
+    for (int y = 0; y < h; y += 7)
+      for (int x = 0; x < w; x += 5)
+        ASSERT_EQ(shown.pixels[size_t(y * w + x)], Nearest(frame, w, h, x, y)) << x << "," << y;
   }
+}
+
+// After the first picture a change is an edit of the image shown, by the
+// rectangle that changed; nothing changed, nothing is sent. A new box gets
+// a whole picture under the other id, and the old image goes after it.
+TEST(KittyPicture, ChangesEditTheImageShownAndANewPictureNeverLeavesNone) {
+  const TerminalGeometry terminal{100, 30, 10, 20};
+  PicturePainter painter(PictureOptions{Graphics::Kitty, host::ColourDepth::TrueColour, false});
+  pc::Frame frame = PalettePicture(64, 48);
+  const std::string first = painter.Paint(frame, terminal);
+  EXPECT_EQ(ParseKitty(first).keys.at("i"), "1");
+  EXPECT_EQ(first.find("a=d"), std::string::npos);
+  EXPECT_EQ(painter.Paint(frame, terminal), "");
+  for (int y = 10; y < 20; ++y)
+    for (int x = 30; x < 35; ++x) frame.pixels[size_t(y * 64 + x)] = frame.pixels[0];
+  frame.pixels[size_t(12 * 64 + 40)] = frame.pixels[1];
+  const KittyImage edit = ParseKitty(painter.Paint(frame, terminal));
+  EXPECT_EQ(edit.keys.at("a"), "f");
+  EXPECT_EQ(edit.keys.at("i"), "1");
+  EXPECT_EQ(edit.keys.at("r"), "1");
+  EXPECT_EQ(edit.keys.at("x"), "30");
+  EXPECT_EQ(edit.keys.at("y"), "10");
+  const pc::Frame rect = DecodePng(Base64Decode(edit.data));
+  ASSERT_EQ(rect.width, 11);
+  ASSERT_EQ(rect.height, 10);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 11; ++x)
+      ASSERT_EQ(rect.pixels[size_t(y * 11 + x)], frame.pixels[size_t((y + 10) * 64 + x + 30)]) << x << "," << y;
+  const std::string moved = painter.Paint(frame, TerminalGeometry{120, 40, 10, 20});
+  EXPECT_EQ(ParseKitty(moved).keys.at("i"), "2");
+  const size_t deleted = moved.find("\x1b_Ga=d,d=I,q=2,i=1\x1b\\");
+  ASSERT_NE(deleted, std::string::npos);
+  EXPECT_GT(deleted, moved.rfind("m=0;")) << "the old image goes only after the new one is placed";
+  painter.Clear();
+  EXPECT_EQ(ParseKitty(painter.Paint(frame, terminal)).keys.at("a"), "T");
+}
+
+// A sixel image read back: its colour registers and the pixels each band
+// sets, by register.
+struct SixelImage {
+  std::map<int, std::array<int, 3>> registers;  // percent of red, green, blue
+  int width = 0, height = 0;                    // from the raster attributes
+  std::vector<int> pixels;                      // register, -1 where none is set
+};
+
+SixelImage DecodeSixel(const std::string& s) {
+  SixelImage image;
+  size_t i = s.find('q') + 1;
+  EXPECT_EQ(s[i], '"');
+  int a = 0, b = 0;
+  EXPECT_EQ(std::sscanf(s.c_str() + i, "\"1;1;%d;%d", &image.width, &image.height), 2);
+  (void)a;
+  (void)b;
+  image.pixels.assign(size_t(image.width) * size_t(image.height), -1);
+  while (i < s.size() && s[i] != '#') ++i;
+  int colour = 0, x = 0, band = 0;
+  const auto number = [&] {
+    int n = 0;
+    while (i < s.size() && std::isdigit(uint8_t(s[i]))) n = n * 10 + (s[i++] - '0');
+    return n;
+  };
+  while (i < s.size() && s[i] != '\x1b') {
+    const char c = s[i];
+    if (c == '#') {
+      ++i;
+      colour = number();
+      if (s[i] == ';') {
+        ++i;
+        EXPECT_EQ(number(), 2);
+        std::array<int, 3> rgb{};
+        for (int& v : rgb) {
+          ++i;
+          v = number();
+        }
+        image.registers[colour] = rgb;
+      }
+      continue;
+    }
+    ++i;
+    if (c == '$') {
+      x = 0;
+    } else if (c == '-') {
+      x = 0;
+      band += 6;
+    } else {
+      int count = 1;
+      char sixel = c;
+      if (c == '!') {
+        count = number();
+        sixel = s[i++];
+      }
+      for (int k = 0; k < count; ++k, ++x)
+        for (int bit = 0; bit < 6; ++bit)
+          if ((sixel - 63) >> bit & 1) {
+            EXPECT_TRUE(x < image.width && band + bit < image.height) << "a sixel off the image";
+            EXPECT_EQ(image.pixels[size_t((band + bit) * image.width + x)], -1) << "a pixel set twice";
+            image.pixels[size_t((band + bit) * image.width + x)] = colour;
+          }
+    }
+  }
+  return image;
+}
+
+std::array<int, 3> Percent(uint32_t rgb) {
+  return {int((rgb >> 16 & 0xFF) * 100 + 127) / 255, int((rgb >> 8 & 0xFF) * 100 + 127) / 255,
+          int((rgb & 0xFF) * 100 + 127) / 255};
+}
+
+// Each sixel image of the output, at the cell row where it starts.
+std::map<int, SixelImage> SixelImages(const std::string& out) {
+  std::map<int, SixelImage> images;
+  for (size_t at = out.find("\x1bP"); at != std::string::npos; at = out.find("\x1bP", at + 1)) {
+    const size_t move = out.rfind("\x1b[", at);
+    int row = 0, column = 0;
+    EXPECT_EQ(std::sscanf(out.c_str() + move, "\x1b[%d;%dH", &row, &column), 2);
+    images[row - 1] = DecodeSixel(out.substr(at, out.find("\x1b\\", at) + 2 - at));
+  }
+  return images;
+}
+
+// Every pixel of the box in the frame's colour, through the registers; a
+// change redraws only the cell rows it touches.
+TEST(SixelPicture, EveryPixelOfTheBoxInItsColourAndChangesByCellRows) {
+  const TerminalGeometry terminal{40, 12, 6, 12};
+  const PictureBox box = host::PictureBoxFor(terminal, Graphics::Sixels);
+  const int width = box.columns * 6, height = box.rows * 12;
+  pc::Frame frame = PalettePicture(320, 200);
+  PicturePainter painter(PictureOptions{Graphics::Sixels, host::ColourDepth::TrueColour, false});
+  const auto expectShown = [&](const SixelImage& image, int firstRow) {
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const int r = image.pixels[size_t(y * width + x)];
+        ASSERT_GE(r, 0) << x << "," << y;
+        ASSERT_EQ(image.registers.at(r), Percent(Nearest(frame, width, height, x, firstRow * 12 + y))) << x << "," << y;
+      }
+  };
+  const std::map<int, SixelImage> whole = SixelImages(painter.Paint(frame, terminal));
+  ASSERT_EQ(whole.size(), 1u);
+  ASSERT_EQ(whole.begin()->first, box.top);
+  EXPECT_EQ(whole.begin()->second.width, width);
+  EXPECT_EQ(whole.begin()->second.height, height);
+  expectShown(whole.begin()->second, 0);
+  EXPECT_EQ(painter.Paint(frame, terminal), "");
+  // Rows of the frame shown on the box's cell rows 2, 5 and 6.
+  for (const int y : {2 * 12 * 200 / height, 5 * 12 * 200 / height, 6 * 12 * 200 / height})
+    for (int x = 0; x < 320; ++x) frame.pixels[size_t(y * 320 + x)] = 0x123456;
+  const std::map<int, SixelImage> changed = SixelImages(painter.Paint(frame, terminal));
+  ASSERT_EQ(changed.size(), 2u);
+  ASSERT_EQ(changed.count(box.top + 2), 1u);
+  ASSERT_EQ(changed.count(box.top + 5), 1u);
+  EXPECT_EQ(changed.at(box.top + 2).height, 12);
+  EXPECT_EQ(changed.at(box.top + 5).height, 24);
+  expectShown(changed.at(box.top + 2), 2);
+  expectShown(changed.at(box.top + 5), 5);
+}
+
+TEST(Iterm2Picture, IsTheWholePictureAsPngAtTheBox) {
+  const TerminalGeometry terminal{100, 30, 10, 20};
+  const PictureBox box = host::PictureBoxFor(terminal, Graphics::Iterm2);
+  const pc::Frame frame = PalettePicture(320, 200);
+  PicturePainter painter(PictureOptions{Graphics::Iterm2, host::ColourDepth::TrueColour, false});
+  const std::string out = painter.Paint(frame, terminal);
+  const std::string at = "\x1b[" + std::to_string(box.top + 1) + ";" + std::to_string(box.left + 1) + "H";
+  const std::string start = "\x1b]1337;File=inline=1;size=";
+  ASSERT_NE(out.find(at + start), std::string::npos);
+  const size_t colon = out.find(':'), end = out.find('\a');
+  ASSERT_NE(end, std::string::npos);
+  const std::string keys = out.substr(out.find(start) + start.size(), colon - out.find(start) - start.size());
+  const std::string png = Base64Decode(out.substr(colon + 1, end - colon - 1));
+  EXPECT_EQ(keys, std::to_string(png.size()) + ";width=" + std::to_string(box.columns) +
+                      ";height=" + std::to_string(box.rows) + ";preserveAspectRatio=0");
+  EXPECT_EQ(DecodePng(png).pixels, frame.pixels);
+  EXPECT_EQ(painter.Paint(frame, terminal), "");
 }
 
 // Symbols land inside the box, every row at the box's left column, in the
 // picture's colours; the rest of the terminal stays blank.
-TEST(ChafaPictures, SymbolsFillTheBoxRowByRow) {
+TEST(SymbolPicture, SymbolsFillTheBoxRowByRow) {
   pc::Frame frame;
   frame.width = 320;
   frame.height = 200;
   frame.pixels.assign(320 * 200, 0xAA0000);
   const TerminalGeometry terminal{100, 30, 10, 20};
   const PictureBox box = host::PictureBoxFor(terminal, Graphics::Symbols);
-  PicturePainter painter(PictureOptions{Graphics::Symbols, host::ColourDepth::TrueColour, false, false});
+  PicturePainter painter(PictureOptions{Graphics::Symbols, host::ColourDepth::TrueColour, false});
   host::test::EmulatedTerminal term(100, 30);
   term.Write("\x1b[?7l");  // as the terminal screen runs it: no wrap at the right edge
   term.Write(painter.Paint(frame, terminal));
@@ -212,24 +396,59 @@ TEST(ChafaPictures, SymbolsFillTheBoxRowByRow) {
   }
 }
 
+// Each cell shows two pixels, the top one as the upper half block's colour
+// over the bottom one's; a change writes only the cell rows it touches.
+TEST(SymbolPicture, TwoPixelsToACellAndChangesByCellRows) {
+  const TerminalGeometry terminal{40, 12, 10, 20};
+  const PictureBox box = host::PictureBoxFor(terminal, Graphics::Symbols);
+  pc::Frame frame = PalettePicture(160, 100);
+  PicturePainter painter(PictureOptions{Graphics::Symbols, host::ColourDepth::TrueColour, false});
+  host::test::EmulatedTerminal term(40, 12);
+  term.Write("\x1b[?7l");
+  const auto expectShown = [&] {
+    for (int row = 0; row < box.rows; ++row)
+      for (int column = 0; column < box.columns; ++column) {
+        const VTermScreenCell cell = term.Cell(box.top + row, box.left + column);
+        const uint32_t top = Nearest(frame, box.columns, box.rows * 2, column, row * 2);
+        const uint32_t bottom = Nearest(frame, box.columns, box.rows * 2, column, row * 2 + 1);
+        ASSERT_EQ(term.Rgb(cell.bg), bottom) << row << "," << column;
+        if (top != bottom) {
+          ASSERT_EQ(cell.chars[0], U'\u2580') << row << "," << column;
+          ASSERT_EQ(term.Rgb(cell.fg), top) << row << "," << column;
+        }
+      }
+  };
+  term.Write(painter.Paint(frame, terminal));
+  expectShown();
+  EXPECT_EQ(painter.Paint(frame, terminal), "");
+  const int y = 3 * 2 * 100 / (box.rows * 2);  // shown on cell row 3
+  for (int x = 0; x < 160; ++x) frame.pixels[size_t(y * 160 + x)] = 0x123456;
+  const std::string change = painter.Paint(frame, terminal);
+  EXPECT_NE(change.find("\x1b[" + std::to_string(box.top + 4) + ";"), std::string::npos);
+  for (int row = 0; row < terminal.rows; ++row)
+    if (row != box.top + 3) {
+      EXPECT_EQ(change.find("\x1b[" + std::to_string(row + 1) + ";"), std::string::npos) << row;
+    }
+  term.Write(change);
+  expectShown();
+}
+
 struct Choice {
   const char* what;
   host::TerminalEnvironment environment;
   host::TerminalReplies replies;
   Graphics graphics;
   bool passthrough;
-  bool compress;
 };
 
 host::TerminalEnvironment Env(std::string forced = "", bool tmux = false, bool passthrough = false,
-                              std::string client = "", bool ssh = false, std::string program = "") {
+                              std::string client = "", std::string program = "") {
   host::TerminalEnvironment e;
   e.term = tmux ? "tmux-256color" : "xterm-256color";
   e.forced = std::move(forced);
   e.tmux = tmux;
   e.tmuxPassthrough = passthrough;
   e.tmuxClientTerm = std::move(client);
-  e.ssh = ssh;
   e.termProgram = std::move(program);
   return e;
 }
@@ -249,29 +468,26 @@ TEST_P(PictureChoice, FollowsTheTerminalsAnswers) {
   const PictureOptions o = host::ChoosePicture(c.environment, c.replies);
   EXPECT_EQ(o.graphics, c.graphics) << c.what;
   EXPECT_EQ(o.passthrough, c.passthrough) << c.what;
-  EXPECT_EQ(o.compress, c.compress) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Terminals, PictureChoice,
-    testing::Values(Choice{"kitty answers", Env(), Answers(true, false), Graphics::Kitty, false, false},
-                    Choice{"sixel listed", Env(), Answers(false, true), Graphics::Sixels, false, false},
-                    Choice{"both: kitty", Env(), Answers(true, true), Graphics::Kitty, false, false},
-                    Choice{"iTerm2 by name", Env("", false, false, "", false, "iTerm.app"), Answers(false, false),
-                           Graphics::Iterm2, false, false},
-                    Choice{"nothing", Env(), Answers(false, false), Graphics::Symbols, false, false},
-                    Choice{"no answer at all", Env(), host::TerminalReplies{}, Graphics::Symbols, false, false},
-                    Choice{"forced over answers", Env("sixels"), Answers(true, false), Graphics::Sixels, false, false},
-                    Choice{"forced symbols", Env("symbols"), Answers(true, true), Graphics::Symbols, false, false},
-                    Choice{"kitty over ssh: compressed", Env("", false, false, "", true), Answers(true, false),
-                           Graphics::Kitty, false, true},
-                    Choice{"tmux with sixel", Env("", true), Answers(false, true), Graphics::Sixels, false, false},
+    testing::Values(Choice{"kitty answers", Env(), Answers(true, false), Graphics::Kitty, false},
+                    Choice{"sixel listed", Env(), Answers(false, true), Graphics::Sixels, false},
+                    Choice{"both: kitty", Env(), Answers(true, true), Graphics::Kitty, false},
+                    Choice{"iTerm2 by name", Env("", false, false, "", "iTerm.app"), Answers(false, false),
+                           Graphics::Iterm2, false},
+                    Choice{"nothing", Env(), Answers(false, false), Graphics::Symbols, false},
+                    Choice{"no answer at all", Env(), host::TerminalReplies{}, Graphics::Symbols, false},
+                    Choice{"forced over answers", Env("sixels"), Answers(true, false), Graphics::Sixels, false},
+                    Choice{"forced symbols", Env("symbols"), Answers(true, true), Graphics::Symbols, false},
+                    Choice{"tmux with sixel", Env("", true), Answers(false, true), Graphics::Sixels, false},
                     Choice{"tmux passing to kitty", Env("", true, true, "xterm-kitty"), Answers(false, false),
-                           Graphics::Kitty, true, false},
+                           Graphics::Kitty, true},
                     Choice{"tmux not passing", Env("", true, false, "xterm-kitty"), Answers(false, false),
-                           Graphics::Symbols, false, false},
+                           Graphics::Symbols, false},
                     Choice{"tmux forced kitty, passing", Env("kitty", true, true), Answers(false, false),
-                           Graphics::Kitty, true, false}));
+                           Graphics::Kitty, true}));
 
 TEST(PictureChoice, AForcedNameThatIsNoneOfTheFourIsRefused) {
   EXPECT_THROW(host::ChoosePicture(Env("png"), Answers(true, true)), std::invalid_argument);

@@ -1,12 +1,9 @@
 #include "host/terminal/picture_painter.h"
 
-#include <chafa.h>
-#include <unistd.h>
-#include <zlib.h>
+#include <png.h>
 
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <stdexcept>
 
 namespace host {
@@ -41,53 +38,36 @@ void AppendBase64(std::string& out, const uint8_t* data, size_t length) {
   }
 }
 
+std::string Base64(const std::string& bytes) {
+  std::string out;
+  AppendBase64(out, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  return out;
+}
+
 void AppendMove(std::string& out, int row, int column) {
   out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
 }
 
-template <typename T, void (*Free)(T*)>
-struct Releaser {
-  void operator()(T* p) const { Free(p); }
+// The size the picture is sent at: the box's pixels for sixel, two symbol
+// rows to a cell, and for kitty and iTerm2 the frame's own size where the
+// box is larger (the terminal scales it), the box's where it is smaller.
+struct Size {
+  int width, height;
 };
-using ConfigPtr = std::unique_ptr<ChafaCanvasConfig, Releaser<ChafaCanvasConfig, chafa_canvas_config_unref>>;
-using CanvasPtr = std::unique_ptr<ChafaCanvas, Releaser<ChafaCanvas, chafa_canvas_unref>>;
-using SymbolMapPtr = std::unique_ptr<ChafaSymbolMap, Releaser<ChafaSymbolMap, chafa_symbol_map_unref>>;
-
-void FreeString(GString* s) { g_string_free(s, TRUE); }
-using StringPtr = std::unique_ptr<GString, Releaser<GString, FreeString>>;
-
-ChafaCanvasMode CanvasModeOf(ColourDepth depth) {
-  switch (depth) {
-    case ColourDepth::TrueColour: return CHAFA_CANVAS_MODE_TRUECOLOR;
-    case ColourDepth::Palette256: return CHAFA_CANVAS_MODE_INDEXED_240;
-    case ColourDepth::Sixteen: return CHAFA_CANVAS_MODE_INDEXED_16;
-  }
-  return CHAFA_CANVAS_MODE_TRUECOLOR;
-}
-
-ChafaPixelMode PixelModeOf(Graphics graphics) {
+Size SentSize(Graphics graphics, const PictureBox& box, const TerminalGeometry& terminal, const pc::Frame& frame) {
+  const int width = box.columns * terminal.cellWidth, height = box.rows * terminal.cellHeight;
   switch (graphics) {
-    case Graphics::Sixels: return CHAFA_PIXEL_MODE_SIXELS;
-    case Graphics::Iterm2: return CHAFA_PIXEL_MODE_ITERM2;
-    case Graphics::Kitty: return CHAFA_PIXEL_MODE_KITTY;
-    case Graphics::Symbols: return CHAFA_PIXEL_MODE_SYMBOLS;
+    case Graphics::Sixels: return {width, height};
+    case Graphics::Symbols: return {box.columns, box.rows * 2};
+    case Graphics::Kitty:
+    case Graphics::Iterm2: break;
   }
-  return CHAFA_PIXEL_MODE_SYMBOLS;
+  return {std::min(frame.width, width), std::min(frame.height, height)};
 }
 
-// The sequences of the terminal the environment names, with whatever it
-// lacks (the picture protocols) taken from the library's fallback.
-ChafaTermInfo* TerminalSequences() {
-  static ChafaTermInfo* const info = [] {
-    ChafaTermDb* db = chafa_term_db_get_default();
-    ChafaTermInfo* detected = chafa_term_db_detect(db, environ);
-    ChafaTermInfo* fallback = chafa_term_db_get_fallback_info(db);
-    chafa_term_info_supplement(detected, fallback);
-    chafa_term_info_unref(fallback);
-    return detected;
-  }();
-  return info;
-}
+// The upper half block: its foreground is a cell's top pixel, its
+// background the bottom one.
+constexpr std::string_view kUpperHalf = "\xE2\x96\x80";
 
 }  // namespace
 
@@ -110,18 +90,55 @@ PictureBox PictureBoxFor(const TerminalGeometry& terminal, Graphics graphics) {
   return {(t.columns - columns) / 2, (t.rows - rows) / 2, columns, rows};
 }
 
+std::string PalettePng(const IndexedPicture& picture, const PictureRect& rect, bool fast) {
+  std::vector<uint8_t> colours;
+  for (const uint32_t rgb : picture.palette)
+    colours.insert(colours.end(), {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)});
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = png_uint_32(rect.width);
+  image.height = png_uint_32(rect.height);
+  image.format = PNG_FORMAT_RGB_COLORMAP;
+  image.flags = fast ? PNG_IMAGE_FLAG_FAST : 0;
+  image.colormap_entries = png_uint_32(std::max<size_t>(1, picture.palette.size()));
+  colours.resize(size_t(image.colormap_entries) * 3);
+  std::string out(PNG_IMAGE_PNG_SIZE_MAX(image), '\0');
+  png_alloc_size_t size = out.size();
+  const uint8_t* first = &picture.indices[size_t(rect.top) * size_t(picture.width) + size_t(rect.left)];
+  if (!png_image_write_to_memory(&image, out.data(), &size, 0, first, picture.width, colours.data())) {
+    const std::string why = image.message;
+    png_image_free(&image);
+    throw std::runtime_error("cannot make a PNG picture: " + why);
+  }
+  out.resize(size);
+  return out;
+}
+
 std::string PicturePainter::Paint(const pc::Frame& frame, const TerminalGeometry& terminal) {
   if (frame.width <= 0 || frame.height <= 0) return {};
   const PictureBox box = PictureBoxFor(terminal, options_.graphics);
-  std::string out = "\x1b[?25l";
-  AppendMove(out, box.top, box.left);
-  if (options_.graphics == Graphics::Kitty) return out + Kitty(frame, box);
-  return out + Chafa(frame, box, terminal);
+  const bool whole = !shownAny_ || box != shownBox_;
+  const Size size = SentSize(options_.graphics, box, terminal, frame);
+  indexer_.Index(frame, size.width, size.height, next_);
+  std::string out;
+  switch (options_.graphics) {
+    case Graphics::Kitty: out = Kitty(box, whole); break;
+    case Graphics::Sixels: out = Sixels(box, terminal, whole); break;
+    case Graphics::Iterm2: out = Iterm2(box); break;
+    case Graphics::Symbols: out = Symbols(box, whole); break;
+  }
+  std::swap(shown_, next_);
+  shownAny_ = true;
+  shownBox_ = box;
+  if (out.empty()) return out;
+  return "\x1b[?25l" + out;
 }
 
-std::string PicturePainter::Clear() const {
+std::string PicturePainter::Clear() {
   std::string out;
   if (options_.graphics == Graphics::Kitty) out = Wrapped("\x1b_Ga=d,q=2\x1b\\");
+  shownAny_ = false;
+  kittyImage_ = 0;
   return out + ClearToBlack(options_.depth);
 }
 
@@ -138,75 +155,100 @@ std::string PicturePainter::Wrapped(std::string_view sequence) const {
   return out + "\x1b\\";
 }
 
-// Kitty graphics: the frame's own pixels as RGB, the terminal scales them into
-// the box; chunks of 4096 base64 digits; one image id, replaced each time.
-std::string PicturePainter::Kitty(const pc::Frame& frame, const PictureBox& box) const {
-  std::vector<uint8_t> rgb(size_t(frame.width) * size_t(frame.height) * 3);
-  for (size_t i = 0; i < frame.pixels.size(); ++i) {
-    rgb[i * 3] = uint8_t(frame.pixels[i] >> 16);
-    rgb[i * 3 + 1] = uint8_t(frame.pixels[i] >> 8);
-    rgb[i * 3 + 2] = uint8_t(frame.pixels[i]);
-  }
-  std::string header = "a=T,i=1,p=1,q=2,C=1,f=24,s=" + std::to_string(frame.width) +
-                       ",v=" + std::to_string(frame.height) + ",c=" + std::to_string(box.columns) +
-                       ",r=" + std::to_string(box.rows);
-  if (options_.compress) {
-    uLongf length = compressBound(uLong(rgb.size()));
-    std::vector<uint8_t> packed(length);
-    if (compress2(packed.data(), &length, rgb.data(), uLong(rgb.size()), Z_BEST_SPEED) != Z_OK)
-      throw std::runtime_error("zlib failed on a picture");
-    packed.resize(length);
-    rgb.swap(packed);
-    header += ",o=z";
-  }
-  std::string data;
-  AppendBase64(data, rgb.data(), rgb.size());
-  constexpr size_t kChunk = 4096;
+// Kitty graphics: the picture as PNG, the terminal scales it into the box;
+// chunks of 4096 base64 digits. A whole picture goes under the other of two
+// image ids, and the image shown before is deleted once it is placed, so
+// that the terminal always shows one; after that each change edits the
+// image's frame in place, by its rectangle.
+std::string PicturePainter::Kitty(const PictureBox& box, bool whole) {
+  const PictureRect rect = whole ? PictureRect{0, 0, next_.width, next_.height} : ChangedRect(shown_, next_);
+  if (rect.width == 0) return {};
+  const int previous = kittyImage_;
+  if (whole) kittyImage_ = previous == 1 ? 2 : 1;
+  const std::string id = std::to_string(kittyImage_);
+  std::string keys =
+      whole ? "a=T,i=" + id + ",p=1,q=2,C=1,f=100,c=" + std::to_string(box.columns) + ",r=" + std::to_string(box.rows)
+            : "a=f,i=" + id + ",r=1,q=2,f=100,x=" + std::to_string(rect.left) + ",y=" + std::to_string(rect.top);
+  const std::string data = Base64(PalettePng(next_, rect, !whole));
   std::string out;
+  if (whole) AppendMove(out, box.top, box.left);
+  constexpr size_t kChunk = 4096;
   for (size_t at = 0; at < data.size() || at == 0; at += kChunk) {
-    const bool last = at + kChunk >= data.size();
     std::string chunk = "\x1b_G";
-    if (at == 0) chunk += header + ",";
-    chunk += last ? "m=0;" : "m=1;";
+    if (at == 0) chunk += keys + ",";
+    chunk += at + kChunk >= data.size() ? "m=0;" : "m=1;";
     chunk.append(data, at, kChunk);
     chunk += "\x1b\\";
     out += Wrapped(chunk);
   }
+  if (whole && previous != 0) out += Wrapped("\x1b_Ga=d,d=I,q=2,i=" + std::to_string(previous) + "\x1b\\");
   return out;
 }
 
-std::string PicturePainter::Chafa(const pc::Frame& frame, const PictureBox& box, const TerminalGeometry& terminal) {
-  ConfigPtr config(chafa_canvas_config_new());
-  chafa_canvas_config_set_geometry(config.get(), box.columns, box.rows);
-  chafa_canvas_config_set_cell_geometry(config.get(), terminal.cellWidth, terminal.cellHeight);
-  chafa_canvas_config_set_pixel_mode(config.get(), PixelModeOf(options_.graphics));
-  chafa_canvas_config_set_canvas_mode(config.get(), options_.graphics == Graphics::Symbols
-                                                        ? CanvasModeOf(options_.depth)
-                                                        : CHAFA_CANVAS_MODE_TRUECOLOR);
-  SymbolMapPtr symbols(chafa_symbol_map_new());
-  chafa_symbol_map_add_by_tags(symbols.get(), ChafaSymbolTags(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
-  chafa_canvas_config_set_symbol_map(config.get(), symbols.get());
-  CanvasPtr canvas(chafa_canvas_new(config.get()));
-  // Opaque pixels: the frame's 0xRRGGBB words with the alpha byte set.
-  pixels_.resize(frame.pixels.size());
-  std::transform(frame.pixels.begin(), frame.pixels.end(), pixels_.begin(), [](uint32_t p) { return p | 0xFF000000u; });
-  chafa_canvas_draw_all_pixels(canvas.get(), CHAFA_PIXEL_BGRA8_UNASSOCIATED,
-                               reinterpret_cast<const guint8*>(pixels_.data()), frame.width, frame.height,
-                               frame.width * 4);
-  const StringPtr printed(chafa_canvas_print(canvas.get(), TerminalSequences()));
-  std::string_view text(printed->str, printed->len);
-  if (options_.graphics != Graphics::Symbols) return Wrapped(text);
-  // Symbol rows end in line feeds; each row starts again at the box's column.
+// Sixel: the picture at the box's own pixels, one image per run of cell
+// rows that changed, each at its first cell.
+std::string PicturePainter::Sixels(const PictureBox& box, const TerminalGeometry& terminal, bool whole) {
   std::string out;
-  out.reserve(text.size() + size_t(box.rows) * 12);
-  const std::string toColumn = "\x1b[" + std::to_string(box.left + 1) + "G";
-  for (size_t start = 0; start < text.size();) {
-    const size_t end = std::min(text.find('\n', start), text.size());
-    out.append(text, start, end - start);
-    if (end < text.size()) out += "\n" + toColumn;
-    start = end + 1;
+  const int cell = terminal.cellHeight;
+  for (int row = 0; row < box.rows;) {
+    if (!whole && !RowsDiffer(shown_, next_, row * cell, cell)) {
+      ++row;
+      continue;
+    }
+    int end = row + 1;
+    while (end < box.rows && (whole || RowsDiffer(shown_, next_, end * cell, cell))) ++end;
+    AppendMove(out, box.top + row, box.left);
+    std::string image;
+    sixel_.Append(image, next_, row * cell, (end - row) * cell);
+    out += Wrapped(image);
+    row = end;
   }
-  return out + "\x1b[0m";
+  return out;
+}
+
+// iTerm2: the whole picture as PNG, scaled by the terminal into the box.
+std::string PicturePainter::Iterm2(const PictureBox& box) const {
+  if (shownAny_ && box == shownBox_ && ChangedRect(shown_, next_).width == 0) return {};
+  const std::string png = PalettePng(next_, {0, 0, next_.width, next_.height}, false);
+  std::string out;
+  AppendMove(out, box.top, box.left);
+  return out + Wrapped("\x1b]1337;File=inline=1;size=" + std::to_string(png.size()) +
+                       ";width=" + std::to_string(box.columns) + ";height=" + std::to_string(box.rows) +
+                       ";preserveAspectRatio=0:" + Base64(png) + "\a");
+}
+
+// Symbols: two pixels to a cell, one above the other, as an upper half
+// block in the top one's colour on the bottom one's (a blank where they are
+// the same); the cell rows that changed.
+std::string PicturePainter::Symbols(const PictureBox& box, bool whole) {
+  std::vector<std::string> foreground(next_.palette.size()), background(next_.palette.size());
+  for (size_t i = 0; i < next_.palette.size(); ++i) {
+    for (const bool fore : {true, false}) {
+      std::string colour;
+      AppendRgbColour(colour, options_.depth, fore, next_.palette[i]);
+      (fore ? foreground : background)[i] = "\x1b[" + colour.substr(1) + "m";
+    }
+  }
+  std::string out;
+  for (int row = 0; row < box.rows; ++row) {
+    if (!whole && !RowsDiffer(shown_, next_, row * 2, 2)) continue;
+    AppendMove(out, box.top + row, box.left);
+    const uint8_t *top = next_.Row(row * 2), *bottom = next_.Row(row * 2 + 1);
+    int fg = -1, bg = -1;
+    for (int x = 0; x < box.columns; ++x) {
+      if (bg != bottom[x]) out += background[bottom[x]];
+      bg = bottom[x];
+      if (top[x] == bottom[x]) {
+        out += ' ';
+        continue;
+      }
+      if (fg != top[x]) out += foreground[top[x]];
+      fg = top[x];
+      out += kUpperHalf;
+    }
+  }
+  if (!out.empty()) out += "\x1b[0m";
+  return out;
 }
 
 }  // namespace host

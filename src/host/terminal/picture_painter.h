@@ -1,12 +1,16 @@
 // Graphics modes in the terminal: the PC's scan-out as kitty graphics, sixel,
 // an iTerm2 inline image or Unicode symbols, filling the terminal with the
-// mode's 4:3 aspect, centred.
+// mode's 4:3 aspect, centred. After the first picture only what changed is
+// sent: kitty gets the changed rectangle as an edit of the image it shows,
+// sixel and symbols the changed rows.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/terminal/indexed_picture.h"
+#include "host/terminal/sixel_encoder.h"
 #include "host/terminal/text_painter.h"
 #include "machine/pc/pc.h"
 
@@ -34,27 +38,40 @@ PictureBox PictureBoxFor(const TerminalGeometry& terminal, Graphics graphics);
 struct PictureOptions {
   Graphics graphics = Graphics::Symbols;
   ColourDepth depth = ColourDepth::TrueColour;  // of the symbols
-  bool compress = false;                        // kitty data through zlib (slow links)
   bool passthrough = false;                     // wrapped for tmux to hand on to the terminal
 };
+
+// A palette picture as PNG (its own palette, 8 bits per pixel), of the
+// rectangle given; fast trades size for time.
+std::string PalettePng(const IndexedPicture& picture, const PictureRect& rect, bool fast);
 
 class PicturePainter {
  public:
   explicit PicturePainter(const PictureOptions& options) : options_(options) {}
 
-  // The output that shows frame in the terminal, positioned and complete.
+  // The output that brings the terminal from the picture it shows to frame:
+  // the whole picture, positioned, the first time and after Clear; only
+  // what changed after that (nothing when nothing did).
   std::string Paint(const pc::Frame& frame, const TerminalGeometry& terminal);
-  // The output that removes every picture and blanks the terminal.
-  std::string Clear() const;
+  // The output that removes every picture and blanks the terminal; the next
+  // Paint is whole.
+  std::string Clear();
   const PictureOptions& Options() const { return options_; }
 
  private:
-  std::string Kitty(const pc::Frame& frame, const PictureBox& box) const;
-  std::string Chafa(const pc::Frame& frame, const PictureBox& box, const TerminalGeometry& terminal);
+  std::string Kitty(const PictureBox& box, bool whole);
+  std::string Sixels(const PictureBox& box, const TerminalGeometry& terminal, bool whole);
+  std::string Iterm2(const PictureBox& box) const;
+  std::string Symbols(const PictureBox& box, bool whole);
   std::string Wrapped(std::string_view sequence) const;
 
   PictureOptions options_;
-  std::vector<uint32_t> pixels_;  // the frame with its alpha set, for chafa
+  PictureIndexer indexer_;
+  SixelEncoder sixel_;
+  IndexedPicture shown_, next_;  // the picture on the terminal, the one to show
+  bool shownAny_ = false;
+  PictureBox shownBox_{0, 0, 0, 0};
+  int kittyImage_ = 0;  // the kitty image shown: 1 or 2, 0 none
 };
 
 }  // namespace host

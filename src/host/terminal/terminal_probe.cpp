@@ -78,7 +78,6 @@ TerminalEnvironment TerminalEnvironment::FromProcess() {
   if (!e.forced.empty()) ForcedGraphics(e.forced);
   if (!e.forcedColours.empty()) ForcedColourDepth(e.forcedColours);
   e.tmux = !Env("TMUX").empty();
-  e.ssh = !Env("SSH_CONNECTION").empty() || !Env("SSH_TTY").empty();
   if (e.tmux) {
     // Allowed for this pane, or for every pane.
     for (const char* command : {"tmux show-options -Apqv allow-passthrough 2>/dev/null",
@@ -107,7 +106,6 @@ std::string ProbeQueries(const TerminalEnvironment& e) {
 PictureOptions ChoosePicture(const TerminalEnvironment& e, const TerminalReplies& replies) {
   PictureOptions o;
   o.depth = ChooseColourDepth(e, replies);
-  o.compress = e.ssh;
   if (!e.forced.empty()) {
     o.graphics = ForcedGraphics(e.forced);
     o.passthrough = e.tmux && e.tmuxPassthrough && o.graphics != Graphics::Symbols;

@@ -1,5 +1,5 @@
 // Finding out what the terminal can show: the environment first (a forced
-// choice, tmux, SSH, a promise of direct colour), then the terminal's own
+// choice, tmux, a promise of direct colour), then the terminal's own
 // answers to a kitty graphics query, the colour queries and the device
 // attributes.
 #pragma once
@@ -17,7 +17,6 @@ struct TerminalEnvironment {
   bool tmux = false;             // inside tmux
   bool tmuxPassthrough = false;  // ... which hands wrapped sequences on
   std::string tmuxClientTerm;    // the terminal tmux runs in
-  bool ssh = false;              // over SSH
 
   // The process environment; inside tmux, tmux's options too. Raises
   // std::invalid_argument when GIFDESK_GRAPHICS names no protocol or

@@ -53,33 +53,51 @@ void AppendMove(std::string& out, int row, int column) {
   out += 'H';
 }
 
-// A text colour as a parameter of a colour sequence (';' first).
+// The nearest of the 16 text colours.
+uint8_t Nearest16(uint32_t rgb) {
+  const auto distance = [rgb](uint32_t c) {
+    int sum = 0;
+    for (const int shift : {16, 8, 0}) {
+      const int d = int(rgb >> shift & 0xFF) - int(c >> shift & 0xFF);
+      sum += d * d;
+    }
+    return sum;
+  };
+  uint8_t best = 0;
+  for (uint8_t i = 1; i < 16; ++i)
+    if (distance(kTextColours[i]) < distance(kTextColours[best])) best = i;
+  return best;
+}
+
+// A text colour as a parameter of a colour sequence.
 void AppendColour(std::string& out, ColourDepth depth, bool foreground, uint8_t colour) {
+  AppendRgbColour(out, depth, foreground, kTextColours[colour]);
+}
+
+}  // namespace
+
+void AppendRgbColour(std::string& out, ColourDepth depth, bool foreground, uint32_t rgb) {
   switch (depth) {
-    case ColourDepth::TrueColour: {
-      const uint32_t rgb = kTextColours[colour];
+    case ColourDepth::TrueColour:
       out += foreground ? ";38;2;" : ";48;2;";
-      AppendNumber(out, int(rgb >> 16));
+      AppendNumber(out, int(rgb >> 16 & 0xFF));
       out += ';';
       AppendNumber(out, int(rgb >> 8 & 0xFF));
       out += ';';
       AppendNumber(out, int(rgb & 0xFF));
       break;
-    }
     case ColourDepth::Palette256:
       out += foreground ? ";38;5;" : ";48;5;";
-      AppendNumber(out, Nearest256(kTextColours[colour]));
+      AppendNumber(out, Nearest256(rgb));
       break;
     case ColourDepth::Sixteen: {
-      const int base = (foreground ? 30 : 40) + (colour >= 8 ? 60 : 0);
+      const uint8_t colour = Nearest16(rgb);
       out += ';';
-      AppendNumber(out, base + kAnsiOrder[colour & 7]);
+      AppendNumber(out, (foreground ? 30 : 40) + (colour >= 8 ? 60 : 0) + kAnsiOrder[colour & 7]);
       break;
     }
   }
 }
-
-}  // namespace
 
 std::string ClearToBlack(ColourDepth depth) {
   std::string out = "\x1b[0";

@@ -12,6 +12,10 @@ namespace host {
 
 enum class ColourDepth { Sixteen, Palette256, TrueColour };
 
+// A colour as a parameter of a colour sequence (';' first): direct, the
+// nearest of the 256-colour cube and grey ramp, or the nearest of the 16.
+void AppendRgbColour(std::string& out, ColourDepth depth, bool foreground, uint32_t rgb);
+
 // Blanks the terminal in the black of the PC's border (where the terminal
 // fills erased cells with the current background, as most do).
 std::string ClearToBlack(ColourDepth depth);
