@@ -1,8 +1,12 @@
 #include "host/window/window_host.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -148,6 +152,44 @@ SDL_Rect Fit(int areaWidth, int areaHeight, int aspectWidth, int aspectHeight) {
   return {(areaWidth - w) / 2, (areaHeight - h) / 2, w, h};
 }
 
+// Whether a window manager looks after the window: on X, one that names
+// itself on the root window (as every current one does); elsewhere the
+// desktop's compositor always does.
+bool HasWindowManager(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+  Display* display = info.info.x11.display;
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool named = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                        &format, &count, &after, &data) == Success &&
+                     count == 1;
+  if (data) XFree(data);
+  return named;
+}
+
+// The window's place and size as the X server has them (SDL's own record
+// follows only the events it has seen); false where it is no X window.
+bool ServerGeometry(SDL_Window* window, SDL_Rect& rect) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  Display* display = info.info.x11.display;
+  XSync(display, False);
+  XWindowAttributes attributes{};
+  ::Window child = 0;
+  if (!XGetWindowAttributes(display, info.info.x11.window, &attributes)) return false;
+  XTranslateCoordinates(display, info.info.x11.window, attributes.root, 0, 0, &rect.x, &rect.y, &child);
+  rect.w = attributes.width;
+  rect.h = attributes.height;
+  return true;
+}
+
 }  // namespace
 
 struct WindowHost::Impl {
@@ -160,7 +202,8 @@ struct WindowHost::Impl {
   std::optional<ToneRenderer> tones;
   bool closed = false;
   bool exposed = true;
-  int windowedWidth = 0, windowedHeight = 0;
+  SDL_Rect windowed{};         // the window's place and size before full screen
+  bool filledDesktop = false;  // full screen without a window manager: the window over the desktop
   uint64_t lastVideoChanges = ~0ull, lastModeChanges = ~0ull;
   uint64_t lastPresentTicks = 0;
 
@@ -177,6 +220,8 @@ struct WindowHost::Impl {
   void FeedSound(pc::Pc& pc);
   void SetSpeaker(pc::Pc& pc, uint16_t hertz);
   void ToggleFullScreen();
+  bool FillDesktop();
+  void PutBack();
   void Close();
 };
 
@@ -268,14 +313,50 @@ void WindowHost::Impl::Present(pc::Pc& pc) {
   SDL_RenderPresent(renderer);
 }
 
-// Without a window manager the window keeps its size through full screen
-// while SDL takes it as changed; coming back, it is given its size again.
+// Full screen and back. With a window manager, as the desktop does it;
+// without one (which would leave SDL believing in a size the window never
+// got), the window itself is laid over the whole desktop, or, where the
+// server will not have it, stays as it was and the user is told.
 void WindowHost::Impl::ToggleFullScreen() {
-  const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-  if (!full) SDL_GetWindowSize(window, &windowedWidth, &windowedHeight);
-  SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  if (full) SDL_SetWindowSize(window, windowedWidth, windowedHeight);
   exposed = true;
+  if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) {
+    SDL_SetWindowFullscreen(window, 0);
+    SDL_SetWindowSize(window, windowed.w, windowed.h);
+    return;
+  }
+  if (filledDesktop) {
+    PutBack();
+    return;
+  }
+  SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+  SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+  if (HasWindowManager(window)) {
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  if (FillDesktop()) return;
+  PutBack();
+  std::fputs("gifdesk: full screen is not possible here without a window manager; the window stays as it was\n",
+             stderr);
+}
+
+bool WindowHost::Impl::FillDesktop() {
+  SDL_Rect desktop{};
+  if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &desktop) != 0) return false;
+  SDL_SetWindowBordered(window, SDL_FALSE);
+  SDL_SetWindowPosition(window, desktop.x, desktop.y);
+  SDL_SetWindowSize(window, desktop.w, desktop.h);
+  SDL_Rect now{};
+  filledDesktop = ServerGeometry(window, now) && now.x == desktop.x && now.y == desktop.y && now.w == desktop.w &&
+                  now.h == desktop.h;
+  return filledDesktop;
+}
+
+void WindowHost::Impl::PutBack() {
+  filledDesktop = false;
+  SDL_SetWindowBordered(window, SDL_TRUE);
+  SDL_SetWindowSize(window, windowed.w, windowed.h);
+  SDL_SetWindowPosition(window, windowed.x, windowed.y);
 }
 
 void WindowHost::Impl::Close() {
