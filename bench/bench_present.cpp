@@ -2,9 +2,9 @@
 // (encoding only, into memory): a 256-colour photo-like picture of 640x480
 // and 1024x768 in terminals of 160x50 and 240x67 cells, one frame after
 // another, each changed all over ("whole") or in a quarter of it ("part").
-// CPU time counts every thread of the process (the library's symbol
-// encoder runs several). Beside them chafa's own command line showing one
-// picture from a PNG file (skipped when it is not installed).
+// CPU time counts every thread of the process. Beside them chafa's command
+// line showing one picture from a PNG file (skipped when it is not
+// installed).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>

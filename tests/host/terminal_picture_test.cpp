@@ -41,7 +41,14 @@ TEST(PictureBox, FillsTheTerminalWithA4To3BoxCentred) {
       // 4:3 to within a cell, and as large as one side allows.
       const long width = long(b.columns) * t.cellWidth, height = long(b.rows) * t.cellHeight;
       EXPECT_LE(std::abs(width * 3 - height * 4), 4L * t.cellHeight + 3L * t.cellWidth);
-      EXPECT_TRUE(b.columns >= t.columns - 1 || b.rows >= rows - 1);
+      // Sixel pictures keep within xterm's largest, 1000x1000 pixels.
+      const bool sixel = g == Graphics::Sixels;
+      if (sixel) {
+        EXPECT_LE(width, 1000);
+        EXPECT_LE(height, 1000);
+      }
+      const bool capped = sixel && ((b.columns + 1) * t.cellWidth > 1000 || (b.rows + 1) * t.cellHeight > 1000);
+      EXPECT_TRUE(b.columns >= t.columns - 1 || b.rows >= rows - 1 || capped);
     }
   }
 }
@@ -60,7 +67,8 @@ KittyImage ParseKitty(const std::string& out) {
     const size_t end = out.find("\x1b\\", at);
     const std::string body = out.substr(at + 3, end - at - 3);
     const size_t semicolon = body.find(';');
-    const std::string control = body.substr(0, semicolon), payload = body.substr(semicolon + 1);
+    const std::string control = body.substr(0, semicolon);
+    const std::string payload = semicolon == std::string::npos ? "" : body.substr(semicolon + 1);
     if (image.commands++ == 0) {
       for (size_t i = 0; i < control.size();) {
         const size_t comma = std::min(control.find(',', i), control.size());
@@ -213,12 +221,20 @@ TEST(KittyPicture, ChangesEditTheImageShownAndANewPictureNeverLeavesNone) {
   for (int y = 10; y < 20; ++y)
     for (int x = 30; x < 35; ++x) frame.pixels[size_t(y * 64 + x)] = frame.pixels[0];
   frame.pixels[size_t(12 * 64 + 40)] = frame.pixels[1];
-  const KittyImage edit = ParseKitty(painter.Paint(frame, terminal));
+  const std::string edited = painter.Paint(frame, terminal);
+  const KittyImage edit = ParseKitty(edited);
   EXPECT_EQ(edit.keys.at("a"), "f");
   EXPECT_EQ(edit.keys.at("i"), "1");
   EXPECT_EQ(edit.keys.at("r"), "1");
   EXPECT_EQ(edit.keys.at("x"), "30");
   EXPECT_EQ(edit.keys.at("y"), "10");
+  // The placement again, at the box, after the edit: the terminal draws the edit then.
+  const PictureBox box = host::PictureBoxFor(terminal, Graphics::Kitty);
+  const std::string again = "\x1b[" + std::to_string(box.top + 1) + ";" + std::to_string(box.left + 1) +
+                            "H\x1b_Ga=p,i=1,p=1,q=2,C=1,c=" + std::to_string(box.columns) +
+                            ",r=" + std::to_string(box.rows) + "\x1b\\";
+  ASSERT_GE(edited.size(), again.size());
+  EXPECT_EQ(edited.substr(edited.size() - again.size()), again);
   const pc::Frame rect = DecodePng(Base64Decode(edit.data));
   ASSERT_EQ(rect.width, 11);
   ASSERT_EQ(rect.height, 10);

@@ -65,6 +65,10 @@ Size SentSize(Graphics graphics, const PictureBox& box, const TerminalGeometry& 
   return {std::min(frame.width, width), std::min(frame.height, height)};
 }
 
+// xterm draws no sixel image wider or taller than this (its default
+// maximum graphic size); the sixel box keeps within it.
+constexpr long kLargestSixel = 1000;
+
 // The upper half block: its foreground is a cell's top pixel, its
 // background the bottom one.
 constexpr std::string_view kUpperHalf = "\xE2\x96\x80";
@@ -83,14 +87,18 @@ bool GraphicsByName(std::string_view name, Graphics& graphics) {
 PictureBox PictureBoxFor(const TerminalGeometry& terminal, Graphics graphics) {
   TerminalGeometry t = terminal;
   if (graphics == Graphics::Sixels || graphics == Graphics::Iterm2) t.rows = std::max(1, t.rows - 1);
-  const long width = long(t.columns) * t.cellWidth, height = long(t.rows) * t.cellHeight;
+  long width = long(t.columns) * t.cellWidth, height = long(t.rows) * t.cellHeight;
+  if (graphics == Graphics::Sixels) {
+    width = std::min(width, kLargestSixel);
+    height = std::min(height, kLargestSixel);
+  }
   const long boxWidth = std::min(width, height * 4 / 3), boxHeight = boxWidth * 3 / 4;
   const int columns = int(std::clamp<long>(boxWidth / t.cellWidth, 1, t.columns));
   const int rows = int(std::clamp<long>(boxHeight / t.cellHeight, 1, t.rows));
   return {(t.columns - columns) / 2, (t.rows - rows) / 2, columns, rows};
 }
 
-std::string PalettePng(const IndexedPicture& picture, const PictureRect& rect, bool fast) {
+std::string PalettePng(const IndexedPicture& picture, const PictureRect& rect) {
   std::vector<uint8_t> colours;
   for (const uint32_t rgb : picture.palette)
     colours.insert(colours.end(), {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)});
@@ -99,7 +107,6 @@ std::string PalettePng(const IndexedPicture& picture, const PictureRect& rect, b
   image.width = png_uint_32(rect.width);
   image.height = png_uint_32(rect.height);
   image.format = PNG_FORMAT_RGB_COLORMAP;
-  image.flags = fast ? PNG_IMAGE_FLAG_FAST : 0;
   image.colormap_entries = png_uint_32(std::max<size_t>(1, picture.palette.size()));
   colours.resize(size_t(image.colormap_entries) * 3);
   std::string out(PNG_IMAGE_PNG_SIZE_MAX(image), '\0');
@@ -159,29 +166,38 @@ std::string PicturePainter::Wrapped(std::string_view sequence) const {
 // chunks of 4096 base64 digits. A whole picture goes under the other of two
 // image ids, and the image shown before is deleted once it is placed, so
 // that the terminal always shows one; after that each change edits the
-// image's frame in place, by its rectangle.
+// image's frame in place, by its rectangle, and the placement is put again
+// in its own place, which is what makes the terminal draw the edit. Every
+// chunk of an edit carries the edit's keys: kitty 0.26 takes a chunk
+// without them for a new picture.
 std::string PicturePainter::Kitty(const PictureBox& box, bool whole) {
   const PictureRect rect = whole ? PictureRect{0, 0, next_.width, next_.height} : ChangedRect(shown_, next_);
   if (rect.width == 0) return {};
   const int previous = kittyImage_;
   if (whole) kittyImage_ = previous == 1 ? 2 : 1;
   const std::string id = std::to_string(kittyImage_);
-  std::string keys =
-      whole ? "a=T,i=" + id + ",p=1,q=2,C=1,f=100,c=" + std::to_string(box.columns) + ",r=" + std::to_string(box.rows)
+  const std::string placement =
+      "i=" + id + ",p=1,q=2,C=1,c=" + std::to_string(box.columns) + ",r=" + std::to_string(box.rows);
+  const std::string keys =
+      whole ? "a=T,f=100," + placement
             : "a=f,i=" + id + ",r=1,q=2,f=100,x=" + std::to_string(rect.left) + ",y=" + std::to_string(rect.top);
-  const std::string data = Base64(PalettePng(next_, rect, !whole));
+  const std::string data = Base64(PalettePng(next_, rect));
   std::string out;
   if (whole) AppendMove(out, box.top, box.left);
   constexpr size_t kChunk = 4096;
   for (size_t at = 0; at < data.size() || at == 0; at += kChunk) {
     std::string chunk = "\x1b_G";
-    if (at == 0) chunk += keys + ",";
+    if (at == 0 || !whole) chunk += keys + ",";
     chunk += at + kChunk >= data.size() ? "m=0;" : "m=1;";
     chunk.append(data, at, kChunk);
     chunk += "\x1b\\";
     out += Wrapped(chunk);
   }
   if (whole && previous != 0) out += Wrapped("\x1b_Ga=d,d=I,q=2,i=" + std::to_string(previous) + "\x1b\\");
+  if (!whole) {
+    AppendMove(out, box.top, box.left);
+    out += Wrapped("\x1b_Ga=p," + placement + "\x1b\\");
+  }
   return out;
 }
 
@@ -209,7 +225,7 @@ std::string PicturePainter::Sixels(const PictureBox& box, const TerminalGeometry
 // iTerm2: the whole picture as PNG, scaled by the terminal into the box.
 std::string PicturePainter::Iterm2(const PictureBox& box) const {
   if (shownAny_ && box == shownBox_ && ChangedRect(shown_, next_).width == 0) return {};
-  const std::string png = PalettePng(next_, {0, 0, next_.width, next_.height}, false);
+  const std::string png = PalettePng(next_, {0, 0, next_.width, next_.height});
   std::string out;
   AppendMove(out, box.top, box.left);
   return out + Wrapped("\x1b]1337;File=inline=1;size=" + std::to_string(png.size()) +

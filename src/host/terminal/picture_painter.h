@@ -28,7 +28,8 @@ struct TerminalGeometry {
 
 // The cells the picture takes: a 4:3 box as large as the terminal allows.
 // Sixel and iTerm2 pictures leave the cursor on the row below them, so they
-// keep the last row free lest the terminal scroll.
+// keep the last row free lest the terminal scroll; sixel pictures keep within
+// 1000x1000 pixels, which xterm draws no larger than.
 struct PictureBox {
   int left, top, columns, rows;
   bool operator==(const PictureBox&) const = default;
@@ -41,9 +42,8 @@ struct PictureOptions {
   bool passthrough = false;                     // wrapped for tmux to hand on to the terminal
 };
 
-// A palette picture as PNG (its own palette, 8 bits per pixel), of the
-// rectangle given; fast trades size for time.
-std::string PalettePng(const IndexedPicture& picture, const PictureRect& rect, bool fast);
+// A palette picture as PNG (its own palette), of the rectangle given.
+std::string PalettePng(const IndexedPicture& picture, const PictureRect& rect);
 
 class PicturePainter {
  public:
