@@ -246,9 +246,8 @@ TEST_F(ProgramTest, ADriveWhoseFolderWentAwaySaysSo) {
   for (const Case& c : cases) {
     drive_.File("a.gif", 10);
     std::filesystem::create_directories(other);
-    dos::MapDrive('C', drive_.Root());
+    ResetForAnotherRun();
     dos::MapDrive('D', other);
-    shell::ResetShellState();
     host_.screens.clear();
     host_.actions[0] = [&] {
       std::filesystem::remove_all(drive_.Root());
