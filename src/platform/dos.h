@@ -1,7 +1,5 @@
 // DOS file services. Paths are DOS paths ("C:\PICS\A.GIF", "..\B.GIF",
-// "A.GIF"); results are DOS error codes, 0 for success (2 file not found,
-// 3 path not found, 4 too many open files, 5 access denied, 6 invalid handle,
-// 15 invalid drive, 18 no more files, 29 write fault, 30 read fault).
+// "A.GIF"); results are DOS error codes (ErrorCode), 0 for success.
 //
 // Each drive letter stands for a host folder. Host names that are valid 8.3
 // names show as themselves upper-cased; every other name gets an alias such
@@ -16,6 +14,22 @@
 #include <string_view>
 
 namespace dos {
+
+// The error codes the services return, as DOS numbers them.
+enum ErrorCode : uint16_t {
+  NoError = 0,
+  FileNotFound = 2,
+  PathNotFound = 3,
+  TooManyOpenFiles = 4,
+  AccessDenied = 5,
+  InvalidHandle = 6,
+  InvalidDrive = 15,
+  NoMoreFiles = 18,
+  DriveNotReady = 21,  // here: a drive whose folder was removed
+  WriteFault = 29,
+  ReadFault = 30,
+  InvalidDiskChange = 34,  // here: a name whose entry went away or is another file since its search
+};
 
 enum Attribute : uint8_t {
   ReadOnly = 0x01,

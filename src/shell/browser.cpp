@@ -141,7 +141,7 @@ void ReadWithMessage(void (*read)()) {
   uint16_t error = DirList->GetLastError();
   if (error == toolkit::TooManyFiles)
     ShowMessage("Too many files: the first " + std::to_string(DirList->Count()) + " shown");
-  else if (error > toolkit::DosErrorBase && error != toolkit::DosErrorBase + toolkit::DosNoMoreFiles)
+  else if (error > toolkit::DosErrorBase && error != toolkit::ListErrorOf(dos::NoMoreFiles))
     ShowMessage("Cannot read " + DirList->Directory() + ": " + DosErrorText(uint16_t(error - toolkit::DosErrorBase)));
 }
 

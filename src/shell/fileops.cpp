@@ -66,7 +66,7 @@ struct Failure {
 std::string CopyFailureReason(uint16_t result) {
   switch (result) {
     case toolkit::CopySourceFailed: return "cannot read the file";
-    case toolkit::CopySourceChanged: return DosErrorText(ChangedOnDisk);
+    case toolkit::CopySourceChanged: return DosErrorText(dos::InvalidDiskChange);
     case toolkit::CopyCreateFailed: return "cannot create the copy";
     case toolkit::CopyReadFailed: return "read error";
     case toolkit::CopyWriteFailed: return "disk full or write error";
@@ -150,7 +150,7 @@ uint16_t CopyEntry(uint16_t n) {
 // One file of an operation; nothing when it was done.
 std::optional<Failure> DeleteEntry(uint16_t n) {
   if (uint16_t error = dos::DeleteFile(DirList->EntryPath(n)))
-    return Failure{Delete.Undone, DosErrorText(error), error == ChangedOnDisk};
+    return Failure{Delete.Undone, DosErrorText(error), error == dos::InvalidDiskChange};
   return std::nullopt;
 }
 
@@ -162,7 +162,7 @@ std::optional<Failure> CopyOrMoveEntry(uint16_t n, bool move) {
                    CopyResult == toolkit::CopySourceChanged};
   if (!move) return std::nullopt;
   if (uint16_t error = dos::DeleteFile(DirList->EntryPath(n)))
-    return Failure{"copied but not removed", DosErrorText(error), error == ChangedOnDisk};
+    return Failure{"copied but not removed", DosErrorText(error), error == dos::InvalidDiskChange};
   return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/dos.h"
 #include "platform/keyboard.h"
 #include "shell/browser.h"
 #include "toolkit/errors.h"
@@ -60,11 +61,11 @@ void ShowNothingTagged() { ShowMessage("No file is tagged"); }
 
 std::string DosErrorText(uint16_t error) {
   switch (error) {
-    case 2: return "file not found";
-    case 3: return "path not found";
-    case 5: return "access denied";
-    case 21: return "the drive's folder is gone";
-    case ChangedOnDisk: return "changed on the disk";
+    case dos::FileNotFound: return "file not found";
+    case dos::PathNotFound: return "path not found";
+    case dos::AccessDenied: return "access denied";
+    case dos::DriveNotReady: return "the drive's folder is gone";
+    case dos::InvalidDiskChange: return "changed on the disk";
     default: return "DOS error " + std::to_string(error);
   }
 }

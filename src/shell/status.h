@@ -23,9 +23,6 @@ void AwaitMessageKey();
 std::string StoppedText(uint32_t done, uint32_t total, std::string_view past);
 // The message of a tagged command with no file tagged.
 void ShowNothingTagged();
-// DOS's answer (invalid disk change) for an entry of the list whose file
-// went away or is another file since the list was read.
-constexpr uint16_t ChangedOnDisk = 34;
 // A DOS error in a few words: "access denied".
 std::string DosErrorText(uint16_t error);
 

@@ -69,7 +69,7 @@ void ViewTagged(uint8_t) {
         n = DirList->NextTagged(n);
       } else if (uint16_t error = dos::DeleteFile(path)) {
         failure = DirList->EntryName(n) + " not deleted: " + DosErrorText(error);
-        if (error == ChangedOnDisk) changed = DirList->EntryName(n);
+        if (error == dos::InvalidDiskChange) changed = DirList->EntryName(n);
         n = DirList->NextTagged(n);
       } else {
         shown.pop_back();

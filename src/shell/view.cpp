@@ -78,7 +78,7 @@ void ViewOrEnter(uint8_t command) {
   uint8_t attr = 0;
   const uint16_t error = dos::GetAttributes(path, attr);
   const bool known = error == 0;
-  if (error == ChangedOnDisk) {
+  if (error == dos::InvalidDiskChange) {
     ReportFailure(DirList->EntryName(n) + " " + DosErrorText(error));
     return ReadDirectoryAgain({DirList->EntryName(n)});
   }

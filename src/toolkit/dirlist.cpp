@@ -65,7 +65,7 @@ void DirectoryList::Search(std::vector<DirEntry>& directories, std::vector<DirEn
     if (exclude_ && exclude_(entry, directory_)) continue;
     (IsDirectory(entry) ? directories : files).push_back(std::move(entry));
   }
-  if (!SearchEnded(result)) GotError(uint16_t(DosErrorBase + result));
+  if (!SearchEnded(result)) GotError(ListErrorOf(result));
 }
 
 void DirectoryList::ReadDirectory() {
@@ -96,7 +96,7 @@ std::vector<DirEntry> DirectoryList::Collect() {
     files.resize(EntryLimit() - found.size());
   }
   found.insert(found.end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
-  if (found.empty()) GotError(uint16_t(DosErrorBase + DosNoMoreFiles));
+  if (found.empty()) GotError(ListErrorOf(dos::NoMoreFiles));
   return found;
 }
 

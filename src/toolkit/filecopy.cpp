@@ -43,11 +43,11 @@ uint16_t CopyData(dos::Handle from, dos::Handle to, uint8_t* buffer, uint16_t si
   }
 }
 
-// DOS's answer for an entry that went away or is another file since its
-// folder was searched (invalid disk change).
-constexpr uint16_t DosChangedOnDisk = 34;
-
-uint16_t SourceFailure(uint16_t error) { return error == DosChangedOnDisk ? CopySourceChanged : CopySourceFailed; }
+// InvalidDiskChange: the entry went away or is another file since its folder
+// was searched.
+uint16_t SourceFailure(uint16_t error) {
+  return error == dos::InvalidDiskChange ? CopySourceChanged : CopySourceFailed;
+}
 
 }  // namespace
 

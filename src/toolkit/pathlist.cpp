@@ -66,7 +66,7 @@ bool DirectoryTree::BuildTree(char drive) {
   std::vector<std::string> names;
   const uint16_t result = dos::DriveMapped(drive) ? TreeBuilder::SubDirectories(root, names) : 15;
   if (result != 0) {
-    GotError(result == DriveNotReady - DosErrorBase ? DriveNotReady : InvalidDrive);
+    GotError(result == dos::DriveNotReady ? DriveNotReady : InvalidDrive);
     return false;
   }
   TreeBuilder builder(EntryLimit());

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "platform/bios.h"
+#include "platform/bios_data.h"
 #include "platform/farmem.h"
 #include "platform/sound.h"
 #include "platform/timer.h"
@@ -15,7 +16,7 @@ ScreenStateRecord Screen;
 
 namespace {
 
-constexpr uint16_t BiosData = 0x0040;
+namespace bda = platform::bda;
 
 uint8_t AdapterClassFromDisplayCode(uint8_t code) {
   switch (code) {
@@ -43,7 +44,8 @@ uint8_t ReadAdapterClass() {
   regs.bx = 0x0010;
   platform::Int10(regs);
   if (regs.bl() != 0x10) return EgaClass;
-  uint16_t crtc = uint16_t(platform::ReadFar(BiosData, 0x63) | platform::ReadFar(BiosData, 0x64) << 8);
+  uint16_t crtc = uint16_t(platform::ReadFar(bda::Segment, bda::Addr6845) |
+                           platform::ReadFar(bda::Segment, bda::Addr6845 + 1) << 8);
   return crtc == 0x03B4 ? Mono : CgaClass;
 }
 
@@ -120,7 +122,7 @@ void Teletype(uint8_t character) {
   platform::Int10(regs);
 }
 
-uint8_t GraphicsRows() { return uint8_t(platform::ReadFar(BiosData, 0x84) + 1); }
+uint8_t GraphicsRows() { return uint8_t(platform::ReadFar(bda::Segment, bda::Rows) + 1); }
 
 // A VESA mode set leaves the BIOS's mode byte as it was; a VESA BIOS names
 // the mode in force (4F03h). Its modes from 100h on are graphics modes but
@@ -136,7 +138,7 @@ bool InVesaGraphicsMode() {
 }  // namespace
 
 bool InTextMode() {
-  uint8_t mode = platform::ReadFar(BiosData, 0x49);
+  uint8_t mode = platform::ReadFar(bda::Segment, bda::CrtMode);
   return (mode <= 3 || mode == 7) && !InVesaGraphicsMode();
 }
 
@@ -144,11 +146,11 @@ uint16_t TextSegment() { return (Screen.CurrentMode & 0xFF) == 7 ? 0xB000 : 0xB8
 
 void ReReadScreenState() {
   Screen.AdapterClass = ReadAdapterClass();
-  uint8_t mode = platform::ReadFar(BiosData, 0x49);
-  Screen.Columns = platform::ReadFar(BiosData, 0x4A);
+  uint8_t mode = platform::ReadFar(bda::Segment, bda::CrtMode);
+  Screen.Columns = platform::ReadFar(bda::Segment, bda::CrtCols);
   // A CGA or MDA BIOS does not keep the row count.
   bool keepsRows = Screen.AdapterClass >= McgaClass;
-  Screen.Rows = keepsRows ? uint8_t(platform::ReadFar(BiosData, 0x84) + 1) : 25;
+  Screen.Rows = keepsRows ? uint8_t(platform::ReadFar(bda::Segment, bda::Rows) + 1) : 25;
   Screen.CurrentMode = uint16_t(mode | (Screen.Rows > 25 ? 0x100 : 0));
   SetWindow(1, 1, Screen.Columns, Screen.Rows);
 }

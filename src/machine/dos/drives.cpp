@@ -44,7 +44,7 @@ bool DriveMapped(char letter) {
 char CurrentDrive() { return State().currentDrive; }
 
 uint16_t SetCurrentDrive(char letter) {
-  if (!DriveMapped(letter)) return 15;
+  if (!DriveMapped(letter)) return InvalidDrive;
   State().currentDrive = UpperChar(letter);
   return 0;
 }

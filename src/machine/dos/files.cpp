@@ -36,7 +36,7 @@ uint16_t CloseFile(OpenFile& file) {
   if (file.pending) Discard(*file.pending);
   file.pending.reset();
   int result = close(std::exchange(file.fd, -1));
-  return result == 0 ? 0 : ErrorFromErrno(errno, 29);
+  return result == 0 ? 0 : ErrorFromErrno(errno, WriteFault);
 }
 
 uint16_t Allocate(OpenFile opened, Handle& handle) {
@@ -45,7 +45,7 @@ uint16_t Allocate(OpenFile opened, Handle& handle) {
   while (slot < files.size() && files[slot].fd >= 0) ++slot;
   if (slot == kMaxOpenFiles) {
     CloseFile(opened);
-    return 4;
+    return TooManyOpenFiles;
   }
   if (slot == files.size()) files.emplace_back();
   files[slot] = std::move(opened);
@@ -79,8 +79,8 @@ bool FolderWritable(const HostFolder& folder) { return Writable(folder.fd.Get(),
 // before anything that relies on it (a move deleting its source) happens.
 uint16_t FlushFolder(const HostFolder& folder) {
   HostFd opened(openat(folder.fd.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!opened) return ErrorFromErrno(errno, 29);
-  return fsync(opened.Get()) == 0 ? 0 : ErrorFromErrno(errno, 29);
+  if (!opened) return ErrorFromErrno(errno, WriteFault);
+  return fsync(opened.Get()) == 0 ? 0 : ErrorFromErrno(errno, WriteFault);
 }
 
 // Where this process's temporary names start counting, a new place each time.
@@ -122,14 +122,14 @@ uint16_t CheckTarget(const HostEntry& host, std::string_view original) {
   HostFd opened = host.Open(O_PATH);
   if (!opened) {
     bool present = fstatat(host.folder.fd.Get(), host.name.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0;
-    return present ? 5 : 0;
+    return present ? AccessDenied : NoError;
   }
   if (fstat(opened.Get(), &target) != 0) return 0;
-  if (S_ISDIR(target.st_mode) || (AttributesOf(host.name, opened.Get(), target) & ReadOnly)) return 5;
+  if (S_ISDIR(target.st_mode) || (AttributesOf(host.name, opened.Get(), target) & ReadOnly)) return AccessDenied;
   ExistingEntry source;
   if (!original.empty() && Existing(original, source) == 0 && source.status.st_dev == target.st_dev &&
       source.status.st_ino == target.st_ino)
-    return 5;
+    return AccessDenied;
   return 0;
 }
 
@@ -171,21 +171,21 @@ bool LinkAs(int fd, int folder, const std::string& name) {
 uint16_t LinkInPlace(int fd, const HostEntry& target) {
   const int folder = target.folder.fd.Get();
   if (LinkAs(fd, folder, target.name)) return 0;
-  if (errno != EEXIST) return ErrorFromErrno(errno, 5);
+  if (errno != EEXIST) return ErrorFromErrno(errno, AccessDenied);
   const unsigned start = FirstTempNumber();
   EndingSignalsHeld held;
   for (unsigned attempt = 0; attempt < 0x100; ++attempt) {
     const std::string name = TempName(start + attempt);
     if (!LinkAs(fd, folder, name)) {
       if (errno == EEXIST) continue;
-      return ErrorFromErrno(errno, 5);
+      return ErrorFromErrno(errno, AccessDenied);
     }
     const bool renamed = renameat(folder, name.c_str(), folder, target.name.c_str()) == 0;
     const int error = errno;
     if (!renamed) unlinkat(folder, name.c_str(), 0);
-    return renamed ? 0 : ErrorFromErrno(error, 5);
+    return renamed ? 0 : ErrorFromErrno(error, AccessDenied);
   }
-  return 5;
+  return AccessDenied;
 }
 
 // The checks of CheckReplace, the attributes, and the temporary file in
@@ -194,10 +194,10 @@ uint16_t PutInPlace(OpenFile& file, std::string_view destination, std::string_vi
   HostEntry target;
   if (uint16_t error = TargetHost(destination, original, target)) return error;
   if (uint16_t error = CheckTarget(target, original)) return error;
-  if (!FolderWritable(target.folder)) return 5;
+  if (!FolderWritable(target.folder)) return AccessDenied;
   struct stat status;
-  if (fstat(file.fd, &status) != 0) return ErrorFromErrno(errno, 5);
-  if (fchmod(file.fd, ModeFor(status.st_mode, attr)) != 0) return ErrorFromErrno(errno, 5);
+  if (fstat(file.fd, &status) != 0) return ErrorFromErrno(errno, AccessDenied);
+  if (fchmod(file.fd, ModeFor(status.st_mode, attr)) != 0) return ErrorFromErrno(errno, AccessDenied);
   PendingFile& pending = *file.pending;
   FolderChange entering(target.folder.fd.Get());
   if (pending.name.empty()) {
@@ -206,7 +206,7 @@ uint16_t PutInPlace(OpenFile& file, std::string_view destination, std::string_vi
     FolderChange leaving(pending.folder.Get());
     EndingSignalsHeld held;
     if (renameat(pending.folder.Get(), pending.name.c_str(), target.folder.fd.Get(), target.name.c_str()) != 0)
-      return ErrorFromErrno(errno, 5);
+      return ErrorFromErrno(errno, AccessDenied);
     leaving.Removed(pending.name);
     LeaveTemporary(pending.entry);
     pending.name.clear();
@@ -223,12 +223,12 @@ uint16_t PutInPlace(OpenFile& file, std::string_view destination, std::string_vi
 uint16_t OpenRead(std::string_view path, Handle& handle) {
   ExistingEntry existing;
   if (uint16_t error = Existing(path, existing)) return error;
-  if (!S_ISREG(existing.status.st_mode)) return 5;
+  if (!S_ISREG(existing.status.st_mode)) return AccessDenied;
   HostFd opened = existing.entry.Open(O_RDONLY | O_NONBLOCK | O_NOCTTY);
-  if (!opened) return ErrorFromErrno(errno, 5);
+  if (!opened) return ErrorFromErrno(errno, AccessDenied);
   struct stat status;
-  if (fstat(opened.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return 5;
-  if (fcntl(opened.Get(), F_SETFL, O_RDONLY) != 0) return ErrorFromErrno(errno, 5);
+  if (fstat(opened.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return AccessDenied;
+  if (fcntl(opened.Get(), F_SETFL, O_RDONLY) != 0) return ErrorFromErrno(errno, AccessDenied);
   return Allocate(OpenFile{opened.Release(), {}}, handle);
 }
 
@@ -237,25 +237,25 @@ uint16_t CreateTempFile(std::string_view destination, Handle& handle) {
   if (uint16_t error = ParsePath(destination, target)) return error;
   HostEntry host;
   if (uint16_t error = ResolveNew(target, host)) return error;
-  if (!FolderWritable(host.folder)) return 5;
+  if (!FolderWritable(host.folder)) return AccessDenied;
   OpenFile file;
   file.pending.emplace().folder = std::move(host.folder.fd);
   file.fd = g_anonymous ? openat(file.pending->folder.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666) : -1;
   if (file.fd < 0 && g_anonymous && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-    return ErrorFromErrno(errno, 5);
+    return ErrorFromErrno(errno, AccessDenied);
   if (file.fd < 0) file.fd = CreateNamed(*file.pending);
-  if (file.fd < 0) return ErrorFromErrno(errno, 5);
+  if (file.fd < 0) return ErrorFromErrno(errno, AccessDenied);
   return Allocate(std::move(file), handle);
 }
 
 uint16_t Read(Handle handle, uint8_t* buffer, uint16_t count, uint16_t& got) {
   got = 0;
   int descriptor = DescriptorOf(handle);
-  if (descriptor < 0) return 6;
+  if (descriptor < 0) return InvalidHandle;
   while (got < count) {
     ssize_t n = read(descriptor, buffer + got, count - got);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return ErrorFromErrno(errno, 30);
+    if (n < 0) return ErrorFromErrno(errno, ReadFault);
     if (n == 0) break;
     got = static_cast<uint16_t>(got + n);
   }
@@ -266,12 +266,12 @@ uint16_t Read(Handle handle, uint8_t* buffer, uint16_t count, uint16_t& got) {
 uint16_t Write(Handle handle, const uint8_t* buffer, uint16_t count, uint16_t& written) {
   written = 0;
   int descriptor = DescriptorOf(handle);
-  if (descriptor < 0) return 6;
+  if (descriptor < 0) return InvalidHandle;
   while (written < count) {
     ssize_t n = write(descriptor, buffer + written, count - written);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == ENOSPC || errno == EFBIG || errno == EDQUOT)) break;
-    if (n < 0) return ErrorFromErrno(errno, 29);
+    if (n < 0) return ErrorFromErrno(errno, WriteFault);
     written = static_cast<uint16_t>(written + n);
   }
   return 0;
@@ -279,28 +279,29 @@ uint16_t Write(Handle handle, const uint8_t* buffer, uint16_t count, uint16_t& w
 
 uint16_t Flush(Handle handle) {
   int descriptor = DescriptorOf(handle);
-  if (descriptor < 0) return 6;
-  return fsync(descriptor) == 0 ? 0 : ErrorFromErrno(errno, 29);
+  if (descriptor < 0) return InvalidHandle;
+  return fsync(descriptor) == 0 ? 0 : ErrorFromErrno(errno, WriteFault);
 }
 
 uint16_t GetFileTime(Handle handle, uint32_t& packed) {
   int descriptor = DescriptorOf(handle);
   struct stat status;
-  if (descriptor < 0 || fstat(descriptor, &status) != 0) return 6;
+  if (descriptor < 0 || fstat(descriptor, &status) != 0) return InvalidHandle;
   packed = PackDosTime(status.st_mtime);
   return 0;
 }
 
 uint16_t SetFileTime(Handle handle, uint32_t packed) {
   int descriptor = DescriptorOf(handle);
-  if (descriptor < 0) return 6;
+  if (descriptor < 0) return InvalidHandle;
   struct timespec times[2] = {{0, UTIME_OMIT}, {UnpackDosTime(packed), 0}};
-  return futimens(descriptor, times) == 0 ? 0 : ErrorFromErrno(errno, 5);
+  return futimens(descriptor, times) == 0 ? 0 : ErrorFromErrno(errno, AccessDenied);
 }
 
 uint16_t Close(Handle handle) {
   OpenFile* file = FileOf(handle);
-  return file ? CloseFile(*file) : 6;
+  if (!file) return InvalidHandle;
+  return CloseFile(*file);
 }
 
 uint16_t GetAttributes(std::string_view path, uint8_t& attr) {
@@ -315,7 +316,7 @@ uint16_t SetAttributes(std::string_view path, uint8_t attr) {
   ExistingEntry existing;
   if (uint16_t error = Existing(path, existing)) return error;
   const mode_t mode = ModeFor(existing.status.st_mode, attr);
-  return chmod(DescriptorPath(existing.fd.Get()).c_str(), mode) == 0 ? 0 : ErrorFromErrno(errno, 5);
+  return chmod(DescriptorPath(existing.fd.Get()).c_str(), mode) == 0 ? 0 : ErrorFromErrno(errno, AccessDenied);
 }
 
 // A link is deleted itself, never what it points to.
@@ -325,9 +326,9 @@ uint16_t DeleteFile(std::string_view path) {
   const HostEntry& host = existing.entry;
   if (host.name.empty() || S_ISDIR(existing.status.st_mode) || !FolderWritable(host.folder) ||
       (AttributesOf(host.name, existing.fd.Get(), existing.status) & ReadOnly))
-    return 5;
+    return AccessDenied;
   FolderChange change(host.folder.fd.Get());
-  if (unlinkat(host.folder.fd.Get(), host.name.c_str(), 0) != 0) return ErrorFromErrno(errno, 5);
+  if (unlinkat(host.folder.fd.Get(), host.name.c_str(), 0) != 0) return ErrorFromErrno(errno, AccessDenied);
   change.Removed(host.name);
   return 0;
 }
@@ -340,7 +341,7 @@ uint16_t CheckReplace(std::string_view to, std::string_view original) {
 
 uint16_t CommitTempFile(Handle handle, std::string_view destination, std::string_view original, uint8_t attr) {
   OpenFile* file = FileOf(handle);
-  if (!file || !file->pending) return 6;
+  if (!file || !file->pending) return InvalidHandle;
   uint16_t result = PutInPlace(*file, destination, original, attr);
   uint16_t closed = CloseFile(*file);
   return result ? result : closed;

@@ -180,16 +180,16 @@ DosState& State() {
 
 uint16_t ErrorFromErrno(int error, uint16_t fallback) {
   switch (error) {
-    case ENOENT: return 2;
-    case ENOTDIR: return 3;
+    case ENOENT: return FileNotFound;
+    case ENOTDIR: return PathNotFound;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
-    case EEXIST: return 5;
+    case EEXIST: return AccessDenied;
     case EMFILE:
-    case ENFILE: return 4;
-    case EBADF: return 6;
+    case ENFILE: return TooManyOpenFiles;
+    case EBADF: return InvalidHandle;
     default: return fallback;
   }
 }
@@ -202,7 +202,7 @@ uint16_t ParsePath(std::string_view path, DosPath& out) {
     out.drive = rest[0];
     rest.remove_prefix(2);
   }
-  if (!IsDriveLetter(out.drive) || !State().drives[static_cast<size_t>(out.drive - 'A')].mapped) return 15;
+  if (!IsDriveLetter(out.drive) || !State().drives[static_cast<size_t>(out.drive - 'A')].mapped) return InvalidDrive;
   const Drive& drive = State().drives[static_cast<size_t>(out.drive - 'A')];
   out.names.clear();
   if (rest.empty() || !IsSeparator(rest[0])) out.names = drive.current;
@@ -213,15 +213,15 @@ uint16_t ParsePath(std::string_view path, DosPath& out) {
     rest.remove_prefix(std::min(end + 1, rest.size()));
     if (name.empty() || name == ".") continue;
     if (name == "..") {
-      if (out.names.empty()) return 3;
+      if (out.names.empty()) return PathNotFound;
       out.names.pop_back();
     } else if (IsShortName(name)) {
       out.names.emplace_back(name);
     } else {
-      return 3;
+      return PathNotFound;
     }
   }
-  return FormatPath(out).size() > MaxPath ? 3 : 0;
+  return FormatPath(out).size() > MaxPath ? PathNotFound : NoError;
 }
 
 std::string FormatPath(const DosPath& path) {
@@ -238,14 +238,14 @@ uint16_t ResolveFolder(const DosPath& path, size_t count, HostFolder& folder, Fo
   folder.root = drive.folder;
   folder.top = drive.fd.Get();
   folder.relative.clear();
-  if (!OpenFolder(folder) || folder.status.st_nlink == 0) return 21;
+  if (!OpenFolder(folder) || folder.status.st_nlink == 0) return DriveNotReady;
   if (above) above->insert({folder.status.st_dev, folder.status.st_ino});
   for (size_t i = 0; i < count && i < path.names.size(); ++i) {
     std::string hostName;
-    if (!LookupName(folder, path.names[i], hostName)) return 3;
+    if (!LookupName(folder, path.names[i], hostName)) return PathNotFound;
     if (parent) *parent = folder.status;
     folder.relative = JoinRelative(folder.relative, hostName);
-    if (!OpenFolder(folder)) return 3;
+    if (!OpenFolder(folder)) return PathNotFound;
     if (above) above->insert({folder.status.st_dev, folder.status.st_ino});
   }
   return 0;
@@ -257,12 +257,12 @@ uint16_t ResolveEntry(const DosPath& path, HostEntry& entry) {
   if (uint16_t error = ResolveFolder(path, path.names.size() - 1, entry.folder)) return error;
   const std::string& dosName = path.names.back();
   const bool found = LookupName(entry.folder, dosName, entry.name);
-  if (!StillBound(entry.folder, dosName, found ? entry.name : std::string())) return 34;
-  return found ? 0 : 2;
+  if (!StillBound(entry.folder, dosName, found ? entry.name : std::string())) return InvalidDiskChange;
+  return found ? NoError : FileNotFound;
 }
 
 uint16_t ResolveNew(const DosPath& path, HostEntry& entry) {
-  if (path.names.empty()) return 5;
+  if (path.names.empty()) return AccessDenied;
   if (uint16_t error = ResolveFolder(path, path.names.size() - 1, entry.folder)) return error;
   if (!LookupName(entry.folder, path.names.back(), entry.name)) entry.name = path.names.back();
   return 0;
@@ -273,8 +273,9 @@ uint16_t Existing(std::string_view path, ExistingEntry& existing) {
   if (uint16_t error = ParsePath(path, target)) return error;
   if (uint16_t error = ResolveEntry(target, existing.entry)) return error;
   existing.fd = existing.entry.Open(O_PATH);
-  if (!existing.fd) return errno == EXDEV || errno == ELOOP ? 2 : ErrorFromErrno(errno, 2);
-  return fstat(existing.fd.Get(), &existing.status) == 0 ? 0 : ErrorFromErrno(errno, 2);
+  if (!existing.fd && (errno == EXDEV || errno == ELOOP)) return FileNotFound;  // a link out of the drive, a loop
+  if (!existing.fd) return ErrorFromErrno(errno, FileNotFound);
+  return fstat(existing.fd.Get(), &existing.status) == 0 ? 0 : ErrorFromErrno(errno, FileNotFound);
 }
 
 uint16_t ReadFolder(const DosPath& folder, std::vector<FolderEntry>& entries) {
@@ -284,9 +285,9 @@ uint16_t ReadFolder(const DosPath& folder, std::vector<FolderEntry>& entries) {
   struct stat parent;
   if (uint16_t error = ResolveFolder(folder, folder.names.size(), host, &above, &parent)) return error;
   Access access(host.fd.Get());
-  if (!access.Permitted(host.status, S_IRUSR, S_IRGRP, S_IROTH)) return 5;
+  if (!access.Permitted(host.status, S_IRUSR, S_IRGRP, S_IROTH)) return AccessDenied;
   std::vector<std::string> names;
-  if (!ReadNames(host, names)) return ErrorFromErrno(errno, 5);
+  if (!ReadNames(host, names)) return ErrorFromErrno(errno, AccessDenied);
   entries.reserve(names.size() + 2);
   if (!folder.names.empty()) AddDotEntries(host.status, parent, access, entries);
   // An entry whose DOS path would pass 79 characters cannot be reached.

@@ -25,7 +25,7 @@ uint16_t Continue(SearchRec& rec, const std::vector<FolderEntry>& entries) {
     rec.Name = entry.dos;
     return 0;
   }
-  return 18;
+  return NoMoreFiles;
 }
 
 }  // namespace
@@ -44,7 +44,8 @@ uint16_t FindFirst(std::string_view pathMask, uint8_t attributes, SearchRec& rec
   rec.Directory = FormatPath(folder);
   rec.Mask = UpperCase(maskPart);
   rec.Attributes = attributes;
-  return maskPart.empty() ? 18 : Continue(rec, state.searchEntries);
+  if (maskPart.empty()) return NoMoreFiles;
+  return Continue(rec, state.searchEntries);
 }
 
 uint16_t FindNext(SearchRec& rec) {
@@ -52,7 +53,7 @@ uint16_t FindNext(SearchRec& rec) {
   if (rec.Search == state.searches && rec.Search != 0) return Continue(rec, state.searchEntries);
   DosPath folder;
   std::vector<FolderEntry> entries;
-  if (ParsePath(rec.Directory, folder) != 0 || ReadFolder(folder, entries) != 0) return 18;
+  if (ParsePath(rec.Directory, folder) != 0 || ReadFolder(folder, entries) != 0) return NoMoreFiles;
   return Continue(rec, entries);
 }
 

@@ -32,8 +32,9 @@ VirtualScreen Virtual(const Pc::State& s) {
 
 // The text memory address of the cell at a virtual position, on the active page.
 uint32_t CellAddress(const Pc::State& s, const VirtualScreen& screen, int x, int y) {
-  const uint32_t segment = s.Bda8(0x49) == 0x07 ? 0xB000 : 0xB800;
-  const uint16_t offset = uint16_t(s.Bda16(0x4E) + ((y / kCellPixels) * s.Bda16(0x4A) + x / screen.cellWidth) * 2);
+  const uint32_t segment = s.Bda8(bda::CrtMode) == 0x07 ? 0xB000 : 0xB800;
+  const uint16_t offset =
+      uint16_t(s.Bda16(bda::CrtStart) + ((y / kCellPixels) * s.Bda16(bda::CrtCols) + x / screen.cellWidth) * 2);
   return segment * 16 + offset;
 }
 

@@ -109,7 +109,7 @@ std::vector<PortAccess> Pc::StopTrace() {
 }
 
 bool Pc::InTextMode() const { return state_->adapter->Mode().layout == Layout::Text; }
-uint8_t Pc::BiosMode() const { return state_->Bda8(0x49); }
+uint8_t Pc::BiosMode() const { return state_->Bda8(bda::CrtMode); }
 uint64_t Pc::VideoChanges() const { return state_->adapter->Changes(); }
 uint64_t Pc::ModeChanges() const { return state_->modeChanges; }
 

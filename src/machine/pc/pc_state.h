@@ -10,9 +10,12 @@
 #include "machine/pc/adapters/adapter.h"
 #include "machine/pc/mouse.h"
 #include "machine/pc/pc.h"
+#include "platform/bios_data.h"
 #include "platform/keyboard.h"
 
 namespace pc {
+
+namespace bda = platform::bda;
 
 struct Pc::State {
   explicit State(Pc& owner) : pc(owner) {}
@@ -63,13 +66,14 @@ struct Pc::State {
   }
   void Record(const PortAccess& access);
 
-  // BIOS data area (segment 0040h).
-  uint8_t Bda8(uint16_t offset) const { return ram[0x400 + offset]; }
-  uint16_t Bda16(uint16_t offset) const { return uint16_t(ram[0x400 + offset] | ram[0x401 + offset] << 8); }
-  void SetBda8(uint16_t offset, uint8_t v) { ram[0x400 + offset] = v; }
+  // BIOS data area (segment 0040h), at the offsets of platform/bios_data.h.
+  static constexpr uint32_t kBdaBase = uint32_t(bda::Segment) << 4;
+  uint8_t Bda8(uint16_t offset) const { return ram[kBdaBase + offset]; }
+  uint16_t Bda16(uint16_t offset) const { return uint16_t(ram[kBdaBase + offset] | ram[kBdaBase + 1 + offset] << 8); }
+  void SetBda8(uint16_t offset, uint8_t v) { ram[kBdaBase + offset] = v; }
   void SetBda16(uint16_t offset, uint16_t v) {
-    ram[0x400 + offset] = uint8_t(v);
-    ram[0x401 + offset] = uint8_t(v >> 8);
+    ram[kBdaBase + offset] = uint8_t(v);
+    ram[kBdaBase + 1 + offset] = uint8_t(v >> 8);
   }
 
   uint64_t NowMs() const;

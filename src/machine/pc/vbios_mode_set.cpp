@@ -20,7 +20,7 @@ void ProgramGraphicsAdapter(Pc::State& s, const StandardMode& base) {
   for (int i = 0; i < 4; ++i) a.SetSr(uint8_t(i + 1), base.sequencer[i]);
   for (int i = 0; i < 9; ++i) a.SetGr(uint8_t(i), base.graphics[i]);
   for (int i = 0; i < 25; ++i) a.SetCr(uint8_t(i), base.crtc[i]);
-  const bool loadPalette = !(s.Bda8(0x89) & 0x08);
+  const bool loadPalette = !(s.Bda8(bda::VgaFlags) & 0x08);
   if (loadPalette)
     for (int i = 0; i < 21; ++i) a.SetAr(uint8_t(i), base.attribute[i]);
   if (a.HasDac()) {
@@ -62,21 +62,22 @@ void FillBiosData(Pc::State& s, const StandardMode& base, bool keep, uint16_t da
   const Adapter& a = *s.adapter;
   const ModeInfo& m = base.info;
   const bool mono = a.Class() == AdapterClass::Mda || (a.HasGraphicsController() && !(base.misc & 0x01));
-  if (dataAreaMode <= 0xFF) s.SetBda8(0x49, uint8_t(dataAreaMode));
-  s.SetBda16(0x4A, Columns(m));
-  s.SetBda16(0x4C, base.pageSize);
-  s.SetBda16(0x4E, 0);
-  for (int p = 0; p < 8; ++p) s.SetBda16(uint16_t(0x50 + 2 * p), 0);
-  s.SetBda8(0x62, 0);
-  s.SetBda16(0x63, mono ? 0x3B4 : 0x3D4);
-  s.SetBda8(0x65, base.modeControl);
-  s.SetBda8(0x66, base.colorSelect);
+  if (dataAreaMode <= 0xFF) s.SetBda8(bda::CrtMode, uint8_t(dataAreaMode));
+  s.SetBda16(bda::CrtCols, Columns(m));
+  s.SetBda16(bda::CrtLen, base.pageSize);
+  s.SetBda16(bda::CrtStart, 0);
+  for (int p = 0; p < 8; ++p) s.SetBda16(CursorPosition(p), 0);
+  s.SetBda8(bda::ActivePage, 0);
+  s.SetBda16(bda::Addr6845, mono ? 0x3B4 : 0x3D4);
+  s.SetBda8(bda::CrtModeSet, base.modeControl);
+  s.SetBda8(bda::CrtPalette, base.colorSelect);
   const uint8_t height = base.charHeight;
   if (IsEgaOrLater(a)) {
-    s.SetBda8(0x84, uint8_t((m.layout == Layout::Text ? m.height : m.height / height) - 1));
-    s.SetBda16(0x85, height);
+    s.SetBda8(bda::Rows, uint8_t((m.layout == Layout::Text ? m.height : m.height / height) - 1));
+    s.SetBda16(bda::Points, height);
   }
-  if (a.HasGraphicsController()) s.SetBda8(0x87, uint8_t((keep ? 0x80 : 0x00) | 0x60 | (s.Bda8(0x87) & 0x7F & ~0x60)));
+  if (a.HasGraphicsController())
+    s.SetBda8(bda::Info, uint8_t((keep ? 0x80 : 0x00) | 0x60 | (s.Bda8(bda::Info) & 0x7F & ~0x60)));
 }
 
 // The registers and data area values of a mode: a standard mode's row of the
@@ -109,8 +110,8 @@ bool SetVideoMode(Pc::State& s, uint16_t mode, bool keepMemory, uint16_t dataAre
     const bool mono = m.number == kMonoText;
     const uint8_t start = mono ? 0x0B : 0x06, end = mono ? 0x0C : 0x07;
     if (a.HasGraphicsController()) {
-      s.SetBda8(0x60, end);
-      s.SetBda8(0x61, start);
+      s.SetBda8(bda::CursorMode, end);
+      s.SetBda8(bda::CursorMode + 1, start);
     } else {
       SetCursorShape(s, start, end);
     }
@@ -125,9 +126,9 @@ bool SetVideoMode(Pc::State& s, uint16_t mode, bool keepMemory, uint16_t dataAre
 }
 
 void ReportVideoMode(Pc::State& s, platform::Regs& r) {
-  r.set_al(uint8_t(s.Bda8(0x49) | (s.Bda8(0x87) & 0x80)));
-  r.set_ah(uint8_t(s.Bda16(0x4A)));
-  r.set_bh(s.Bda8(0x62));
+  r.set_al(uint8_t(s.Bda8(bda::CrtMode) | (s.Bda8(bda::Info) & 0x80)));
+  r.set_ah(uint8_t(s.Bda16(bda::CrtCols)));
+  r.set_bh(s.Bda8(bda::ActivePage));
 }
 
 void DisplayCombination(Pc::State& s, platform::Regs& r) {
@@ -154,9 +155,9 @@ void EgaInformation(Pc::State& s, platform::Regs& r) {
 void PowerOnVideo(Pc::State& s) {
   const Adapter& a = *s.adapter;
   const uint16_t equipment = a.Class() == AdapterClass::Mda ? 0x30 : a.Class() == AdapterClass::Cga ? 0x20 : 0x00;
-  s.SetBda16(0x10, uint16_t((s.Bda16(0x10) & ~0x30) | equipment));
-  if (a.HasGraphicsController()) s.SetBda8(0x88, 0x09);
-  if (a.Class() == AdapterClass::Vga) s.SetBda8(0x89, 0x11);
+  s.SetBda16(bda::EquipFlag, uint16_t((s.Bda16(bda::EquipFlag) & ~0x30) | equipment));
+  if (a.HasGraphicsController()) s.SetBda8(bda::Info3, 0x09);
+  if (a.Class() == AdapterClass::Vga) s.SetBda8(bda::VgaFlags, 0x11);
   const uint16_t mode = a.Class() == AdapterClass::Mda ? 0x07 : 0x03;
   SetVideoMode(s, mode, false, mode);
 }

@@ -21,7 +21,7 @@ void WriteCgaPixel(Pc::State& s, const ModeInfo& m, uint16_t x, uint16_t y, uint
 // mode register back as it found it; GR01, GR03 and GR08 end at 00h, 00h, FFh.
 void WritePlanarPixel(Pc::State& s, const ModeInfo& m, uint8_t page, uint16_t x, uint16_t y, uint8_t colour) {
   Adapter& a = *s.adapter;
-  const uint32_t offset = page * uint32_t(s.Bda16(0x4C)) + uint32_t(y) * m.bytesPerRow + x / 8;
+  const uint32_t offset = page * uint32_t(s.Bda16(bda::CrtLen)) + uint32_t(y) * m.bytesPerRow + x / 8;
   const uint8_t graphicsMode = a.Gr(0x05);
   a.SetGr(0x08, uint8_t(0x80 >> (x & 7)));
   a.SetGr(0x00, colour & 0x0F);
@@ -47,7 +47,7 @@ uint8_t ReadCgaPixel(Pc::State& s, const ModeInfo& m, uint16_t x, uint16_t y) {
 
 uint8_t ReadPlanarPixel(Pc::State& s, const ModeInfo& m, uint8_t page, uint16_t x, uint16_t y) {
   Adapter& a = *s.adapter;
-  const uint32_t offset = page * uint32_t(s.Bda16(0x4C)) + uint32_t(y) * m.bytesPerRow + x / 8;
+  const uint32_t offset = page * uint32_t(s.Bda16(bda::CrtLen)) + uint32_t(y) * m.bytesPerRow + x / 8;
   const uint8_t graphicsMode = a.Gr(0x05), mapSelect = a.Gr(0x04);
   a.SetGr(0x05, graphicsMode & 0xF7);
   uint8_t colour = 0;

@@ -18,6 +18,9 @@ inline bool IsEgaOrLater(const Adapter& a) {
 
 inline uint32_t TextBase(const Adapter& a) { return a.Mode().number == kMonoText ? 0xB0000 : 0xB8000; }
 
+// The data area word of a page's cursor position.
+inline uint16_t CursorPosition(uint8_t page) { return uint16_t(bda::CursorPosn + 2 * page); }
+
 // ---- mode set and the data area (vbios_mode_set.cpp) ----------------------
 
 // AH=00h: sets a standard mode or one of the adapter's extended modes, loads

@@ -11,16 +11,16 @@ namespace {
 uint8_t Rows(Pc::State& s) {
   const Adapter& a = *s.adapter;
   if (a.Class() == AdapterClass::Cga || a.Class() == AdapterClass::Mda) return 25;
-  return uint8_t(s.Bda8(0x84) + 1);
+  return uint8_t(s.Bda8(bda::Rows) + 1);
 }
 
 uint16_t CursorAddress(Pc::State& s, uint8_t page, uint8_t row, uint8_t column) {
-  return uint16_t((page * s.Bda16(0x4C)) / 2 + row * s.Bda16(0x4A) + column);
+  return uint16_t((page * s.Bda16(bda::CrtLen)) / 2 + row * s.Bda16(bda::CrtCols) + column);
 }
 
 void MoveHardwareCursor(Pc::State& s, uint8_t page) {
-  if (page != s.Bda8(0x62)) return;
-  const uint16_t pos = s.Bda16(0x50 + 2 * page);
+  if (page != s.Bda8(bda::ActivePage)) return;
+  const uint16_t pos = s.Bda16(CursorPosition(page));
   const uint16_t at = CursorAddress(s, page, uint8_t(pos >> 8), uint8_t(pos));
   s.adapter->SetCr(0x0E, uint8_t(at >> 8));
   s.adapter->SetCr(0x0F, uint8_t(at));
@@ -36,7 +36,7 @@ const uint8_t* Glyph(uint8_t height, uint8_t c) {
 
 void DrawGlyph(Pc::State& s, uint8_t row, uint8_t column, uint8_t c, uint8_t colour) {
   const ModeInfo& m = s.adapter->Mode();
-  const uint8_t height = uint8_t(s.Bda16(0x85) ? s.Bda16(0x85) : 8);
+  const uint8_t height = uint8_t(s.Bda16(bda::Points) ? s.Bda16(bda::Points) : 8);
   const uint8_t* glyph = Glyph(height, c);
   const bool xorDraw = (colour & 0x80) && m.layout != Layout::Packed256;
   const bool oneBit = m.layout == Layout::Cga2 || m.layout == Layout::Linear2;
@@ -54,7 +54,7 @@ void DrawGlyph(Pc::State& s, uint8_t row, uint8_t column, uint8_t c, uint8_t col
 void ScrollGraphics(Pc::State& s) {
   Adapter& a = *s.adapter;
   const ModeInfo& m = a.Mode();
-  const uint32_t lines = uint32_t(s.Bda16(0x85) ? s.Bda16(0x85) : 8);
+  const uint32_t lines = uint32_t(s.Bda16(bda::Points) ? s.Bda16(bda::Points) : 8);
   const uint32_t keep = m.height - lines;
   if (m.layout == Layout::Packed256 || m.layout == Layout::Planar16) {
     const uint32_t row = m.bytesPerRow * (m.layout == Layout::Planar16 ? 4u : 1u);
@@ -70,8 +70,8 @@ void ScrollGraphics(Pc::State& s) {
 }
 
 void ScrollText(Pc::State& s, uint8_t page, uint8_t attribute) {
-  const uint32_t base = TextBase(*s.adapter) + page * uint32_t(s.Bda16(0x4C));
-  const uint32_t stride = 2u * s.Bda16(0x4A);
+  const uint32_t base = TextBase(*s.adapter) + page * uint32_t(s.Bda16(bda::CrtLen));
+  const uint32_t stride = 2u * s.Bda16(bda::CrtCols);
   const uint32_t rows = Rows(s);
   for (uint32_t o = 0; o < (rows - 1) * stride; ++o) s.Write(base + o, s.Read(base + o + stride));
   for (uint32_t o = (rows - 1) * stride; o < rows * stride; o += 2) {
@@ -85,16 +85,16 @@ void ScrollText(Pc::State& s, uint8_t page, uint8_t attribute) {
 // EGA and later rescale CGA-style shapes (lines 0-7) to taller cells.
 void SetCursorShape(Pc::State& s, uint8_t start, uint8_t end) {
   Adapter& a = *s.adapter;
-  s.SetBda8(0x60, end);
-  s.SetBda8(0x61, start);
+  s.SetBda8(bda::CursorMode, end);
+  s.SetBda8(bda::CursorMode + 1, start);
   if (!IsEgaOrLater(a)) {
     a.SetCr(0x0A, start);
     a.SetCr(0x0B, end);
     return;
   }
   uint8_t first = start & 0x1F, last = end & 0x1F;
-  const uint8_t height = uint8_t(s.Bda16(0x85));
-  if (!(s.Bda8(0x87) & 0x01) && height > 8 && first < 8 && last < 8) {
+  const uint8_t height = uint8_t(s.Bda16(bda::Points));
+  if (!(s.Bda8(bda::Info) & 0x01) && height > 8 && first < 8 && last < 8) {
     if (first > 2) first = uint8_t(first + height - 9);
     last = uint8_t(last + height - 9);
   }
@@ -103,25 +103,25 @@ void SetCursorShape(Pc::State& s, uint8_t start, uint8_t end) {
 }
 
 void SetCursorPosition(Pc::State& s, uint8_t page, uint16_t position) {
-  s.SetBda16(uint16_t(0x50 + 2 * page), position);
+  s.SetBda16(CursorPosition(page), position);
   MoveHardwareCursor(s, page);
 }
 
 void ReportCursor(Pc::State& s, platform::Regs& r) {
-  const uint16_t pos = s.Bda16(uint16_t(0x50 + 2 * (r.bh() & 7)));
+  const uint16_t pos = s.Bda16(CursorPosition(r.bh() & 7));
   r.dx = pos;
-  r.set_ch(s.Bda8(0x61));
-  r.set_cl(s.Bda8(0x60));
+  r.set_ch(s.Bda8(bda::CursorMode + 1));
+  r.set_cl(s.Bda8(bda::CursorMode));
 }
 
 void Teletype(Pc::State& s, uint8_t c, uint8_t page, uint8_t colour) {
   const ModeInfo& m = s.adapter->Mode();
   const bool text = m.layout == Layout::Text;
   if (!text) page = 0;
-  uint16_t pos = s.Bda16(uint16_t(0x50 + 2 * page));
+  uint16_t pos = s.Bda16(CursorPosition(page));
   uint8_t row = uint8_t(pos >> 8), column = uint8_t(pos);
-  const uint8_t columns = uint8_t(s.Bda16(0x4A)), rows = Rows(s);
-  const uint32_t cell = TextBase(*s.adapter) + page * uint32_t(s.Bda16(0x4C)) + 2u * (row * columns + column);
+  const uint8_t columns = uint8_t(s.Bda16(bda::CrtCols)), rows = Rows(s);
+  const uint32_t cell = TextBase(*s.adapter) + page * uint32_t(s.Bda16(bda::CrtLen)) + 2u * (row * columns + column);
   switch (c) {
     case 0x07:  // the BIOS beep
       s.ToneOn(896);
@@ -144,11 +144,12 @@ void Teletype(Pc::State& s, uint8_t c, uint8_t page, uint8_t colour) {
   if (row >= rows) {
     row = uint8_t(rows - 1);
     if (text)
-      ScrollText(s, page,
-                 s.Read(TextBase(*s.adapter) + page * uint32_t(s.Bda16(0x4C)) + 2u * (row * columns + column) + 1));
+      ScrollText(
+          s, page,
+          s.Read(TextBase(*s.adapter) + page * uint32_t(s.Bda16(bda::CrtLen)) + 2u * (row * columns + column) + 1));
     else ScrollGraphics(s);
   }
-  s.SetBda16(uint16_t(0x50 + 2 * page), uint16_t(row << 8 | column));
+  s.SetBda16(CursorPosition(page), uint16_t(row << 8 | column));
   MoveHardwareCursor(s, page);
 }
 
