@@ -3,7 +3,8 @@
 // writer that does nothing, giflib's into a line buffer. The kinds: photos,
 // whose strings are long; noise and ordered dither, about one pixel per code;
 // small pictures, where the set-up of each image counts; an animation of many
-// small frames; a picture wider than RowBuffer.
+// small frames; a picture wider than RowBuffer; and a 1x1 picture whose data
+// goes on for 4 G pixels, which is skipped after its one row.
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
 
@@ -118,6 +119,27 @@ tools::File Frames(uint16_t count, uint16_t width, uint16_t height) {
   return file;
 }
 
+// A 1x1 picture whose data goes on for 1.6 MB: a run that fills the table,
+// then its longest string, 3,839 pixels a code, to 4 G pixels in all.
+tools::File ExpandingData() {
+  std::vector<std::pair<uint16_t, uint8_t>> codes = {{256, 9}, {0, 9}};
+  uint8_t width = 9;
+  for (uint16_t code = 258; code < 4096; ++code) {
+    codes.emplace_back(code, width);
+    if (code + 1u > (1u << width) - 1 && width < 12) ++width;
+  }
+  codes.insert(codes.end(), 1'070'000, {4095, 12});
+  codes.emplace_back(257, 12);
+  tools::Raw image{{0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 8}};
+  const std::vector<uint8_t> data = tools::SubBlocks(tools::PackCodes(codes), {255});
+  image.bytes.insert(image.bytes.end(), data.begin(), data.end());
+  tools::File file;
+  file.width = file.height = 1;
+  file.globalTable = tools::PhotoPalette();
+  file.blocks.emplace_back(std::move(image));
+  return file;
+}
+
 const std::vector<Picture>& Pictures() {
   static const std::vector<Picture> pictures = [] {
     std::vector<Picture> list;
@@ -142,6 +164,7 @@ const std::vector<Picture>& Pictures() {
     add("small160x120.gif", photo(160, 120, false, 8));
     add("frames25x64x48.gif", Frames(25, 64, 48));
     add("wide4000.gif", photo(4000, 300, false, 9));
+    add("expanding1x1.gif", ExpandingData());
     return list;
   }();
   return pictures;

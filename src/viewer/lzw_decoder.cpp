@@ -118,6 +118,13 @@ struct BitInput {
   // Keeps the unread tail, fills the rest from the sub-blocks; returns the
   // new bit position and sets filledBits.
   uint16_t RefillWindow(uint16_t bitPosition, uint16_t& filledBits);
+  // Reads the rest of the sub-blocks, their terminator included, undecoded.
+  void SkipData();
+
+ private:
+  // Fills the window from filled bytes on up to its end or the data's;
+  // returns the bytes it then holds.
+  uint16_t Fill(uint16_t filled);
 };
 
 [[gnu::noinline]] uint16_t BitInput::RefillWindow(uint16_t bitPosition, uint16_t& filledBits) {
@@ -128,6 +135,15 @@ struct BitInput {
     std::memmove(BitWindow.data(), BitWindow.data() + index, WindowSize - index);
     filled = filledBytes > index ? uint16_t(filledBytes - index) : 0;
   }
+  filledBits = uint16_t(Fill(filled) * 8);
+  return bitPosition & 7;
+}
+
+void BitInput::SkipData() {
+  while (!DataEnded) Fill(0);
+}
+
+uint16_t BitInput::Fill(uint16_t filled) {
   while (!DataEnded && filled < WindowSize) {
     if (SubBlockLeft == 0) {
       SubBlockLeft = NextDataByte();
@@ -141,19 +157,30 @@ struct BitInput {
     filled = uint16_t(filled + got);
     SubBlockLeft = uint16_t(SubBlockLeft - got);
   }
-  filledBits = uint16_t(filled * 8);
-  return bitPosition & 7;
+  return filled;
 }
+
+// What StoreRun gives instead of a column once the image's last row has been
+// handed over: a column is always below the width.
+constexpr uint16_t RowsComplete = 0xFFFF;
 
 class LzwDecoder {
  public:
   LzwDecoder(DecoderTables& tables, uint16_t codeSize)
-      : tables_(tables), width_(ImageDescriptor.ImageWidth), CodeSize(codeSize) {}
+      : tables_(tables),
+        width_(ImageDescriptor.ImageWidth),
+        rowsLeft_(ImageDescriptor.ImageHeight),
+        CodeSize(codeSize) {}
+  // Decodes until the end code, the end of the data, or the image's last row;
+  // the data after that row is skipped.
   int16_t Run();
 
  private:
+  // True when it stopped at the image's last row.
+  bool DecodeRows();
   // Stores pixels under the row rules: columns past RowBuffer are not
-  // stored, and every full row is handed to RowStepper. Returns the column.
+  // stored, and every full row is handed to RowStepper. Returns the column,
+  // or RowsComplete once the image's last row has been handed over.
   uint16_t StoreRun(const uint8_t* pixels, uint16_t count, uint16_t column);
   // Spells the string of code from its chain into the end of Spelled,
   // translated, after pending when there is one (a code not yet in the
@@ -166,6 +193,7 @@ class LzwDecoder {
   DecoderTables& tables_;
   BitInput input_;
   const uint16_t width_;
+  uint16_t rowsLeft_;
   const uint16_t CodeSize;
 };
 
@@ -182,6 +210,7 @@ class LzwDecoder {
     count = uint16_t(count - take);
     if (column >= width_) {
       RowStepper();
+      if (--rowsLeft_ == 0) return RowsComplete;
       column = 0;
     }
   }
@@ -209,6 +238,11 @@ class LzwDecoder {
 }
 
 int16_t LzwDecoder::Run() {
+  if (rowsLeft_ == 0 || DecodeRows()) input_.SkipData();
+  return DecodeDone;
+}
+
+bool LzwDecoder::DecodeRows() {
   KeptString* const strings = tables_.Strings.data();
   ChainEntry* const chains = tables_.Chains.data();
   uint8_t* const spelled = tables_.Spelled.data();
@@ -268,22 +302,23 @@ int16_t LzwDecoder::Run() {
   KeptString previous = strings[0];
   uint32_t column = 0;
   uint32_t code;
-  if (!readCode(code)) return DecodeDone;
+  if (!readCode(code)) return false;
   // The first code follows a clear code whether or not the data starts with
   // one; each pass of this loop starts at a clear code or at that first code.
   for (;;) {
-    if (code == endCode) return DecodeDone;
+    if (code == endCode) return false;
     if (code == clearCode) {
       resetCodes();
-      if (!readCode(code)) return DecodeDone;
+      if (!readCode(code)) return false;
     }
     // Taken as a root code without a test; codes above 255 (code size 8)
     // are stored by their low 8 bits.
     oldCode = code;
     previous = code < firstFree ? strings[code] : KeptString{0, MetaOf(NotKept, 0, uint8_t(code))};
     column = StoreRun(&map[code & 0xFF], 1, uint16_t(column));
+    if (column == RowsComplete) return true;
     for (;;) {
-      if (!readCode(code)) return DecodeDone;
+      if (!readCode(code)) return false;
       if (code - clearCode < 2) [[unlikely]]
         break;
       const uint8_t firstChar = FirstOf(previous.Meta);
@@ -300,14 +335,16 @@ int16_t LzwDecoder::Run() {
         } else {
           WriteString(spelled, current, strings);
           column = StoreRun(spelled, uint16_t(length), uint16_t(column));
+          if (column == RowsComplete) return true;
         }
       } else {
         const bool unknown = code >= nextFree;
         uint16_t root = 0;
         const uint16_t spelledLength = SpellChain(uint16_t(unknown ? oldCode : code), unknown, firstChar,
                                                   uint16_t(firstFree), uint16_t(std::max(added, nextFree)), root);
-        if (spelledLength == 0) return DecodeDone;
+        if (spelledLength == 0) return false;
         column = StoreRun(spelled + (LzwTableSize - spelledLength), spelledLength, uint16_t(column));
+        if (column == RowsComplete) return true;
         current.Meta = MetaOf(NotKept, 0, uint8_t(root));
       }
       if (nextFree < LzwTableSize) {  // full until the next clear code

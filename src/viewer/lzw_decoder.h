@@ -11,7 +11,8 @@ enum DecodeResult : int16_t { DecodeDone = 0, BadCodeSize = -1, NoTableMemory = 
 
 // Decodes one image's data from ByteSource (and its bulk entry HeldBytes)
 // into RowBuffer, translating every pixel through PaletteMap and calling
-// RowStepper for every full row.
+// RowStepper for every full row. Once the image's last row has been handed
+// over, the rest of its data is read up to the terminator and not decoded.
 int16_t DecodeImage();
 
 }  // namespace viewer

@@ -50,6 +50,8 @@ struct BitInput {
   // Keeps the unread tail, fills the rest from the sub-blocks; returns the
   // new bit position and sets filledBits.
   uint16_t RefillWindow(uint16_t bitPosition, uint16_t& filledBits);
+  // Reads the rest of the sub-blocks, their terminator included.
+  void SkipData();
 };
 
 uint16_t BitInput::RefillWindow(uint16_t bitPosition, uint16_t& filledBits) {
@@ -77,18 +79,32 @@ uint16_t BitInput::RefillWindow(uint16_t bitPosition, uint16_t& filledBits) {
   return bitPosition & 7;
 }
 
+void BitInput::SkipData() {
+  uint16_t filledBits = 0;
+  while (!DataEnded) RefillWindow(8 * WindowSize, filledBits);
+}
+
 class LzwDecoder {
  public:
   LzwDecoder(LzwEntry* table, uint16_t codeSize, BitInput& input)
-      : table_(table), input_(input), width_(ImageDescriptor.ImageWidth), CodeSize(codeSize) {}
+      : table_(table),
+        input_(input),
+        width_(ImageDescriptor.ImageWidth),
+        rowsLeft_(ImageDescriptor.ImageHeight),
+        CodeSize(codeSize) {}
   int16_t Run();
 
  private:
+  // Decodes up to the end code, the end of the data or the image's last
+  // row; true when it stopped at that row.
+  bool DecodeRows();
   void ResetCodes();
   uint16_t ReadCode();
-  void StorePixel(uint8_t pixel);
-  // Pops the output stack empty into RowBuffer, in string order.
-  void StoreString(uint16_t depth);
+  // False once the image's last row has been handed over.
+  bool StorePixel(uint8_t pixel);
+  // Pops the output stack into RowBuffer, in string order, up to the image's
+  // last row; false when that row was reached.
+  bool StoreString(uint16_t depth);
   // Pushes the string of code behind what the stack holds; false when the
   // chain is longer than the stack, which only damaged data can make.
   bool PushString(uint16_t code, uint16_t& depth);
@@ -99,6 +115,7 @@ class LzwDecoder {
   const uint8_t* const map_ = display::PaletteMap.data();
   uint8_t* const row_ = display::RowBuffer.data();
   const uint16_t width_;
+  uint16_t rowsLeft_;
   const uint16_t CodeSize;
   uint16_t CodeWidth = 0;
   uint16_t ClearCode = 0;
@@ -131,13 +148,15 @@ void LzwDecoder::ResetCodes() {
   WidthLimit = uint16_t(1u << CodeWidth);
 }
 
-inline void LzwDecoder::StorePixel(uint8_t pixel) {
+inline bool LzwDecoder::StorePixel(uint8_t pixel) {
   // Columns past the buffer (images wider than it) are decoded, not stored.
   if (column_ < display::RowBufferSize) row_[column_] = pixel;
   if (++column_ >= width_) {
     RowStepper();
     column_ = 0;
+    return --rowsLeft_ != 0;
   }
+  return true;
 }
 
 inline bool LzwDecoder::PushString(uint16_t code, uint16_t& depth) {
@@ -156,7 +175,7 @@ inline bool LzwDecoder::PushString(uint16_t code, uint16_t& depth) {
   return true;
 }
 
-inline void LzwDecoder::StoreString(uint16_t depth) {
+inline bool LzwDecoder::StoreString(uint16_t depth) {
   const LzwEntry* const table = table_;
   const uint32_t end = uint32_t(column_) + depth;
   // The common case: the string ends inside the row and inside the buffer.
@@ -164,9 +183,12 @@ inline void LzwDecoder::StoreString(uint16_t depth) {
     uint8_t* out = row_ + column_;
     column_ = uint16_t(end);
     while (depth != 0) *out++ = map_[table[--depth].Pending];
-    return;
+    return true;
   }
-  while (depth != 0) StorePixel(map_[table[--depth].Pending]);
+  while (depth != 0) {
+    if (!StorePixel(map_[table[--depth].Pending])) return false;
+  }
+  return true;
 }
 
 inline void LzwDecoder::AddEntry() {
@@ -181,21 +203,26 @@ inline void LzwDecoder::AddEntry() {
 }
 
 int16_t LzwDecoder::Run() {
+  if (rowsLeft_ == 0 || DecodeRows()) input_.SkipData();
+  return DecodeDone;
+}
+
+bool LzwDecoder::DecodeRows() {
   ResetCodes();
   uint16_t code = ReadCode();
   // The first code follows a clear code whether or not the data starts with
   // one; each pass of this loop starts at a clear code or at that first code.
   for (;;) {
-    if (code == EndCode || code == NoMoreCodes) return DecodeDone;
+    if (code == EndCode || code == NoMoreCodes) return false;
     if (code == ClearCode) {
       ResetCodes();
       code = ReadCode();
-      if (code == NoMoreCodes) return DecodeDone;
+      if (code == NoMoreCodes) return false;
     }
     // Taken as a root code without a test; codes above 255 (code size 8)
     // are stored by their low 8 bits.
     OldCode = FirstChar = code;
-    StorePixel(map_[code & 0xFF]);
+    if (!StorePixel(map_[code & 0xFF])) return true;
     for (;;) {
       code = ReadCode();
       if (code == EndCode || code == NoMoreCodes || code == ClearCode) break;
@@ -205,8 +232,8 @@ int16_t LzwDecoder::Run() {
       table_[0].Pending = uint8_t(FirstChar);
       uint16_t depth = unknown;
       code = unknown ? OldCode : code;
-      if (!PushString(code, depth)) return DecodeDone;
-      StoreString(depth);
+      if (!PushString(code, depth)) return false;
+      if (!StoreString(depth)) return true;
       AddEntry();
       OldCode = inCode;
     }

@@ -9,7 +9,8 @@ namespace viewer::reference {
 
 // Decodes one image's data from ByteSource (one call per byte) into
 // RowBuffer, translating every pixel through PaletteMap and calling
-// RowStepper for every full row; returns a DecodeResult.
+// RowStepper for every full row up to the image's last, after which the
+// rest of the data is read undecoded; returns a DecodeResult.
 int16_t DecodeImage();
 
 }  // namespace viewer::reference

@@ -152,6 +152,18 @@ tools::File SeveralImagesFile() {
   return file;
 }
 
+// An image whose data holds ten rows where its descriptor has three, between
+// two images as they should be.
+tools::File DataPastTheLastRowFile() {
+  tools::File file = OneImageFile(20, 10, 16, Lzw(4));
+  const std::vector<uint8_t> data = tools::ImageData(TestPixels(20, 10, 16, 7), Lzw(4));
+  tools::Raw longer{{0x2C, 0, 0, 0, 0, 20, 0, 3, 0, 0}};
+  longer.bytes.insert(longer.bytes.end(), data.begin(), data.end());
+  file.blocks.emplace_back(std::move(longer));
+  file.blocks.emplace_back(std::get<Image>(file.blocks.front()));
+  return file;
+}
+
 }  // namespace
 
 std::vector<NamedFile> FixtureFiles() {
@@ -184,6 +196,7 @@ std::vector<NamedFile> FixtureFiles() {
   LzwOptions noLeadingClear = Lzw(8, {255}, WhenFull::Clear);
   noLeadingClear.clearAtStart = false;
   cases.push_back({"NoLeadingClear", OneImageFile(400, 30, 256, noLeadingClear)});
+  cases.push_back({"DataPastTheLastRow", DataPastTheLastRowFile()});
   cases.push_back({"SeveralImagesLocalTables", SeveralImagesFile()});
   return cases;
 }

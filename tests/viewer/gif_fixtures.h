@@ -62,7 +62,8 @@ struct NamedFile {
 };
 // Well-formed files over every code size, interlacing, sub-block lengths, full
 // tables with and without a clear code, data without a leading clear code,
-// rows wider than RowBuffer and several images with local tables.
+// data past an image's last row, rows wider than RowBuffer and several
+// images with local tables.
 std::vector<NamedFile> FixtureFiles();
 
 using testsupport::GiflibDecode;

@@ -81,10 +81,11 @@ std::vector<uint8_t> DataOf(uint8_t codeSize, const Codes& codes, std::vector<ui
 
 // Decodes one image of the given width from data; the pixels of every row
 // handed over, concatenated, untranslated (identity PaletteMap).
-std::vector<uint8_t> DecodePixels(const std::vector<uint8_t>& data, uint16_t width, int16_t* result = nullptr) {
+std::vector<uint8_t> DecodePixels(const std::vector<uint8_t>& data, uint16_t width, int16_t* result = nullptr,
+                                  uint16_t height = 1000) {
   std::iota(display::PaletteMap.begin(), display::PaletteMap.end(), uint8_t(0));
-  ImageDescriptor = {0, 0, width, 1000};
-  display::ImageWindow = {0, width, 0, 1000};
+  ImageDescriptor = {0, 0, width, height};
+  display::ImageWindow = {0, width, 0, int16_t(height)};
   RowCursor = {5, 0};
   MemorySource::Use(data);
   RowRecorder::Use();
@@ -219,6 +220,29 @@ TEST_F(DecoderTest, EndCodeInTheKeptTailOfTheLastFill) {
     EXPECT_EQ(MemorySource::Position(), data.size() - 1) << n;
   }
   EXPECT_GT(found, 0) << "no image size put the end code there";
+}
+
+// Data that goes on past the image's last row: the rows are handed over up to
+// that row, and the rest of the data is read to its terminator, whatever it
+// holds, however many sub-blocks it spans.
+TEST_F(DecoderTest, DataPastTheLastRowIsSkippedToTheTerminator) {
+  struct Case {
+    const char* name;
+    uint16_t width, height;
+    std::vector<uint8_t> lengths;
+  };
+  const std::vector<uint8_t> pixels = test::TestPixels(40, 30, 16, 9);
+  for (const Case& c : {Case{"one pixel", 1, 1, {255}}, Case{"three rows", 40, 3, {255}},
+                        Case{"three rows, short sub-blocks", 40, 3, {5}}, Case{"no rows", 40, 0, {7}}}) {
+    std::vector<uint8_t> data = tools::ImageData(pixels, Lzw(4, c.lengths));
+    data.push_back(0x3B);
+    int16_t result = -9;
+    const std::vector<uint8_t> decoded = DecodePixels(data, c.width, &result, c.height);
+    EXPECT_EQ(decoded, std::vector<uint8_t>(pixels.begin(), pixels.begin() + c.width * c.height)) << c.name;
+    EXPECT_EQ(RowRecorder::Rows().size(), c.height) << c.name;
+    EXPECT_EQ(result, DecodeDone) << c.name;
+    EXPECT_EQ(MemorySource::Position(), data.size() - 1) << c.name << ": the terminator is read, the trailer is not";
+  }
 }
 
 TEST_F(DecoderTest, ImageWiderThanRowBufferStoresItsFirstPixels) {
