@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 #include "app/drives.h"
 #include "app/options.h"
@@ -131,7 +132,8 @@ int Render(const RenderOptions& options, std::ostream& out) {
   toolkit::ReReadScreenState();
   shell::ChooseChipset();
   const bool result = viewer::ViewGifFile(*path);
-  const Picture picture = screen.finished.value_or(PictureNow(machine));
+  // The screen is scanned out again only when no moment was kept: a frame is megabytes.
+  const Picture picture = screen.finished ? std::move(*screen.finished) : PictureNow(machine);
   machine.SetHost(nullptr);
   pc::SetCurrent(nullptr);
   if (options.frame && !viewer::Animation.Playing) {

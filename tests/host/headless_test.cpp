@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/headless/shots.h"
 #include "platform/farmem.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
@@ -244,6 +245,29 @@ TEST_F(Headless, GraphicsShotIsThePictureAloneAtTheModesResolution) {
   EXPECT_EQ(png.height, 200);
   ExpectSameFrame(png, machine_->ScanOut());
   EXPECT_FALSE(std::filesystem::exists(folder_ / "picture.txt"));
+}
+
+// A frame of up to 256 colours, as every screen of the PC is, is written with
+// a palette; one of more in RGB; either reads back as it was.
+TEST_F(Headless, PngHasAPaletteUpTo256ColoursAndIsRgbBeyond) {
+  struct Case {
+    const char* name;
+    uint32_t colours;
+    bool paletted;
+  };
+  for (const Case& c : {Case{"one colour", 1, true}, Case{"256 colours", 256, true}, Case{"257 colours", 257, false},
+                        Case{"a colour of each pixel", 640 * 3, false}}) {
+    pc::Frame frame{640, 3, {}};
+    for (uint32_t i = 0; i < 640 * 3; ++i) frame.pixels.push_back((i * 7 % c.colours) * 0x010203u & 0xFFFFFF);
+    const std::filesystem::path file = folder_ / "frame.png";
+    host::WritePng(frame, file);
+    ExpectSameFrame(ReadPng(file), frame);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, file.c_str())) << c.name;
+    EXPECT_EQ((image.format & PNG_FORMAT_FLAG_COLORMAP) != 0, c.paletted) << c.name;
+    png_image_free(&image);
+  }
 }
 
 TEST_F(Headless, ShotIntoAMissingFolderFails) {
