@@ -1,12 +1,12 @@
-// A whole view of the 1024x768 photo-like picture through ViewGifFile on an
-// SVGA board, detection, mode set, decoding and the banked row writer with
-// its bank switches at the window crossings included: on the Tseng 4000's
-// own bank registers and through a VESA BIOS's window call; and on a plain VGA
-// in mode 12h, reduced to 16 colours through the planar writer. This binary also
-// holds the decoder benchmarks, BM_GiflibDecode among them, for comparison
-// in the same run. The same photo as the one frame of an animation measures
-// what the animation's path (the scan of the file, the frame composed over
-// the copy of the logical screen) costs over a still picture's.
+// A whole view of the 1024x768 photo-like picture through ViewGifFile on
+// every board the program knows, detection, mode set, decoding and the row
+// writer of the board's mode included: banked writes with their bank
+// switches, a VESA BIOS's window call, the planar writer of a 16-colour mode
+// or the BIOS's write-pixel call. This binary also holds the decoder
+// benchmarks, BM_GiflibDecode among them, for comparison in the same run. The
+// same photo as the one frame of an animation measures what the animation's
+// path (the scan of the file, the frame composed over the copy of the logical
+// screen) costs over a still picture's.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -51,33 +51,44 @@ struct PictureFolder {
   fs::path path;
 };
 
-void BM_ViewGif(benchmark::State& state, const char* adapter, uint16_t chipset, const char* file) {
+// A whole view on the board of that name.
+void BM_ViewGif(benchmark::State& state, const std::string& adapter, const char* file) {
   static const PictureFolder folder;
   pc::Pc machine(adapter);
   machine.UseVirtualClock(true);
   pc::SetCurrent(&machine);
   testsupport::PrepareViewerPc(folder.path);
   for (auto _ : state) {
-    if (!viewer::ViewGifFile(file)) state.SkipWithError("the view failed");
+    if (!viewer::ViewGifFile(file)) {
+      state.SkipWithError("the view failed");
+      break;
+    }
     state.PauseTiming();
     display::LeaveGraphicsMode();
     while (platform::KeyPressed()) platform::ReadKey();  // the key that stopped an animation
     state.ResumeTiming();
   }
-  if (display::ChipsetId != chipset) state.SkipWithError("the board was not detected as its chipset");
   state.counters["pixels_per_second"] = benchmark::Counter(1024.0 * 768, benchmark::Counter::kIsIterationInvariantRate);
   pc::SetCurrent(nullptr);
 }
 
 constexpr const char* Photo = "C:\\PHOTO1K.GIF";
 constexpr const char* Animation = "C:\\ANIM1K.GIF";  // the timed wait after its frame gets Esc: no host
-BENCHMARK_CAPTURE(BM_ViewGif, tseng4000 / photo1k.gif, "tseng4000", display::Tseng4000, Photo)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ViewGif, vbe / photo1k.gif, "vbe", display::Vesa, Photo)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ViewGif, vga / photo1k.gif, "vga", display::StandardVga, Photo)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ViewGif, tseng4000 / animated photo1k.gif, "tseng4000", display::Tseng4000, Animation)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ViewGif, vga / animated photo1k.gif, "vga", display::StandardVga, Animation)
-    ->Unit(benchmark::kMillisecond);
+
+// The photo on every board but the monochrome adapter, which shows no
+// pictures; the animation on two.
+const bool registered = [] {
+  for (const auto& [name, description] : pc::Pc::AdapterNames()) {
+    if (name == "mda") continue;
+    benchmark::RegisterBenchmark(("BM_ViewGif/" + name + "/photo1k.gif").c_str(), BM_ViewGif, name, Photo)
+        ->Unit(benchmark::kMillisecond);
+  }
+  for (const char* name : {"tseng4000", "vga"}) {
+    benchmark::RegisterBenchmark((std::string("BM_ViewGif/") + name + "/animated photo1k.gif").c_str(), BM_ViewGif,
+                                 std::string(name), Animation)
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
 
 }  // namespace

@@ -17,8 +17,11 @@ namespace pc {
 
 namespace bda = platform::bda;
 
-struct Pc::State {
+// The internals, which are also the standard video BIOS as a chip's own BIOS
+// reaches it.
+struct Pc::State final : StandardBios {
   explicit State(Pc& owner) : pc(owner) {}
+  bool SetMode(uint16_t number, bool keepMemory, uint16_t dataAreaMode) override;  // vbios_mode_set.cpp
 
   Pc& pc;
   std::unique_ptr<Adapter> adapter;

@@ -7,8 +7,10 @@
 namespace pc {
 
 void VideoBios(Pc::State& s, platform::Regs& r) {
-  ChipModeSets chip(s);
-  if (s.adapter->Int10(chip, r)) return;
+  // The pixel write before the chip's BIOS, which never takes it: a picture
+  // drawn through the BIOS calls it for every pixel.
+  if (r.ah() == 0x0C) return WritePixel(s, r.bh(), r.cx, r.dx, r.al());
+  if (s.adapter->Int10(s, r)) return;
   switch (r.ah()) {
     case 0x00: {
       const bool keep = IsEgaOrLater(*s.adapter) && (r.al() & 0x80);
@@ -19,7 +21,6 @@ void VideoBios(Pc::State& s, platform::Regs& r) {
     case 0x01: SetCursorShape(s, r.ch(), r.cl()); break;
     case 0x02: SetCursorPosition(s, r.bh() & 7, uint16_t(r.dh() << 8 | r.dl())); break;
     case 0x03: ReportCursor(s, r); break;
-    case 0x0C: WritePixel(s, r.bh(), r.cx, r.dx, r.al()); break;
     case 0x0D:
       if (s.adapter->Mode().pixelService) r.set_al(ReadPixel(s, r.bh(), r.cx, r.dx));
       break;

@@ -162,4 +162,9 @@ void PowerOnVideo(Pc::State& s) {
   SetVideoMode(s, mode, false, mode);
 }
 
+// The mode set as a chip's BIOS calls it.
+bool Pc::State::SetMode(uint16_t number, bool keepMemory, uint16_t dataAreaMode) {
+  return SetVideoMode(*this, number, keepMemory, dataAreaMode);
+}
+
 }  // namespace pc

@@ -17,23 +17,10 @@ void WriteCgaPixel(Pc::State& s, const ModeInfo& m, uint16_t x, uint16_t y, uint
 
 // The 16-colour service as the BIOS does it: bit mask, set/reset, a latch read
 // and a write at the plane offset itself, so memory beyond the 64 KB window
-// is reached without banking. It writes in write mode 0 and gives the graphics
-// mode register back as it found it; GR01, GR03 and GR08 end at 00h, 00h, FFh.
+// is reached without banking (Adapter::WriteBiosPixel).
 void WritePlanarPixel(Pc::State& s, const ModeInfo& m, uint8_t page, uint16_t x, uint16_t y, uint8_t colour) {
-  Adapter& a = *s.adapter;
   const uint32_t offset = page * uint32_t(s.Bda16(bda::CrtLen)) + uint32_t(y) * m.bytesPerRow + x / 8;
-  const uint8_t graphicsMode = a.Gr(0x05);
-  a.SetGr(0x08, uint8_t(0x80 >> (x & 7)));
-  a.SetGr(0x00, colour & 0x0F);
-  a.SetGr(0x01, 0x0F);
-  a.SetGr(0x03, colour & 0x80 ? 0x18 : 0x00);
-  a.SetGr(0x05, graphicsMode & 0xFC);
-  a.ReadPlanes(offset, 0);
-  a.WritePlanes(offset, 0x0F, 0xFF);
-  a.SetGr(0x05, graphicsMode);
-  a.SetGr(0x08, 0xFF);
-  a.SetGr(0x01, 0x00);
-  a.SetGr(0x03, 0x00);
+  s.adapter->WriteBiosPixel(offset, uint8_t(0x80 >> (x & 7)), colour);
 }
 
 // AH=0Dh. CGA modes read the pixel's bit field; planar modes read each plane

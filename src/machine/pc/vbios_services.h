@@ -35,18 +35,6 @@ void ReportVideoMode(Pc::State& s, platform::Regs& r);
 void EgaInformation(Pc::State& s, platform::Regs& r);
 void DisplayCombination(Pc::State& s, platform::Regs& r);
 
-// The mode set as a chip's BIOS calls it.
-class ChipModeSets final : public StandardBios {
- public:
-  explicit ChipModeSets(Pc::State& s) : s_(s) {}
-  bool SetMode(uint16_t number, bool keepMemory, uint16_t dataAreaMode) override {
-    return SetVideoMode(s_, number, keepMemory, dataAreaMode);
-  }
-
- private:
-  Pc::State& s_;
-};
-
 // ---- pixels (vbios_pixels.cpp) --------------------------------------------
 
 // Where a row of a 2- or 1-bit mode starts.

@@ -8,20 +8,7 @@
 namespace pc {
 
 using planes::EveryPlane;
-
-namespace {
-
-// One bit per plane (bits 0-3) as FFh in that plane's byte.
-constexpr std::array<uint32_t, 16> kByteMasks = [] {
-  std::array<uint32_t, 16> table{};
-  for (uint32_t bits = 0; bits < 16; ++bits)
-    for (int p = 0; p < 4; ++p)
-      if (bits & (1u << p)) table[bits] |= 0xFFu << 8 * p;
-  return table;
-}();
-constexpr uint32_t PlaneBytes(uint8_t bits) { return kByteMasks[bits & 0x0F]; }
-
-}  // namespace
+using planes::PlaneBytes;
 
 Adapter::Adapter(AdapterClass adapterClass, uint32_t memoryBytes)
     : class_(adapterClass), memory_(memoryBytes, 0), planeMask_(memoryBytes / 4 - 1) {
@@ -380,6 +367,24 @@ void Adapter::WritePlanesIn(Adapter& adapter, uint32_t planeOffset, uint8_t plan
   word = (word & ~enabled) | (adapter.PlaneData<Mode, Function>(value) & enabled);
   std::memcpy(p, &word, 4);
   adapter.NoteChange();
+}
+
+void Adapter::WriteBiosPixel(uint32_t planeOffset, uint8_t bit, uint8_t colour) {
+  uint8_t* p = &memory_[(planeOffset & planeMask_) * 4];
+  std::memcpy(&latch_, p, 4);
+  const uint32_t data = colour & 0x80 ? PlaneBytes(colour) ^ latch_ : PlaneBytes(colour);
+  const uint32_t bits = EveryPlane(bit);
+  const uint32_t word = (data & bits) | (latch_ & ~bits);
+  std::memcpy(p, &word, 4);
+  NoteChange();
+  // Written only where they differ: from the second pixel on, at most GR00 does.
+  const auto leave = [this](uint8_t index, uint8_t value) {
+    if (gr_.value[index] != value) SetGr(index, value);
+  };
+  leave(0x00, colour & 0x0F);
+  leave(0x01, 0x00);
+  leave(0x03, 0x00);
+  leave(0x08, 0xFF);
 }
 
 Adapter::PlaneWriter Adapter::SelectWriter(uint8_t mode, uint8_t function) {

@@ -27,7 +27,8 @@
 //   address space, so in packed modes bank n at 64 KB is n*65536); the B000h
 //   and B800h maps add the text window offset (zero unless a chip sets it).
 // - A chip's BIOS answers INT 10h first (Int10 hook: identification calls,
-//   extended mode sets); the standard BIOS then serves what it leaves.
+//   extended mode sets); the standard BIOS then serves what it leaves. The
+//   pixel write (AH=0Ch) alone goes to the standard BIOS straight away.
 // - Extended modes are data: a ModeInfo row added with AddExtendedMode. The
 //   standard mode set programs such a row like the standard mode of its
 //   layout, and scan-out and the BIOS pixel service read its geometry; the
@@ -136,6 +137,13 @@ class Adapter {
   // The plane path at a plane offset, for the BIOS and for the windows.
   uint8_t ReadPlanes(uint32_t planeOffset, int plane);
   void WritePlanes(uint32_t planeOffset, uint8_t planes, uint8_t value);
+  // The BIOS's 16-colour pixel write in one step: with the bit mask at bit,
+  // set/reset of colour's low four bits in every plane, the latches loaded
+  // from the plane offset and written back to every plane in write mode 0,
+  // XOR when colour's bit 7 is set. The graphics registers end as its
+  // register writes leave them: GR00 at the colour, GR01 and GR03 at 00h,
+  // GR08 at FFh.
+  void WriteBiosPixel(uint32_t planeOffset, uint8_t bit, uint8_t colour);
 
   // Register access without the bus (BIOS, tests, scan-out). Set* go through
   // the same write rules as the ports.
@@ -330,6 +338,16 @@ static_assert(std::endian::native == std::endian::little);
 // A byte in every plane.
 constexpr uint32_t EveryPlane(uint8_t byte) { return byte * 0x01010101u; }
 
+// One bit per plane (bits 0-3) as FFh in that plane's byte.
+inline constexpr std::array<uint32_t, 16> kPlaneBytes = [] {
+  std::array<uint32_t, 16> table{};
+  for (uint32_t bits = 0; bits < 16; ++bits)
+    for (int p = 0; p < 4; ++p)
+      if (bits & (1u << p)) table[bits] |= 0xFFu << 8 * p;
+  return table;
+}();
+constexpr uint32_t PlaneBytes(uint8_t bits) { return kPlaneBytes[bits & 0x0F]; }
+
 }  // namespace planes
 
 inline void Adapter::Out16(uint16_t port, uint16_t value) {
@@ -357,12 +375,20 @@ inline void Adapter::StoreIndexed(IndexedRegisters& regs, RegisterFile file, uin
   // A fully writable register is stored without reading it back: drawing
   // writes the bit mask for every pixel, and the read would chain them.
   const uint8_t stored = writable == 0xFF ? value : uint8_t((regs.value[index] & ~writable) | (value & writable));
-  regs.value[index] = stored;
   NoteChange();
-  if (file == RegisterFile::Graphics && index == 0x08) {
+  const bool graphics = file == RegisterFile::Graphics;
+  if (graphics && index == 0x08) {
+    regs.value[index] = stored;
     write_.bitMask = planes::EveryPlane(stored);  // set for every pixel by planar drawing: alone
+    return;
+  }
+  if (regs.value[index] == stored) return;  // the access path stands
+  regs.value[index] = stored;
+  if (graphics && index <= 0x01) {
+    // Set/reset and its enable, which the BIOS's pixel write sets: alone.
+    (index == 0x00 ? write_.setReset : write_.enableSetReset) = planes::PlaneBytes(stored);
   } else if (file != RegisterFile::Crtc) {
-    UpdateAccessPath(file == RegisterFile::Graphics && index == 0x06);
+    UpdateAccessPath(graphics && index == 0x06);
   }
 }
 

@@ -66,7 +66,8 @@ class SvgaAdapter : public VgaAdapter {
 
  protected:
   // The chip's own INT 10h functions; true when the call was served. Those
-  // that set a mode do it through bios.SetMode.
+  // that set a mode do it through bios.SetMode. The pixel write (AH=0Ch) is
+  // the standard BIOS's alone and never reaches a chip.
   virtual bool ChipBios(StandardBios& /*bios*/, platform::Regs& /*regs*/) { return false; }
   // After a mode set: the BIOS leaves bank 0 in the window and the chip's
   // mode-dependent enables set for an extended mode.
