@@ -158,6 +158,12 @@ extern bool GraphicsActive;
 extern uint16_t SavedTextMode;
 void EnterGraphicsMode(uint8_t mode);
 void LoadPalette(uint8_t mode);
+// The colours that the palette LoadPalette loaded shows for the mode's
+// colour numbers, 8 bits a component: the active map's DAC entries in the
+// 256-colour modes, the 16 palette registers' EGA colours in the 16-colour
+// modes. Returns how many; 0 for the CGA modes, whose colours the mode set
+// gives.
+uint16_t ShownColors(uint8_t mode, std::array<std::array<uint8_t, 3>, 256>& colors);
 // Colour 0 black and colour 15 white, so that text written on a picture's
 // cleared screen (its comments) reads whatever the picture's palette;
 // LoadPalette puts the picture's colours back. The CGA modes keep theirs.

@@ -89,6 +89,25 @@ void LoadPalette(uint8_t mode) {
   platform::Int10(regs);
 }
 
+uint16_t ShownColors(uint8_t mode, std::array<std::array<uint8_t, 3>, 256>& colors) {
+  const auto level = [](uint8_t color, uint8_t primary, uint8_t secondary) {
+    return uint8_t(((color & primary) ? 0xAA : 0) + ((color & secondary) ? 0x55 : 0));
+  };
+  if (IsPlanarMode(mode) || Is16ColorSvgaMode(mode)) {
+    for (uint16_t c = 0; c < 16; ++c) {
+      const uint8_t ega = EgaPalette[c];
+      colors[c] = {level(ega, 0x04, 0x20), level(ega, 0x02, 0x10), level(ega, 0x01, 0x08)};
+    }
+    return 16;
+  }
+  if (!Is256ColorMode(mode)) return 0;
+  const uint16_t count = PaletteEntries;
+  for (uint16_t c = 0; c < count; ++c) {
+    for (int k = 0; k < 3; ++k) colors[c][k] = uint8_t(DacPalette[c][k] << 2 | DacPalette[c][k] >> 4);
+  }
+  return count;
+}
+
 void DrawOverScreen(uint8_t mode) {
   if (IsPlanarMode(mode)) platform::Out16(0x3CE, 0x0003);
 }

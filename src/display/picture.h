@@ -24,8 +24,8 @@ struct ColorMap {
 // [0] the global map (screen descriptor), [1] the local map (image descriptor).
 extern std::array<ColorMap, 2> ColorMaps;
 
-constexpr uint16_t RowBufferSize = 2048;
-// One decoded row of screen colour numbers.
+constexpr uint16_t RowBufferSize = 65535;
+// One decoded row of screen colour numbers, as wide as a GIF image can be.
 extern std::array<uint8_t, RowBufferSize> RowBuffer;
 
 struct ImageWindowRecord {

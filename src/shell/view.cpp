@@ -12,6 +12,7 @@
 #include "shell/commands.h"
 #include "shell/status.h"
 #include "shell/tagged.h"
+#include "toolkit/errors.h"
 #include "toolkit/strings.h"
 #include "toolkit/typeahead.h"
 #include "viewer/gif_stream.h"
@@ -33,21 +34,66 @@ void RestoreBrowserScreen() {
 
 namespace {
 
-// A file that is not a GIF file has had its tone and pause: the status row
-// names it at once, with no key waited for, and the next key typed after it
-// showed acts in the list.
-void ViewEntry(const std::string& path, const std::string& name) {
+constexpr uint16_t BackspaceKey = 0x0E08;
+
+// Space goes on to the next picture of the list, Backspace back to the one
+// before; 0 for any other key.
+int StepOf(uint16_t key) {
+  if (uint8_t(key) == ' ') return 1;
+  return key == BackspaceKey ? -1 : 0;
+}
+
+// The nearest file entry from n on in the direction of step (folders are
+// passed over); 0 when there is none, or n is no entry of the list.
+uint16_t PictureBeside(uint16_t n, int step) {
+  if (n == 0) return 0;
+  for (int k = n + step; k >= 1 && k <= DirList->Count(); k += step) {
+    const toolkit::DirEntry& entry = DirList->Entry(uint16_t(k));
+    if (!(entry.Attr & dos::Directory) && entry.Name != "..") return uint16_t(k);
+  }
+  return 0;
+}
+
+// A single view of the picture at path, entry n of the list (0: none). At
+// the picture the viewer's keys move and fit it; Space and Backspace show
+// the next and previous picture (its comments first), with the tone at the
+// ends of the list; any other key returns to the browser, the highlight on
+// the picture shown last. A file that is not a GIF file has had its tone and
+// pause: the status row names it at once, with no key waited for, and the
+// next key typed after it showed acts in the list.
+void ViewEntry(uint16_t n, std::string path) {
   SaveBrowserScreen();
-  const bool shown = viewer::ViewGifFile(path);
-  const bool notGif = !shown && !viewer::GifSignature.empty() && !viewer::SignatureValid();
-  if (!notGif) {
-    platform::WaitForKey();
-    platform::ReadKey();
+  bool notGif = false;
+  for (;;) {
+    const bool shown = viewer::ViewGifFile(path, viewer::PlayUntilKey, viewer::PictureKeys::MoveAndFit);
+    notGif = !shown && !viewer::GifSignature.empty() && !viewer::SignatureValid();
+    if (notGif) break;
+    uint16_t key = 0, next = 0;
+    for (;;) {
+      key = viewer::ReadPictureKey();
+      const int step = StepOf(key);
+      if (step == 0) break;
+      next = PictureBeside(n, step);
+      if (next != 0) break;
+      toolkit::ErrorTone();
+    }
+    const bool commented = viewer::ShowCommentsAfter(key);
+    if (next == 0) {
+      if (commented) platform::ReadKey();  // the comments, then any key
+      break;
+    }
+    n = next;
+    path = DirList->EntryPath(n);
   }
   display::LeaveGraphicsMode();
   RestoreBrowserScreen();
+  if (n != 0 && n != DirList->Current()) {
+    DirList->SetCurrent(n);
+    DirList->Draw();
+  }
   if (!notGif) return;
   toolkit::DropTypedAhead();
+  const std::string name = path.substr(path.find_last_of('\\') + 1);
   ShowMessage(name + " is not a GIF file");
 }
 
@@ -68,7 +114,7 @@ void ViewGivenPictures() {
   if (first != 0) DirList->SetCurrent(first);
   DirList->Draw();
   if (paths.size() > 1) return ViewTagged(CmdViewTagged);
-  ViewEntry(paths[0], paths[0].substr(paths[0].find_last_of('\\') + 1));
+  ViewEntry(first, paths[0]);
 }
 
 void ViewOrEnter(uint8_t command) {
@@ -90,7 +136,7 @@ void ViewOrEnter(uint8_t command) {
     EnterDirectory(path);
     return;
   }
-  ViewEntry(path, DirList->EntryName(n));
+  ViewEntry(n, path);
 }
 
 }  // namespace shell

@@ -9,6 +9,7 @@
 #include "viewer/lzw_decoder.h"
 #include "viewer/placement.h"
 #include "viewer/view.h"
+#include "viewer/viewport.h"
 
 namespace viewer {
 
@@ -56,7 +57,10 @@ int16_t ReadGifStream() {
     AbortView(false);
   }
   ReadScreenDescriptor();
-  CurrentMode = display::SelectDisplayMode(ScreenDescriptor.LogicalWidth, ScreenDescriptor.LogicalHeight);
+  // A picture drawn again keeps the mode it was shown in.
+  if (!Viewport.Redrawing) {
+    CurrentMode = display::SelectDisplayMode(ScreenDescriptor.LogicalWidth, ScreenDescriptor.LogicalHeight);
+  }
   if (CurrentMode == 0) AbortView(true);
   if (display::ColorMaps[0].HasTable) {
     display::BuildPalette(display::ColorMaps[0]);

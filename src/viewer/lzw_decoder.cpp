@@ -251,8 +251,9 @@ bool LzwDecoder::DecodeRows() {
   const uint8_t* const window = input_.BitWindow.data();
   // A kept string is written in place when it ends before this column: inside
   // the row, and far enough inside RowBuffer for the up to TailSize - 1 bytes
-  // stored after its end, which the next string or row overwrites.
-  const uint32_t inPlaceEnd = std::min<uint32_t>(width_, display::RowBufferSize - TailSize + 1);
+  // stored after its end, which the next string or row overwrites; and
+  // before NotKept, so that a length that ends before it is a kept one's.
+  const uint32_t inPlaceEnd = std::min<uint32_t>({width_, display::RowBufferSize - TailSize + 1, NotKept});
 
   const uint32_t clearCode = 1u << CodeSize;
   const uint32_t endCode = clearCode + 1;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <list>
 #include <memory>
 #include <new>
 #include <string>
@@ -15,9 +16,11 @@
 #include "platform/timer.h"
 #include "viewer/animation.h"
 #include "viewer/comments.h"
+#include "viewer/fit.h"
 #include "viewer/gif_stream.h"
 #include "viewer/placement.h"
 #include "viewer/viewer.h"
+#include "viewer/viewport.h"
 
 namespace viewer {
 
@@ -53,23 +56,20 @@ void CloseGifFile() {
   ViewFile.Open = false;
 }
 
-// Owns the per-view state: the read buffer's slot, the comment lines, the
-// open files and an animation's screen copies, each given up on every way out
-// of the view.
+// Owns the per-view state: the read buffer's slot, the open files and an
+// animation's screen copies, each given up on every way out of the view.
 class ViewScope {
  public:
   ViewScope(uint8_t* buffer, std::string_view path) {
     ViewFile = ScanFile = {};
     ViewFile.Path = path;
     ViewFile.ReadBuffer = buffer;
-    CommentLines.clear();
   }
   ~ViewScope() {
     CloseGifFile();
     std::swap(ViewFile, ScanFile);
     CloseGifFile();
     ScanBuffer.reset();
-    CommentLines.clear();
     ReleaseAnimation();
     ViewFile = ScanFile = {};
   }
@@ -155,35 +155,82 @@ bool EscPressed() {
   return uint8_t(platform::ReadKey()) == EscCharacter;
 }
 
-bool ViewGifFile(std::string_view path, uint32_t playOnMs) {
-  GifSignature.clear();  // until this file's is read
+namespace {
+
+// How a reading of the file ended.
+enum class Reading { NotOpened, Aborted, Cut, ToTrailer };
+
+// Reads the file at path with body under the abort point, through the
+// buffered byte source and with stepper as the row stepper. An abort lets
+// the comment lines go.
+template <typename Body>
+Reading ReadViewFile(std::string_view path, RowStepperProc stepper, Body body) {
   ByteSource = BufferedByteReader;
   HeldBytes = BufferedHeldBytes;
-  RowStepper = StepRow;
-  StartAnimationRecord(playOnMs);
+  RowStepper = stepper;
   const std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[ReadBufferSize]);
-  if (!buffer) return false;
+  if (!buffer) return Reading::NotOpened;
   ViewScope view(buffer.get(), path);
-  if (!OpenGifFile()) return false;
+  if (!OpenGifFile()) return Reading::NotOpened;
   try {
+    body();
+  } catch (const AbortSignal&) {
+    CommentLines.clear();
+    return Reading::Aborted;
+  } catch (const FileEndedSignal&) {
+    return Reading::Cut;
+  }
+  return Reading::ToTrailer;
+}
+
+bool EndsPictureSilently(uint16_t key) { return uint8_t(key) == EscCharacter || key == BreakKeyWord; }
+
+}  // namespace
+
+bool ViewGifFile(std::string_view path, uint32_t playOnMs, PictureKeys keys) {
+  GifSignature.clear();  // until this file's is read
+  StartAnimationRecord(playOnMs);
+  StartViewport(path, keys);
+  CommentLines.clear();
+  const Reading reading = ReadViewFile(path, StepRow, [] {
     ReadGifStream();
     Beep();
     PlayOn();
-  } catch (const AbortSignal&) {
-    return false;
-  } catch (const FileEndedSignal&) {
-    // A file cut short sounds the warning beeps instead of the success beep.
+  });
+  if (reading == Reading::NotOpened || reading == Reading::Aborted) return false;
+  // A file cut short sounds the warning beeps instead of the success beep.
+  if (reading == Reading::Cut) {
     Beep();
     Beep();
   }
-  CloseGifFile();
+  NoteMovable();
   // The picture stays until a key (an animation: the key that stopped it);
   // then the comments, unless that key is Esc or a break.
-  if (!CommentLines.empty()) {
-    const uint16_t key = platform::ReadKey();
-    if (uint8_t(key) != EscCharacter && key != BreakKeyWord) ShowComments();
-  }
+  if (keys == PictureKeys::EndView && !CommentLines.empty()) ShowCommentsAfter(platform::ReadKey());
   return true;
+}
+
+bool ShowCommentsAfter(uint16_t key) {
+  if (CommentLines.empty()) return false;
+  if (!EndsPictureSilently(key)) ShowComments();
+  CommentLines.clear();
+  return true;
+}
+
+bool RedrawGifFile() {
+  // The comments were read with the picture; they are not read twice.
+  std::list<CommentLine> comments = std::move(CommentLines);
+  Viewport.Redrawing = true;
+  if (Viewport.Fitted) StartFit();
+  const Reading reading =
+      ReadViewFile(Viewport.Path, Viewport.Fitted ? StepFitRow : StepPannedRow, [] { ReadGifStream(); });
+  const bool drawn = reading == Reading::Cut || reading == Reading::ToTrailer;
+  if (Viewport.Fitted && drawn) DrawFit();
+  ReleaseFit();
+  Viewport.Redrawing = false;
+  CommentLines = std::move(comments);
+  if (reading == Reading::Aborted) CommentLines.clear();
+  return drawn;
 }
 
 }  // namespace viewer

@@ -36,9 +36,9 @@ class AnimatedViews : public ProgramTest {
 
 TEST_F(AnimatedViews, ASingleViewPlaysUntilAKeyWhichAlsoReturns) {
   host_.timedWaits = 5;
-  Run({K("Enter"), K("Space"), K("Esc")});
+  Run({K("Enter"), K("Enter"), K("Esc")});
   EXPECT_EQ(viewer::Animation.FramesDrawn, 6u);
-  // Enter in the list, Space at the sixth frame, Esc in the list again: no
+  // Enter in the list, Enter at the sixth frame, Esc in the list again: no
   // other wait between.
   ASSERT_EQ(host_.screens.size(), 3u);
   EXPECT_EQ(RowText(host_.screens[2], 6), RowText(host_.screens[0], 6)) << "the list is back";

@@ -245,16 +245,19 @@ TEST_F(DecoderTest, DataPastTheLastRowIsSkippedToTheTerminator) {
   }
 }
 
-TEST_F(DecoderTest, ImageWiderThanRowBufferStoresItsFirstPixels) {
-  // Runs of 2100 pixels per row; only 2048 reach RowBuffer, every row counts.
-  std::vector<uint8_t> pixels(2100 * 3);
-  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t((i % 2100) * 3 / 2100 + 1);
-  const std::vector<uint8_t> decoded = DecodePixels(tools::ImageData(pixels, Lzw(2)), 2100);
-  ASSERT_EQ(RowRecorder::Rows().size(), 3u);
-  for (size_t row = 0; row < 3; ++row) {
-    const std::vector<uint8_t> expected(pixels.begin() + ptrdiff_t(row * 2100),
-                                        pixels.begin() + ptrdiff_t(row * 2100 + 2048));
-    EXPECT_EQ(RowRecorder::Rows()[row].pixels, expected);
+TEST_F(DecoderTest, RowsWiderThanTheScreenAreKeptWhole) {
+  // Runs of one value per third of a row; every pixel of every row reaches
+  // RowBuffer, also past column 32768.
+  for (const uint16_t width : {uint16_t(2100), uint16_t(33686)}) {
+    std::vector<uint8_t> pixels(size_t(width) * 3);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t((i % width) * 3 / width + 1);
+    const std::vector<uint8_t> decoded = DecodePixels(tools::ImageData(pixels, Lzw(2)), width);
+    ASSERT_EQ(RowRecorder::Rows().size(), 3u) << width;
+    for (size_t row = 0; row < 3; ++row) {
+      const std::vector<uint8_t> expected(pixels.begin() + ptrdiff_t(row * width),
+                                          pixels.begin() + ptrdiff_t((row + 1) * width));
+      EXPECT_EQ(RowRecorder::Rows()[row].pixels, expected) << width << " row " << row;
+    }
   }
 }
 

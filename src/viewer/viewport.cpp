@@ -1,0 +1,124 @@
+// The moving and fitting keys of a single view: the origin of a picture
+// larger than the screen, and the picture drawn again from it.
+#include "viewer/viewport.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "display/display.h"
+#include "display/picture.h"
+#include "platform/keyboard.h"
+#include "viewer/animation.h"
+#include "viewer/gif_stream.h"
+#include "viewer/placement.h"
+
+namespace viewer {
+
+namespace {
+
+// A moving key and how far it moves the view, in eighths of the screen;
+// ToCorner goes as far as the picture reaches.
+struct MoveKey {
+  uint8_t Scan;
+  int32_t Across, Down;
+};
+constexpr int32_t ToCorner = 1 << 20;
+constexpr std::array<MoveKey, 8> MoveKeys = {{
+    {0x48, 0, -1},                 // Up
+    {0x50, 0, 1},                  // Down
+    {0x4B, -1, 0},                 // Left
+    {0x4D, 1, 0},                  // Right
+    {0x49, 0, -8},                 // PgUp
+    {0x51, 0, 8},                  // PgDn
+    {0x47, -ToCorner, -ToCorner},  // Home
+    {0x4F, ToCorner, ToCorner},    // End
+}};
+
+// Extended keys come with character 0, or E0h from the enhanced keyboard's own keys.
+const MoveKey* MoveKeyOf(uint16_t key) {
+  const uint8_t character = uint8_t(key), scan = uint8_t(key >> 8);
+  if (character != 0 && character != 0xE0) return nullptr;
+  const auto found = std::find_if(MoveKeys.begin(), MoveKeys.end(), [&](const MoveKey& m) { return m.Scan == scan; });
+  return found == MoveKeys.end() ? nullptr : &*found;
+}
+
+bool IsFitKey(uint16_t key) { return uint8_t(key) == 'Z' || uint8_t(key) == 'z'; }
+
+// The origin moved by eighths of the screen, kept where the screen shows
+// picture only (0 when the picture is not larger that way).
+int32_t MovedOrigin(int32_t origin, int32_t eighths, int32_t screen, int32_t plane) {
+  const int64_t moved = int64_t(origin) + int64_t(eighths) * screen / 8;
+  return int32_t(std::clamp<int64_t>(moved, 0, std::max(0, plane - screen)));
+}
+
+// Draws the picture again as the viewport now says; a picture that cannot
+// be drawn is not moved any more.
+void ShowViewport() {
+  if (!RedrawGifFile()) Viewport.Movable = false;
+}
+
+}  // namespace
+
+ViewportRecord Viewport{};
+
+void StartViewport(std::string_view path, PictureKeys keys) {
+  Viewport = {};
+  Viewport.Keys = keys;
+  Viewport.Path = path;
+}
+
+void NoteMovable() {
+  const display::DisplayStateRecord& screen = display::DisplayState;
+  Viewport.PlaneWidth = ScreenDescriptor.LogicalWidth;
+  Viewport.PlaneHeight = ScreenDescriptor.LogicalHeight;
+  Viewport.Movable = Viewport.Keys == PictureKeys::MoveAndFit && display::GraphicsActive && !Animation.Playing &&
+                     (Viewport.PlaneWidth > screen.ScreenWidth || Viewport.PlaneHeight > screen.ScreenHeight);
+}
+
+bool MovePicture(uint16_t key) {
+  if (IsFitKey(key)) {
+    Viewport.Fitted = !Viewport.Fitted;
+    ShowViewport();
+    return true;
+  }
+  const MoveKey* move = MoveKeyOf(key);
+  if (move == nullptr) return false;
+  if (Viewport.Fitted) return true;  // the whole picture is shown already
+  const display::DisplayStateRecord& screen = display::DisplayState;
+  const int32_t x = MovedOrigin(Viewport.OriginX, move->Across, screen.ScreenWidth, Viewport.PlaneWidth);
+  const int32_t y = MovedOrigin(Viewport.OriginY, move->Down, screen.ScreenHeight, Viewport.PlaneHeight);
+  if (x == Viewport.OriginX && y == Viewport.OriginY) return true;
+  Viewport.OriginX = x;
+  Viewport.OriginY = y;
+  ShowViewport();
+  return true;
+}
+
+uint16_t ReadPictureKey() {
+  for (;;) {
+    const uint16_t key = platform::ReadKey();
+    if (!Viewport.Movable || !MovePicture(key)) return key;
+  }
+}
+
+void StepPannedRow() {
+  const display::DisplayStateRecord& screen = display::DisplayState;
+  const int32_t y = int32_t(RowCursor.Row) - Viewport.OriginY;
+  display::ImageWindowRecord& window = display::ImageWindow;
+  const display::ImageWindowRecord placed = window;
+  const int32_t left = int32_t(placed.Left) - Viewport.OriginX;
+  const int32_t from = std::max(left, 0);
+  const int32_t to = std::min(left + uint16_t(placed.Right - placed.Left), int32_t(screen.ScreenWidth));
+  if (y >= 0 && y < screen.ScreenHeight && from < to) {
+    uint8_t* row = display::RowBuffer.data();
+    std::memmove(row, row + (from - left), size_t(to - from));
+    window.Left = uint16_t(from);
+    window.Right = uint16_t(to);
+    screen.ActiveRowWriter(uint16_t(y));
+    window = placed;
+  }
+  AdvanceRow();
+}
+
+}  // namespace viewer

@@ -1,0 +1,42 @@
+// A single view's picture larger than the screen: shown full size from an
+// origin that the moving keys set, or whole, reduced to fit the screen.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "viewer/viewer.h"
+
+namespace viewer {
+
+struct ViewportRecord {
+  PictureKeys Keys = PictureKeys::EndView;
+  std::string Path;      // the picture's file, read again to draw it anew
+  bool Movable = false;  // larger than the screen: the moving and fitting keys act
+  // The picture as placed on the screen, from the screen's top left corner
+  // on: the extent the view moves over.
+  int32_t PlaneWidth = 0, PlaneHeight = 0;
+  // The point of the placed picture at the screen's top left corner.
+  int32_t OriginX = 0, OriginY = 0;
+  bool Fitted = false;     // the whole picture, reduced
+  bool Redrawing = false;  // the file is read again in the mode it was shown in
+};
+extern ViewportRecord Viewport;
+
+// At the start of a view.
+void StartViewport(std::string_view path, PictureKeys keys);
+// After a view that showed its picture: whether the keys may move and fit it.
+void NoteMovable();
+// Moves or fits the picture for a key; false when the key is none of those
+// keys.
+bool MovePicture(uint16_t key);
+
+// The row stepper of a picture drawn again at full size: each row that lies
+// on the screen from the origin drawn where it lands.
+void StepPannedRow();
+
+// Reads the view's file again and draws the picture as the viewport says:
+// the mode and the comments stay. False when it could not be drawn (the
+// screen is then back in text mode, or untouched if the file is gone).
+bool RedrawGifFile();
+
+}  // namespace viewer
