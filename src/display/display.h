@@ -159,7 +159,7 @@ extern uint16_t SavedTextMode;
 void EnterGraphicsMode(uint8_t mode);
 void LoadPalette(uint8_t mode);
 // The colours that the palette LoadPalette loaded shows for the mode's
-// colour numbers, 8 bits a component: the active map's DAC entries in the
+// colour numbers, 8 bits a component: the DAC entries it loads in the
 // 256-colour modes, the 16 palette registers' EGA colours in the 16-colour
 // modes. Returns how many; 0 for the CGA modes, whose colours the mode set
 // gives.

@@ -1,9 +1,11 @@
 #include "shell/help.h"
 
-#include <iterator>
+#include <algorithm>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/keyboard.h"
 #include "toolkit/screen.h"
@@ -16,8 +18,9 @@ struct HelpLine {
   std::string_view Does;
 };
 
-// The key map's bindings, as the README's table gives them.
-constexpr HelpLine HelpLines[] = {
+// The key map's bindings, as the README's tables give them: the browser's,
+// and those at a picture.
+constexpr HelpLine BrowserHelp[] = {
     {"arrows, PgUp, PgDn", "move the highlight (Left, Right: a column)"},
     {"Home, End (Ctrl-Q R, Ctrl-Q C)", "first, last entry"},
     {"Enter", "view the picture, or open the folder"},
@@ -38,15 +41,26 @@ constexpr HelpLine HelpLines[] = {
     {"Ctrl-R", "read the folder again"},
     {"Esc, Ctrl-C, Ctrl-Break", "stop a run of files; here: leave"},
 };
+constexpr HelpLine PictureHelp[] = {
+    {"At a picture (Enter, V)", ""},
+    {"Space, Backspace", "the next, the previous picture"},
+    {"Z", "a larger picture whole, or full size"},
+    {"arrows, PgUp, PgDn", "move over it: an eighth, a screen"},
+    {"Home, End", "its top left, bottom right corner"},
+    {"any other key", "back to the list"},
+};
 
-// The window inside its frame; the key column's width.
+// The window inside its frame, its last row for the page's keys; the key
+// column's width.
 constexpr uint8_t Left = 4, Top = 3, Right = 77, Bottom = 23;
+constexpr size_t PageRows = Bottom - Top;
 constexpr size_t KeysWidth = 32;
+constexpr uint16_t PgUpKey = 0x4900, PgDnKey = 0x5100;
 constexpr uint8_t FrameAttr = 0x1B, TitleAttr = 0x1E, TextAttr = 0x1F, KeysAttr = 0x1E;
-static_assert(std::size(HelpLines) < Bottom - Top + 1u, "every line and the last row fit the window");
 
 void WriteHelpRow(uint16_t row, std::string_view keys, std::string_view does) {
-  std::string text = " " + std::string(keys);
+  std::string text(1, ' ');
+  text += keys;
   text.resize(KeysWidth, ' ');
   toolkit::WriteString(row, Left, KeysAttr, text);
   std::string rest(does);
@@ -63,11 +77,31 @@ void ShowHelp() {
   toolkit::WriteFrame(Left, Top, Right, Bottom, FrameAttr);
   constexpr std::string_view Title = " Keys ";
   toolkit::WriteString(Top - 1, uint16_t(Left + (Right - Left + 1 - Title.size()) / 2), TitleAttr, Title);
-  uint16_t row = Top;
-  for (const HelpLine& line : HelpLines) WriteHelpRow(row++, line.Keys, line.Does);
-  while (row < Bottom) WriteHelpRow(row++, "", "");
-  WriteHelpRow(Bottom, "F1", "this help; any key closes it");
-  platform::ReadKey();
+  // Each table begins a page, and goes on to the next after PageRows lines;
+  // PgDn and PgUp turn the pages, any other key closes the help.
+  std::vector<std::span<const HelpLine>> pages;
+  for (std::span<const HelpLine> lines :
+       {std::span<const HelpLine>(BrowserHelp), std::span<const HelpLine>(PictureHelp)})
+    for (size_t first = 0; first < lines.size(); first += PageRows)
+      pages.push_back(lines.subspan(first, std::min(PageRows, lines.size() - first)));
+  for (size_t page = 0;;) {
+    for (size_t k = 0; k < PageRows; ++k) {
+      const HelpLine line = k < pages[page].size() ? pages[page][k] : HelpLine{};
+      WriteHelpRow(uint16_t(Top + k), line.Keys, line.Does);
+    }
+    const bool more = page + 1 < pages.size();
+    WriteHelpRow(
+        Bottom, more ? "PgDn" : "PgUp",
+        more ? "more keys; any other key closes this help" : "the keys before; any other key closes this help");
+    const uint16_t key = platform::ReadKey();
+    if (key == PgDnKey && more) {
+      ++page;
+    } else if (key == PgUpKey && page > 0) {
+      --page;
+    } else if (key != PgDnKey && key != PgUpKey) {
+      break;
+    }
+  }
   toolkit::RestoreRectangle(*under);
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "display/display.h"
@@ -38,6 +39,8 @@ struct PixelSum {
   uint32_t Red = 0, Green = 0, Blue = 0, Count = 0;
 };
 
+constexpr uint32_t NoRow = UINT32_MAX;
+
 // A span of the picture: the screen pixels' [From, To) along one axis.
 struct Span {
   uint32_t From = 0, To = 0;
@@ -51,7 +54,15 @@ struct FitRecord {
   std::vector<Span> RowsOf;    // per logical row: the screen rows it belongs to
   std::vector<PixelSum> Sums;  // screen row by screen row
   std::array<uint64_t, 256> ShownPacked{};
-  std::vector<PixelSum> RowSums;  // one logical row's sums per screen column
+  // The rows added since the sums of screen row PendingRow were last
+  // brought up to date: per logical column their packed sums and how many
+  // rows; the columns they touched.
+  std::vector<uint64_t> Pending;
+  std::vector<uint32_t> PendingCount;
+  uint32_t PendingRow = NoRow;
+  uint32_t PendingRows = 0;
+  uint32_t PendingFrom = UINT32_MAX, PendingTo = 0;
+  uint32_t WidestSpan = 1;
 };
 FitRecord Fit;
 
@@ -62,20 +73,53 @@ Span SpanOf(uint32_t i, uint32_t count, uint32_t size) {
   return {from, std::max(from + 1, uint32_t(uint64_t(i + 1) * size / count))};
 }
 
-// The sum of pixels [from, to) of a decoded row.
-PixelSum SumOf(const uint8_t* row, uint32_t from, uint32_t to) {
-  PixelSum sum;
-  while (from < to) {
-    const uint32_t end = std::min(to, from + PackedRun);
+// Adds the pending sums to screen row PendingRow's.
+void FlushPending() {
+  if (Fit.PendingRow == NoRow) return;
+  PixelSum* sums = &Fit.Sums[size_t(Fit.PendingRow) * Fit.Size.Width];
+  for (uint32_t i = 0; i < Fit.Size.Width; ++i) {
+    const Span& span = Fit.Columns[i];
+    const uint32_t from = std::max(span.From, Fit.PendingFrom), to = std::min(span.To, Fit.PendingTo);
     uint64_t packed = 0;
-    for (uint32_t x = from; x < end; ++x) packed += Fit.ShownPacked[row[x]];
-    sum.Red += Field(packed, 0);
-    sum.Green += Field(packed, 1);
-    sum.Blue += Field(packed, 2);
-    sum.Count += end - from;
-    from = end;
+    uint32_t count = 0;
+    for (uint32_t x = from; x < to; ++x) {
+      packed += Fit.Pending[x];
+      count += Fit.PendingCount[x];
+    }
+    if (count == 0) continue;
+    // A sampled pixel drawn again (an image over another) replaces the one before.
+    if (!Fit.Averaged) sums[i] = {};
+    sums[i].Red += Field(packed, 0);
+    sums[i].Green += Field(packed, 1);
+    sums[i].Blue += Field(packed, 2);
+    sums[i].Count += count;
   }
-  return sum;
+  std::fill(Fit.Pending.begin() + Fit.PendingFrom, Fit.Pending.begin() + Fit.PendingTo, 0);
+  std::fill(Fit.PendingCount.begin() + Fit.PendingFrom, Fit.PendingCount.begin() + Fit.PendingTo, 0);
+  Fit.PendingRow = NoRow;
+  Fit.PendingRows = 0;
+  Fit.PendingFrom = UINT32_MAX;
+  Fit.PendingTo = 0;
+}
+
+// Adds a decoded row of the logical columns [left, right) to the pending
+// sums of screen row j: column by column, so that the loop over the pixels
+// carries nothing from one to the next.
+void AddRow(uint32_t j, const uint8_t* row, uint32_t left, uint32_t right) {
+  if (!Fit.Averaged || Fit.PendingRow != j || (Fit.PendingRows + 1) * Fit.WidestSpan > PackedRun) FlushPending();
+  right = std::min<uint32_t>(right, uint32_t(Fit.Pending.size()));
+  if (left >= right) return;
+  Fit.PendingRow = j;
+  ++Fit.PendingRows;
+  Fit.PendingFrom = std::min(Fit.PendingFrom, left);
+  Fit.PendingTo = std::max(Fit.PendingTo, right);
+  const uint64_t* shown = Fit.ShownPacked.data();
+  uint64_t* pending = Fit.Pending.data() + left;
+  uint32_t* counts = Fit.PendingCount.data() + left;
+  for (uint32_t k = 0; k < right - left; ++k) {
+    pending[k] += shown[row[k]];
+    ++counts[k];
+  }
 }
 
 // The colours of the screen's colour numbers as they stand (a local colour
@@ -88,27 +132,51 @@ void NoteShownColors() {
 }
 
 // The screen colour of an average: the nearest colour shown, asked once per
-// 6-bit colour.
+// 6-bit colour. The search looks only at the colours that can be nearest to
+// some colour of the query's cell (an eighth of each component's range):
+// those no farther from the cell than the farthest point of the cell is
+// from the colour nearest to it at worst.
 class NearestColor {
  public:
-  NearestColor() : count_(display::ShownColors(CurrentMode, colors_)), known_(size_t(1) << 18, 0xFFFF) {}
+  NearestColor() : count_(display::ShownColors(CurrentMode, colors_)), known_(size_t(1) << 18, NotKnown) {}
+
   uint8_t Of(const PixelSum& sum) {
     if (count_ == 0) return uint8_t(sum.Red / sum.Count);
-    const uint32_t key =
-        (sum.Red / sum.Count >> 2) << 12 | (sum.Green / sum.Count >> 2) << 6 | sum.Blue / sum.Count >> 2;
+    const uint64_t reciprocal = Reciprocal(sum.Count);
+    const auto level = [&](uint32_t component) { return uint32_t((component * reciprocal) >> 32) >> 2; };
+    const uint32_t key = level(sum.Red) << 12 | level(sum.Green) << 6 | level(sum.Blue);
     uint16_t& found = known_[key];
-    if (found == 0xFFFF) found = Search(key);
+    if (found == NotKnown) found = Search(key);
     return uint8_t(found);
   }
 
  private:
-  uint16_t Search(uint32_t key) const {
-    const int wanted[3] = {int(key >> 12 & 63) << 2, int(key >> 6 & 63) << 2, int(key & 63) << 2};
-    uint16_t best = 0;
-    int bestDistance = 1 << 30;
-    for (uint16_t c = 0; c < count_; ++c) {
+  static constexpr uint16_t NotKnown = 0xFFFF;
+  static constexpr int CellShift = 5;  // 8-bit components, 8 cells each
+  static constexpr uint32_t ReciprocalsKept = 4096;
+
+  // 2^32 / n, rounded up: a component sum times it, shifted down by 32, is
+  // the average.
+  uint64_t Reciprocal(uint32_t n) {
+    if (n >= ReciprocalsKept) return ((uint64_t(1) << 32) + n - 1) / n;
+    uint64_t& kept = reciprocals_[n];
+    if (kept == 0) kept = ((uint64_t(1) << 32) + n - 1) / n;
+    return kept;
+  }
+
+  static int Squared(int d) { return d * d; }
+
+  uint16_t Search(uint32_t key) {
+    const std::array<int, 3> wanted = {int(key >> 12 & 63) << 2, int(key >> 6 & 63) << 2, int(key & 63) << 2};
+    const uint32_t cell = uint32_t(wanted[0] >> CellShift) << 6 | uint32_t(wanted[1] >> CellShift) << 3 |
+                          uint32_t(wanted[2] >> CellShift);
+    std::vector<uint8_t>& candidates = candidates_[cell];
+    if (candidates.empty()) candidates = CandidatesOf(cell);
+    uint16_t best = candidates[0];
+    int bestDistance = INT32_MAX;
+    for (uint8_t c : candidates) {
       int distance = 0;
-      for (int k = 0; k < 3; ++k) distance += (colors_[c][k] - wanted[k]) * (colors_[c][k] - wanted[k]);
+      for (int k = 0; k < 3; ++k) distance += Squared(colors_[c][k] - wanted[k]);
       if (distance < bestDistance) {
         bestDistance = distance;
         best = c;
@@ -117,9 +185,33 @@ class NearestColor {
     return best;
   }
 
+  std::vector<uint8_t> CandidatesOf(uint32_t cell) const {
+    std::array<int, 3> low{}, high{};
+    for (int k = 0; k < 3; ++k) {
+      low[k] = int(cell >> (6 - 3 * k) & 7) << CellShift;
+      high[k] = low[k] + (1 << CellShift) - 1;
+    }
+    std::array<int, 256> nearest{}, farthest{};
+    int threshold = INT32_MAX;
+    for (uint16_t c = 0; c < count_; ++c) {
+      for (int k = 0; k < 3; ++k) {
+        const int v = colors_[c][k];
+        nearest[c] += Squared(v < low[k] ? low[k] - v : v > high[k] ? v - high[k] : 0);
+        farthest[c] += Squared(std::max(v - low[k], high[k] - v));
+      }
+      threshold = std::min(threshold, farthest[c]);
+    }
+    std::vector<uint8_t> candidates;
+    for (uint16_t c = 0; c < count_; ++c)
+      if (nearest[c] <= threshold) candidates.push_back(uint8_t(c));
+    return candidates;
+  }
+
   std::array<Rgb, 256> colors_{};
   uint16_t count_;
   std::vector<uint16_t> known_;
+  std::array<std::vector<uint8_t>, 512> candidates_{};
+  std::array<uint64_t, ReciprocalsKept> reciprocals_{};
 };
 
 }  // namespace
@@ -150,8 +242,12 @@ void StartFit() {
   Fit.Averaged = display::ShownColors(CurrentMode, colors) != 0;
   Fit.Columns.resize(Fit.Size.Width);
   for (uint32_t i = 0; i < Fit.Size.Width; ++i) {
-    Fit.Columns[i] = SpanOf(i, Fit.Size.Width, width);
-    if (!Fit.Averaged) Fit.Columns[i].To = Fit.Columns[i].From + 1;
+    Span& span = Fit.Columns[i];
+    span = SpanOf(i, Fit.Size.Width, width);
+    // A span is some hundred pixels at most for a GIF's sizes; the cut keeps
+    // the packed sums of one row from overflowing whatever the sizes.
+    span.To = std::min(span.To, span.From + (Fit.Averaged ? PackedRun : 1));
+    Fit.WidestSpan = std::max(Fit.WidestSpan, span.To - span.From);
   }
   Fit.RowsOf.assign(height, Span{});
   for (uint32_t j = 0; j < Fit.Size.Height; ++j) {
@@ -163,42 +259,27 @@ void StartFit() {
     }
   }
   Fit.Sums.assign(size_t(Fit.Size.Width) * Fit.Size.Height, PixelSum{});
-  Fit.RowSums.resize(Fit.Size.Width);
+  Fit.Pending.assign(width, 0);
+  Fit.PendingCount.assign(width, 0);
 }
 
 void StepFitRow() {
   const display::ImageWindowRecord& window = display::ImageWindow;
   const ImageDescriptorRecord& image = ImageDescriptor;
+  // An image's first row: its colours as the screen shows them now (a
+  // local colour table may have changed them).
+  if (RowCursor.Row == uint16_t(window.Top)) NoteShownColors();
   const uint16_t imageRow = uint16_t(RowCursor.Row - uint16_t(window.Top));
   const uint32_t r = uint32_t(image.ImageTop) + imageRow;
-  if (imageRow < image.ImageHeight && r < Fit.RowsOf.size() && Fit.RowsOf[r].To != 0) {
-    NoteShownColors();
-    // The logical columns of the row, and the screen columns they reach.
+  if (imageRow < image.ImageHeight && r < Fit.RowsOf.size()) {
     const uint32_t left = image.ImageLeft, right = left + image.ImageWidth;
-    const uint8_t* row = display::RowBuffer.data();
-    for (uint32_t i = 0; i < Fit.Size.Width; ++i) {
-      const Span& span = Fit.Columns[i];
-      const uint32_t from = std::max(span.From, left), to = std::min(span.To, right);
-      Fit.RowSums[i] = from < to ? SumOf(row, from - left, to - left) : PixelSum{};
-    }
-    for (uint32_t j = Fit.RowsOf[r].From; j < Fit.RowsOf[r].To; ++j) {
-      PixelSum* sums = &Fit.Sums[size_t(j) * Fit.Size.Width];
-      for (uint32_t i = 0; i < Fit.Size.Width; ++i) {
-        const PixelSum& add = Fit.RowSums[i];
-        if (add.Count == 0) continue;
-        // A sampled pixel drawn again (an image over another) replaces the one before.
-        if (!Fit.Averaged) sums[i] = {};
-        sums[i].Red += add.Red;
-        sums[i].Green += add.Green;
-        sums[i].Blue += add.Blue;
-        sums[i].Count += add.Count;
-      }
-    }
+    for (uint32_t j = Fit.RowsOf[r].From; j < Fit.RowsOf[r].To; ++j) AddRow(j, display::RowBuffer.data(), left, right);
   }
   AdvanceRow();
 }
 
 void DrawFit() {
+  FlushPending();
   NearestColor nearest;
   display::ImageWindowRecord& window = display::ImageWindow;
   window.Left = Fit.Left;

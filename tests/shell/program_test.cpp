@@ -284,20 +284,27 @@ TEST_F(ProgramTest, RowFourShowsTheHighlightedEntrysLongName) {
   EXPECT_EQ(EntryCell(s[3], 3), "  HOLIDA~1     1k ");  // the list keeps the DOS names
 }
 
-// F1 frames the keys over the list; any key puts every cell and the cursor
-// back, and the list goes on where it was.
-TEST_F(ProgramTest, HelpShowsTheKeysUntilAnyKeyAndRestoresTheScreen) {
+// F1 frames the keys over the list, the browser's and then, after PgDn,
+// those at a picture; any other key puts every cell and the cursor back, and
+// the list goes on where it was.
+TEST_F(ProgramTest, HelpShowsTheKeysUntilAnyOtherKeyAndRestoresTheScreen) {
   drive_.File("a.gif", 10);
   drive_.File("b.gif", 10);
-  Run({K("F1"), 'x', Down});
+  Run({K("F1"), K("PgDn"), K("PgDn"), K("PgUp"), 'x', Down});
   const auto& s = host_.screens;
-  ASSERT_EQ(s.size(), 4u);
+  ASSERT_EQ(s.size(), 7u);
   EXPECT_NE(RowText(s[1], 2).find(" Keys "), std::string::npos);
   EXPECT_EQ(RowText(s[1], 2, 3, 1), "\xC9");
   EXPECT_EQ(RowText(s[1], 6, 5, 30), "Backspace                     ");
-  EXPECT_EQ(RowText(s[1], 23, 5, 59), "F1" + std::string(29, ' ') + "this help; any key closes it");
-  EXPECT_EQ(Dump(s[2]), Dump(s[0]));  // x closed it, and was not taken as a command
-  EXPECT_EQ(EntryAttr(s[3], 2), 0x2F);
+  EXPECT_EQ(RowText(s[1], 23, 5, 74), "PgDn" + std::string(28, ' ') + "more keys; any other key closes this help");
+  for (const size_t second : {2, 3}) {
+    EXPECT_EQ(RowText(s[second], 3, 5, 23), "At a picture (Enter, V)") << second;
+    EXPECT_EQ(RowText(s[second], 5, 5, 1), "Z") << second;
+    EXPECT_EQ(RowText(s[second], 23, 5, 4), "PgUp") << second;
+  }
+  EXPECT_EQ(Dump(s[4]), Dump(s[1]));  // back on the first page
+  EXPECT_EQ(Dump(s[5]), Dump(s[0]));  // x closed it, and was not taken as a command
+  EXPECT_EQ(EntryAttr(s[6], 2), 0x2F);
 }
 
 TEST_F(ProgramTest, TheCurrentDirectoryStaysWhereTheUserLeftIt) {

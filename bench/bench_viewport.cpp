@@ -1,0 +1,103 @@
+// A picture larger than the screen on a Tseng 4000 at 1024 x 768: the full
+// size view of a 4000 x 3000 photo-like picture, the whole of it reduced to
+// fit (Z), and a step of the view (Right) that draws it again from the new
+// origin. The fit view is measured against the full size one in the same
+// run.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "display/display.h"
+#include "gif_encoder.h"
+#include "machine/pc/pc.h"
+#include "support/viewer_pc.h"
+#include "viewer/viewer.h"
+#include "viewer/viewport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint16_t Width = 4000, Height = 3000;
+constexpr uint16_t Right = 0x4D00, Left = 0x4B00, Z = 0x2C7A;
+
+// The picture as drive C: for the length of the run.
+struct PictureFolder {
+  PictureFolder() {
+    std::string pattern = (fs::temp_directory_path() / "gifdesk-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path = pattern;
+    const std::vector<uint8_t> bytes = tools::PhotoFile(Width, Height, false, 4);
+    std::ofstream(path / "BIG.GIF", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  ~PictureFolder() {
+    std::error_code error;
+    fs::remove_all(path, error);
+  }
+  fs::path path;
+};
+
+// A PC with the picture viewed at full size, moving keys taken.
+struct ViewedPicture {
+  ViewedPicture() : machine("tseng4000") {
+    machine.UseVirtualClock(true);
+    pc::SetCurrent(&machine);
+    testsupport::PrepareViewerPc(folder().path);
+    shown = viewer::ViewGifFile("C:\\BIG.GIF", viewer::PlayUntilKey, viewer::PictureKeys::MoveAndFit);
+  }
+  ~ViewedPicture() {
+    display::LeaveGraphicsMode();
+    pc::SetCurrent(nullptr);
+  }
+  static const PictureFolder& folder() {
+    static const PictureFolder f;
+    return f;
+  }
+  pc::Pc machine;
+  bool shown = false;
+};
+
+void Pixels(benchmark::State& state) {
+  state.counters["pixels_per_second"] =
+      benchmark::Counter(double(Width) * Height, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_FullSizeView(benchmark::State& state) {
+  ViewedPicture view;
+  for (auto _ : state) {
+    if (!viewer::ViewGifFile("C:\\BIG.GIF", viewer::PlayUntilKey, viewer::PictureKeys::MoveAndFit))
+      state.SkipWithError("the view failed");
+  }
+  Pixels(state);
+}
+BENCHMARK(BM_FullSizeView)->Unit(benchmark::kMillisecond);
+
+// Z twice per iteration would measure the full size view as well: each
+// iteration draws the fitted picture once, from the full size view.
+void BM_FitView(benchmark::State& state) {
+  ViewedPicture view;
+  for (auto _ : state) {
+    viewer::Viewport.Fitted = false;
+    if (!viewer::MovePicture(Z) || !viewer::Viewport.Fitted) state.SkipWithError("not fitted");
+  }
+  Pixels(state);
+}
+BENCHMARK(BM_FitView)->Unit(benchmark::kMillisecond);
+
+// Right and Left by turns: every step draws the picture again.
+void BM_PanStepDrawnAgain(benchmark::State& state) {
+  ViewedPicture view;
+  bool right = true;
+  for (auto _ : state) {
+    viewer::MovePicture(right ? Right : Left);
+    right = !right;
+  }
+  if (viewer::Viewport.OriginX > 128) state.SkipWithError("the view did not move");
+  Pixels(state);
+}
+BENCHMARK(BM_PanStepDrawnAgain)->Unit(benchmark::kMillisecond);
+
+}  // namespace
