@@ -5,10 +5,12 @@
 #include "display/picture.h"
 #include "viewer/animation.h"
 #include "viewer/comments.h"
+#include "viewer/fit.h"
 #include "viewer/gif_stream.h"
 #include "viewer/placement.h"
 #include "viewer/view.h"
 #include "viewer/viewer.h"
+#include "viewer/viewport.h"
 
 namespace viewer {
 
@@ -35,6 +37,8 @@ void ResetViewerState() {
   RowCursor = {};
   CommentLines.clear();
   StartAnimationRecord(PlayUntilKey);
+  StartViewport("", PictureKeys::EndView);
+  ReleaseFit();
 }
 
 uint16_t ReadWord() {
