@@ -296,7 +296,7 @@ TEST_F(ProgramTest, HelpShowsTheKeysUntilAnyOtherKeyAndRestoresTheScreen) {
   EXPECT_NE(RowText(s[1], 2).find(" Keys "), std::string::npos);
   EXPECT_EQ(RowText(s[1], 2, 3, 1), "\xC9");
   EXPECT_EQ(RowText(s[1], 6, 5, 30), "Backspace                     ");
-  EXPECT_EQ(RowText(s[1], 23, 5, 74), "PgDn" + std::string(28, ' ') + "more keys; any other key closes this help");
+  EXPECT_EQ(RowText(s[1], 23, 5, 72), "PgDn" + std::string(27, ' ') + "more keys; any other key closes this help");
   for (const size_t second : {2, 3}) {
     EXPECT_EQ(RowText(s[second], 3, 5, 23), "At a picture (Enter, V)") << second;
     EXPECT_EQ(RowText(s[second], 5, 5, 1), "Z") << second;
