@@ -1,8 +1,9 @@
 // A picture larger than the screen on a Tseng 4000 at 1024 x 768: the full
 // size view of a 4000 x 3000 photo-like picture, the whole of it reduced to
 // fit (Z), and a step of the view (Right) that draws it again from the new
-// origin. The fit view is measured against the full size one in the same
-// run.
+// origin; and a step of a 1200 x 800 picture's view, which fits in video
+// memory and moves by the start address alone. The fit view is measured
+// against the full size one in the same run.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -29,8 +30,11 @@ struct PictureFolder {
   PictureFolder() {
     std::string pattern = (fs::temp_directory_path() / "gifdesk-bench-XXXXXX").string();
     if (mkdtemp(pattern.data())) path = pattern;
-    const std::vector<uint8_t> bytes = tools::PhotoFile(Width, Height, false, 4);
-    std::ofstream(path / "BIG.GIF", std::ios::binary)
+    Write("BIG.GIF", tools::PhotoFile(Width, Height, false, 4));
+    Write("PANNED.GIF", tools::PhotoFile(1200, 800, false, 4));
+  }
+  void Write(const char* name, const std::vector<uint8_t>& bytes) const {
+    std::ofstream(path / name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
   ~PictureFolder() {
@@ -42,11 +46,11 @@ struct PictureFolder {
 
 // A PC with the picture viewed at full size, moving keys taken.
 struct ViewedPicture {
-  ViewedPicture() : machine("tseng4000") {
+  explicit ViewedPicture(const char* path = "C:\\BIG.GIF") : machine("tseng4000") {
     machine.UseVirtualClock(true);
     pc::SetCurrent(&machine);
     testsupport::PrepareViewerPc(folder().path);
-    shown = viewer::ViewGifFile("C:\\BIG.GIF", viewer::PlayUntilKey, viewer::PictureKeys::MoveAndFit);
+    shown = viewer::ViewGifFile(path, viewer::PlayUntilKey, viewer::PictureKeys::MoveAndFit);
   }
   ~ViewedPicture() {
     display::LeaveGraphicsMode();
@@ -99,5 +103,18 @@ void BM_PanStepDrawnAgain(benchmark::State& state) {
   Pixels(state);
 }
 BENCHMARK(BM_PanStepDrawnAgain)->Unit(benchmark::kMillisecond);
+
+// The same on the picture in video memory, after the step that draws it there.
+void BM_PanStepInVideoMemory(benchmark::State& state) {
+  ViewedPicture view("C:\\PANNED.GIF");
+  viewer::MovePicture(Right);
+  if (!viewer::Viewport.OnVirtual) state.SkipWithError("not on the virtual screen");
+  bool right = false;
+  for (auto _ : state) {
+    viewer::MovePicture(right ? Right : Left);
+    right = !right;
+  }
+}
+BENCHMARK(BM_PanStepInVideoMemory)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

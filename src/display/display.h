@@ -185,6 +185,31 @@ void WriteRowPlanar(uint16_t row);
 void WriteRowLinear(uint16_t row);
 void WriteRowBanked(uint16_t row);
 
+// ---- Panning ----------------------------------------------------------------
+
+// A virtual screen in video memory, larger than the mode's: its rows Pitch
+// bytes apart (per plane in the planar modes) as the CRT controller's offset
+// register (CR13) says, shown from the point its start address (CR0C, CR0D)
+// gives on.
+struct VirtualScreenRecord {
+  uint16_t Width = 0, Height = 0;  // pixels
+  uint16_t Pitch = 0;
+  uint8_t StartStep = 0;     // pixels per step of the start address
+  uint8_t BytesPerStep = 0;  // bytes per step of the start address and per half step of CR13
+};
+// The virtual screen of at least width x height pixels, with room for a
+// start step's columns more, that the mode shows from video memory with its
+// row writer (planar, or banked 256-colour), every start from the top left
+// corner to the bottom right one within the start address's 16 bits; false
+// when the mode has none that large.
+bool PlanVirtualScreen(uint32_t width, uint32_t height, VirtualScreenRecord& screen);
+// Gives the CRT controller the virtual screen's pitch.
+void SetVirtualPitch(const VirtualScreenRecord& screen);
+// Shows the virtual screen from pixel (x, y) on; x a multiple of StartStep.
+void SetDisplayStart(const VirtualScreenRecord& screen, uint32_t x, uint32_t y);
+// The mode's row writer putting RowBuffer on a row of the virtual screen.
+void WriteVirtualRow(const VirtualScreenRecord& screen, uint16_t row);
+
 // Puts every process-wide variable of the display back to its initial value.
 void ResetDisplayState();
 

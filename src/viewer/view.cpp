@@ -222,8 +222,8 @@ bool RedrawGifFile() {
   std::list<CommentLine> comments = std::move(CommentLines);
   Viewport.Redrawing = true;
   if (Viewport.Fitted) StartFit();
-  const Reading reading =
-      ReadViewFile(Viewport.Path, Viewport.Fitted ? StepFitRow : StepPannedRow, [] { ReadGifStream(); });
+  const RowStepperProc stepper = Viewport.Fitted ? StepFitRow : Viewport.OnVirtual ? StepVirtualRow : StepPannedRow;
+  const Reading reading = ReadViewFile(Viewport.Path, stepper, [] { ReadGifStream(); });
   const bool drawn = reading == Reading::Cut || reading == Reading::ToTrailer;
   if (Viewport.Fitted && drawn) DrawFit();
   ReleaseFit();

@@ -52,11 +52,46 @@ int32_t MovedOrigin(int32_t origin, int32_t eighths, int32_t screen, int32_t pla
   return int32_t(std::clamp<int64_t>(moved, 0, std::max(0, plane - screen)));
 }
 
-// Draws the picture again as the viewport now says; a picture that cannot
-// be drawn is not moved any more.
+// Shows the picture as the viewport now says: at full size where it fits
+// in video memory by the start address alone, once it is drawn on the
+// virtual screen with its origin on a start step; else drawn again. A
+// picture that cannot be drawn is not moved any more.
 void ShowViewport() {
-  if (!RedrawGifFile()) Viewport.Movable = false;
+  ViewportRecord& v = Viewport;
+  const bool panned = v.Pannable && !v.Fitted;
+  const uint32_t step = v.Virtual.StartStep;
+  if (!panned || !v.OnVirtual || (v.Shift + uint32_t(v.OriginX)) % step != 0) {
+    v.OnVirtual = panned;
+    if (panned) v.Shift = (step - uint32_t(v.OriginX) % step) % step;
+    if (!RedrawGifFile()) {
+      v.Movable = v.OnVirtual = false;
+      return;
+    }
+    if (!panned) return;
+    display::SetVirtualPitch(v.Virtual);
+  }
+  display::SetDisplayStart(v.Virtual, v.Shift + uint32_t(v.OriginX), uint32_t(v.OriginY));
 }
+
+// Draws the row of RowBuffer that the row cursor stands at, moved right by
+// dx and down by dy, where it lands on a target width x height pixels large.
+void DrawMovedRow(int32_t dx, int32_t dy, int32_t width, int32_t height, void (*write)(uint16_t row)) {
+  const int32_t y = int32_t(RowCursor.Row) + dy;
+  display::ImageWindowRecord& window = display::ImageWindow;
+  const display::ImageWindowRecord placed = window;
+  const int32_t left = int32_t(placed.Left) + dx;
+  const int32_t from = std::max(left, 0);
+  const int32_t to = std::min(left + uint16_t(placed.Right - placed.Left), width);
+  if (y < 0 || y >= height || from >= to) return;
+  uint8_t* row = display::RowBuffer.data();
+  std::memmove(row, row + (from - left), size_t(to - from));
+  window.Left = uint16_t(from);
+  window.Right = uint16_t(to);
+  write(uint16_t(y));
+  window = placed;
+}
+
+void WriteVirtualRow(uint16_t row) { display::WriteVirtualRow(Viewport.Virtual, row); }
 
 }  // namespace
 
@@ -74,6 +109,8 @@ void NoteMovable() {
   Viewport.PlaneHeight = ScreenDescriptor.LogicalHeight;
   Viewport.Movable = Viewport.Keys == PictureKeys::MoveAndFit && display::GraphicsActive && !Animation.Playing &&
                      (Viewport.PlaneWidth > screen.ScreenWidth || Viewport.PlaneHeight > screen.ScreenHeight);
+  Viewport.Pannable = Viewport.Movable && display::PlanVirtualScreen(uint32_t(Viewport.PlaneWidth),
+                                                                     uint32_t(Viewport.PlaneHeight), Viewport.Virtual);
 }
 
 bool MovePicture(uint16_t key) {
@@ -104,20 +141,12 @@ uint16_t ReadPictureKey() {
 
 void StepPannedRow() {
   const display::DisplayStateRecord& screen = display::DisplayState;
-  const int32_t y = int32_t(RowCursor.Row) - Viewport.OriginY;
-  display::ImageWindowRecord& window = display::ImageWindow;
-  const display::ImageWindowRecord placed = window;
-  const int32_t left = int32_t(placed.Left) - Viewport.OriginX;
-  const int32_t from = std::max(left, 0);
-  const int32_t to = std::min(left + uint16_t(placed.Right - placed.Left), int32_t(screen.ScreenWidth));
-  if (y >= 0 && y < screen.ScreenHeight && from < to) {
-    uint8_t* row = display::RowBuffer.data();
-    std::memmove(row, row + (from - left), size_t(to - from));
-    window.Left = uint16_t(from);
-    window.Right = uint16_t(to);
-    screen.ActiveRowWriter(uint16_t(y));
-    window = placed;
-  }
+  DrawMovedRow(-Viewport.OriginX, -Viewport.OriginY, screen.ScreenWidth, screen.ScreenHeight, screen.ActiveRowWriter);
+  AdvanceRow();
+}
+
+void StepVirtualRow() {
+  DrawMovedRow(int32_t(Viewport.Shift), 0, Viewport.Virtual.Width, Viewport.Virtual.Height, WriteVirtualRow);
   AdvanceRow();
 }
 

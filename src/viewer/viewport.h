@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "display/display.h"
 #include "viewer/viewer.h"
 
 namespace viewer {
@@ -19,6 +20,13 @@ struct ViewportRecord {
   int32_t OriginX = 0, OriginY = 0;
   bool Fitted = false;     // the whole picture, reduced
   bool Redrawing = false;  // the file is read again in the mode it was shown in
+  // Where the picture fits in video memory: the virtual screen it is drawn
+  // on at full size, the columns it is drawn to the right there (so that
+  // the origin falls on a start address step), and whether it is drawn.
+  bool Pannable = false;
+  display::VirtualScreenRecord Virtual;
+  uint32_t Shift = 0;
+  bool OnVirtual = false;
 };
 extern ViewportRecord Viewport;
 
@@ -30,9 +38,11 @@ void NoteMovable();
 // keys.
 bool MovePicture(uint16_t key);
 
-// The row stepper of a picture drawn again at full size: each row that lies
-// on the screen from the origin drawn where it lands.
+// The row steppers of a picture drawn again at full size: each row that lies
+// on the screen from the origin drawn where it lands; each row drawn on the
+// virtual screen.
 void StepPannedRow();
+void StepVirtualRow();
 
 // Reads the view's file again and draws the picture as the viewport says:
 // the mode and the comments stay. False when it could not be drawn (the

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "display/display.h"
@@ -129,6 +130,99 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"PlanarPgDn", "vga", 1000, 700, false, false, {PgDn}, 0, 220}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- Panning in video memory ------------------------------------------------
+
+class LargePicture : public Viewport {
+ protected:
+  LargePicture() : Viewport("tseng4000") {}
+};
+
+struct PanCase {
+  const char* name;
+  const char* adapter;
+  uint16_t width, height;
+  bool photo;
+  std::vector<uint16_t> keys;
+  int x, y;
+};
+
+class Panning : public Viewport, public ::testing::WithParamInterface<PanCase> {
+ protected:
+  Panning() : Viewport(GetParam().adapter) {}
+};
+
+// The picture is drawn once on the virtual screen; with its file gone, every
+// later step is the start address's alone.
+TEST_P(Panning, AfterTheFirstStepTheStartAddressAloneMovesTheView) {
+  const PanCase& c = GetParam();
+  const std::vector<uint8_t> bytes =
+      c.photo ? tools::PhotoFile(c.width, c.height, false, 3) : EgaColourPicture(c.width, c.height);
+  const Picture picture = Decoded(bytes);
+  ASSERT_TRUE(ViewMovable(bytes));
+  ASSERT_TRUE(viewer::Viewport.Pannable);
+  ASSERT_TRUE(MovePicture(Down));
+  EXPECT_TRUE(viewer::Viewport.OnVirtual);
+  EXPECT_EQ(DifferencesFromCrop(picture, 0, viewer::Viewport.OriginY), 0u);
+  std::filesystem::remove(root / "PIC.GIF");
+  for (uint16_t key : c.keys) ASSERT_TRUE(MovePicture(key));
+  EXPECT_TRUE(viewer::Viewport.Movable) << "not drawn again";
+  EXPECT_EQ(viewer::Viewport.OriginX, c.x);
+  EXPECT_EQ(viewer::Viewport.OriginY, c.y);
+  EXPECT_EQ(DifferencesFromCrop(picture, c.x, c.y), 0u);
+}
+
+// 1200 x 800 on 1024 x 768 (256 colours, 1 MB) reaches (176, 32); 800 x 600
+// on 640 x 480 (16 colours, a 64 KB plane) reaches (160, 120).
+INSTANTIATE_TEST_SUITE_P(
+    Keys, Panning,
+    ::testing::Values(PanCase{"PackedRightEnd", "tseng4000", 1200, 800, true, {Right, End}, 176, 32},
+                      PanCase{"PackedEndLeftUp", "tseng4000", 1200, 800, true, {End, Left, Up}, 48, 0},
+                      PanCase{"PackedVesa", "vbe", 1200, 800, true, {Right, PgDn}, 128, 32},
+                      PanCase{"PlanarRightEnd", "vga", 800, 600, false, {Right, End}, 160, 120},
+                      PanCase{"PlanarHome", "vga", 800, 600, false, {End, Home}, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LargePicture, AnOriginOffTheStartStepsIsDrawnAgainShiftedAndThenPannedFromThere) {
+  // 1202 x 800 reaches 178 across, not a multiple of the 4-pixel start step.
+  const std::vector<uint8_t> bytes = tools::PhotoFile(1202, 800, false, 3);
+  const Picture picture = Decoded(bytes);
+  ASSERT_TRUE(ViewMovable(bytes));
+  for (const auto& [key, x, y] : {std::tuple{End, 178, 32}, {Left, 50, 32}, {Home, 0, 0}, {End, 178, 32}}) {
+    ASSERT_TRUE(MovePicture(key));
+    EXPECT_EQ(viewer::Viewport.OriginX, x);
+    EXPECT_EQ(DifferencesFromCrop(picture, x, y), 0u) << x << ", " << y;
+  }
+}
+
+TEST(VirtualScreen, FitsTheMemoryTheOffsetAndTheStartAddress) {
+  struct Case {
+    display::RowWriter writer;
+    uint16_t screenWidth, screenHeight;
+    uint32_t width, height;
+    bool fits;
+    uint16_t pitch;
+  };
+  display::VideoMemoryKB = 1024;
+  for (const Case& c : {Case{display::WriteRowBanked, 1024, 768, 1200, 800, true, 1208},
+                        Case{display::WriteRowBanked, 1024, 768, 1600, 1200, false, 0},  // 1.9 MB
+                        Case{display::WriteRowBanked, 640, 480, 2040, 400, false, 0},    // CR13 past 255
+                        Case{display::WriteRowBanked, 640, 480, 2030, 400, true, 2040},
+                        Case{display::WriteRowBanked, 640, 400, 1000, 500, true, 1008},
+                        Case{display::WriteRowPlanar, 640, 480, 800, 600, true, 102},
+                        Case{display::WriteRowPlanar, 640, 480, 1000, 700, false, 0},  // 88 KB a plane
+                        Case{display::WriteRowBiosPixel, 800, 600, 900, 650, false, 0},
+                        Case{display::WriteRowCga2, 640, 200, 700, 300, false, 0}}) {
+    display::DisplayState.ActiveRowWriter = c.writer;
+    display::DisplayState.ScreenWidth = c.screenWidth;
+    display::DisplayState.ScreenHeight = c.screenHeight;
+    display::VirtualScreenRecord screen;
+    EXPECT_EQ(display::PlanVirtualScreen(c.width, c.height, screen), c.fits) << c.width << "x" << c.height;
+    if (c.fits) {
+      EXPECT_EQ(screen.Pitch, c.pitch) << c.width << "x" << c.height;
+    }
+  }
+}
+
 // ---- Fitting --------------------------------------------------------------------
 
 struct FitCase {
@@ -247,11 +341,6 @@ TEST_F(FittingPicture, TakesNoKeyAndIsNotDrawnAgain) {
   }
   EXPECT_EQ(machine->ScanOut().pixels, before.pixels);
 }
-
-class LargePicture : public Viewport {
- protected:
-  LargePicture() : Viewport("tseng4000") {}
-};
 
 TEST_F(LargePicture, ReadPictureKeyTakesTheMovingKeysAndReturnsTheFirstOther) {
   ASSERT_TRUE(ViewMovable(tools::PhotoFile(1600, 1200, false, 3)));
