@@ -12,10 +12,9 @@
 #include <malloc.h>
 #include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "bench_folder.h"
 #include "display/display.h"
 #include "gif_encoder.h"
 #include "machine/pc/pc.h"
@@ -55,8 +54,6 @@ void* Counted(void* block) {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int Frames = 8;
 constexpr uint16_t EscKeyWord = 0x011B;
 
@@ -89,10 +86,8 @@ tools::File Animation(uint16_t width, uint16_t height) {
 }
 
 // A folder holding the animations as drive C: for the length of the run.
-struct AnimationFolder {
+struct AnimationFolder : benchsupport::BenchFolder {
   AnimationFolder() {
-    std::string pattern = (fs::temp_directory_path() / "gifdesk-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path = pattern;
     Write("ANIM640.GIF", tools::Encode(Animation(640, 480)));
     Write("ANIM1K.GIF", tools::Encode(Animation(1024, 768)));
   }
@@ -111,18 +106,9 @@ struct AnimationFolder {
     bytes.reserve(bytes.size() + size_t(count) * sizeof frame + 1);
     for (uint32_t i = 0; i < count; ++i) bytes.insert(bytes.end(), std::begin(frame), std::end(frame));
     bytes.push_back(0x3B);
-    Write(name.c_str(), bytes);
+    Write(name, bytes);
     return "C:\\" + name;
   }
-  void Write(const char* name, const std::vector<uint8_t>& bytes) const {
-    std::ofstream(path / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  }
-  ~AnimationFolder() {
-    std::error_code error;
-    fs::remove_all(path, error);
-  }
-  fs::path path;
 };
 
 // Lets every frame have its time on the virtual clock and stops the playing

@@ -8,12 +8,10 @@
 // path (the scan of the file, the frame composed over the copy of the logical
 // screen) costs over a still picture's.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "bench_folder.h"
 #include "display/display.h"
 #include "gif_encoder.h"
 #include "machine/pc/pc.h"
@@ -24,13 +22,9 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // A folder holding the pictures as drive C: for the length of the run.
-struct PictureFolder {
+struct PictureFolder : benchsupport::BenchFolder {
   PictureFolder() {
-    std::string pattern = (fs::temp_directory_path() / "gifdesk-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path = pattern;
     tools::File photo = tools::OneImage(1024, 768, tools::PhotoPalette(), tools::PhotoPixels(1024, 768, 4));
     Write("PHOTO1K.GIF", tools::Encode(photo));  // photo1k.gif
     tools::File animation = photo;
@@ -40,15 +34,6 @@ struct PictureFolder {
     animation.blocks.emplace_back(std::move(photo.blocks[0]));
     Write("ANIM1K.GIF", tools::Encode(animation));
   }
-  void Write(const char* name, const std::vector<uint8_t>& bytes) const {
-    std::ofstream(path / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  }
-  ~PictureFolder() {
-    std::error_code error;
-    fs::remove_all(path, error);
-  }
-  fs::path path;
 };
 
 // A whole view on the board of that name.

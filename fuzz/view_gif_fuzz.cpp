@@ -16,6 +16,7 @@
 #include "platform/dos.h"
 #include "support/reset.h"
 #include "support/viewer_pc.h"
+#include "viewer/animation.h"
 #include "viewer/picture_info.h"
 #include "viewer/viewer.h"
 
@@ -73,7 +74,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   display::LeaveGraphicsMode();
   viewer::PictureInfoRecord info;
   if (viewer::ReadPictureInfo("C:\\FUZZ.GIF", info) != 0) abort();
-  if (shown && !(info.IsGif && info.Complete)) abort();
+  // Read to its trailer: shown with the one finished picture's beep (a file
+  // cut short sounds the two warning beeps instead, and is shown too), and
+  // for an animation, not stopped before the scan of its frames reached it.
+  const bool toTrailer =
+      shown && machine.Tones().size() == 1 && (!viewer::Animation.Playing || viewer::FrameScan.TrailerRead);
+  if (toTrailer && !(info.IsGif && info.Complete)) abort();
   testsupport::ResetProgramAndMachine();  // closes the picture
   machine.SetHost(nullptr);
   pc::SetCurrent(nullptr);

@@ -185,13 +185,12 @@ void DisposeFrame(const FrameRecord& frame) {
   const ScreenRect& clip = V.FrameClip;
   const DisposalMethod disposal = frame.Control.Disposal;
   if (clip.Empty() || (disposal != DisposalMethod::Background && disposal != DisposalMethod::Previous)) return;
-  const Color* saved = V.Saved.get();
-  for (int32_t y = clip.Top; y < clip.Bottom; ++y, saved += ClipWidth()) {
+  for (int32_t y = clip.Top; y < clip.Bottom; ++y) {
     Color* pixels = V.Pixels.get() + CanvasIndex(clip.Left, y);
     if (disposal == DisposalMethod::Background) {
       std::fill_n(pixels, ClipWidth(), C.Background);
     } else {
-      std::copy_n(saved, ClipWidth(), pixels);
+      std::copy_n(V.Saved.get() + size_t(y - clip.Top) * size_t(ClipWidth()), ClipWidth(), pixels);
     }
   }
   V.Disposed = clip;

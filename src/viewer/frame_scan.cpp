@@ -94,7 +94,7 @@ void ScanPastFrame() {
           S.PendingControl = {};
           return;
         case ExtensionIntroducer: ReadExtension(S.FirstLoop); break;
-        case Trailer: return;
+        case Trailer: S.TrailerRead = true; return;
         default: break;
       }
     }

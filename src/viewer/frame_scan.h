@@ -46,7 +46,8 @@ struct FrameScanRecord {
   // scan passed last (none at the trailer, or where the file ends first).
   FrameRecord First;
   std::optional<FrameRecord> Next;
-  bool Cut = false;  // the file ends before its trailer
+  bool Cut = false;          // the file ends before its trailer
+  bool TrailerRead = false;  // the scan reached the trailer (a key may stop the playing before)
   // The first loop's comments are kept; later loops pass over them.
   bool FirstLoop = true;
 };

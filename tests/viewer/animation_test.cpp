@@ -351,13 +351,16 @@ TEST_P(AnimationScreens, FramesAreComposedOnTheLogicalScreenAsTheGifRulesSay) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, AnimationScreens,
-                         ::testing::Values(Screen{"vga", 150, 100, 0, 0, 0x13}, Screen{"vga", 600, 420, 450, 300, 0x12},
-                                           Screen{"tseng4000", 600, 420, 450, 300, 0xF2},
-                                           Screen{"vbe", 600, 420, 450, 300, 0xF2}),
-                         [](const auto& info) {
-                           return std::string(info.param.adapter) + "_" + std::to_string(info.param.mode);
-                         });
+// 13h with the screen around the logical screen, 12h, and 640x480 in 256
+// colours on the Tseng's own banks and through a VESA BIOS.
+const Screen Screens[] = {Screen{"vga", 150, 100, 0, 0, 0x13}, Screen{"vga", 600, 420, 450, 300, 0x12},
+                          Screen{"tseng4000", 600, 420, 450, 300, 0xF2}, Screen{"vbe", 600, 420, 450, 300, 0xF2}};
+
+std::string ScreenName(const ::testing::TestParamInfo<Screen>& info) {
+  return std::string(info.param.adapter) + "_" + std::to_string(info.param.mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, AnimationScreens, ::testing::ValuesIn(Screens), ScreenName);
 
 // ---- Which files are animations --------------------------------------------------
 
@@ -531,13 +534,7 @@ TEST_P(AnimationColours, FramesShowTheirOwnColours) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, AnimationColours,
-                         ::testing::Values(Screen{"vga", 150, 100, 0, 0, 0x13}, Screen{"vga", 600, 420, 0, 0, 0x12},
-                                           Screen{"tseng4000", 600, 420, 0, 0, 0xF2},
-                                           Screen{"vbe", 600, 420, 0, 0, 0xF2}),
-                         [](const auto& info) {
-                           return std::string(info.param.adapter) + "_" + std::to_string(info.param.mode);
-                         });
+INSTANTIATE_TEST_SUITE_P(Modes, AnimationColours, ::testing::ValuesIn(Screens), ScreenName);
 
 // A small first frame over the background, then one that covers it all: the
 // second loop starts from the background again, as the first did.
