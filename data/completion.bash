@@ -1,7 +1,7 @@
 # bash completion for gifdesk and gifdesk-render
 
 # Each program's options; those followed by a colon take a value.
-_gifdesk_options_gifdesk='--adapter: --screen: --drive: --keys: --shots: --list-adapters -h --help --version'
+_gifdesk_options_gifdesk='--adapter: --screen: --drive: --no-trash --keys: --shots: --list-adapters -h --help --version'
 _gifdesk_options_gifdesk_render='--adapter: --svga: --aspect --frame: -h --help'
 
 # The words of the SVGA variable (and of gifdesk-render --svga).

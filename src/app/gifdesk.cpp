@@ -127,6 +127,7 @@ int Run(const GifdeskOptions& options, bool stdoutIsTerminal, std::ostream& err)
   pc::Pc machine(options.adapter);
   const Start start = StartOf(options.paths);
   MapDrives(options.drives, start.folder, HomeFolder());
+  dos::UseTrash(!options.noTrash);
   dos::SetCommandTail(CommandTailOf(start.pictures));
   const Screen screen = MakeScreen(kind, options, machine, err);
   pc::SetCurrent(&machine);

@@ -98,6 +98,7 @@ constexpr OptionRule<GifdeskOptions> kGifdeskTable[] = {
     {"--adapter", "NAME", [](GifdeskOptions& o, std::string_view v) { o.adapter = NonEmpty("--adapter", v); }},
     {"--screen", "terminal|window|headless", [](GifdeskOptions& o, std::string_view v) { o.screen = ScreenByName(v); }},
     {"--drive", "L=DIR", [](GifdeskOptions& o, std::string_view v) { AddDrive(o, DriveMapping(v)); }},
+    {"--no-trash", "", [](GifdeskOptions& o, std::string_view) { o.noTrash = true; }},
     {"--keys", "SCRIPT", [](GifdeskOptions& o, std::string_view v) { o.keys = std::string(v); }},
     {"--shots", "DIR", [](GifdeskOptions& o, std::string_view v) { o.shots = NonEmpty("--shots", v); }},
     {"--list-adapters", "", [](GifdeskOptions& o, std::string_view) { o.action = GifdeskOptions::ListAdapters; }},
@@ -149,7 +150,7 @@ ScreenKind ChosenScreen(const GifdeskOptions& options, bool stdoutIsTerminal) {
 
 std::string GifdeskUsage() {
   return "usage: gifdesk [--adapter NAME] [--screen terminal|window|headless] [--drive L=DIR]...\n"
-         "               [--keys SCRIPT] [--shots DIR] [DIR | PICTURE.gif...]\n"
+         "               [--no-trash] [--keys SCRIPT] [--shots DIR] [DIR | PICTURE.gif...]\n"
          "       gifdesk --list-adapters | --help | --version\n" +
          RenderUsage().replace(0, 7, "       ");
 }

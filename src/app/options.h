@@ -27,6 +27,7 @@ struct GifdeskOptions {
   std::string adapter = "tseng4000";
   std::optional<ScreenKind> screen;
   std::vector<std::pair<char, std::filesystem::path>> drives;  // letter upper case
+  bool noTrash = false;                                        // deletes for good instead of into the desktop's trash
   std::optional<std::string> keys;
   std::optional<std::filesystem::path> shots;
   // The arguments that are no options: a DIR, or pictures of one folder.

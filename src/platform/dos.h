@@ -82,7 +82,12 @@ uint16_t GetAttributes(std::string_view path, uint8_t& attr);
 uint16_t SetAttributes(std::string_view path, uint8_t attr);
 // Deletes a file; a directory, a read-only file or a file of a read-only
 // folder is refused with 5. A link is deleted itself, never what it points to.
-uint16_t DeleteFile(std::string_view path);
+// The file goes to the desktop's trash, from where it can be put back, where
+// one can be used; else, or when the trash does not take it, it is deleted
+// for good, and forGood (when given) says which.
+uint16_t DeleteFile(std::string_view path, bool* forGood = nullptr);
+// Whether a delete of the existing file path would put it in the trash.
+bool DeleteKeepsInTrash(std::string_view path);
 // The test CommitTempFile makes before it puts a file in place as to: with
 // original (the file that is being copied) and to carrying original's DOS
 // name, to means the entry a copy of original should replace: for an aliased

@@ -91,17 +91,21 @@ bool Confirm(std::string_view prompt, size_t eraseWidth) {
   return key == 'y' || key == 'Y';
 }
 
-bool ConfirmCurrent(const Operation& operation) {
+// A delete's question says " for good" when its file cannot go to the
+// trash.
+std::string_view Permanence(const std::string& path) { return dos::DeleteKeepsInTrash(path) ? "" : " for good"; }
+
+bool ConfirmCurrent(const Operation& operation, std::string_view permanence = "") {
   std::string name = DirList->EntryName(DirList->Current());
-  return Confirm(std::string(operation.Verb) + " '" + name + "'" + " (Y/N)?", SingleErase);
+  return Confirm(std::string(operation.Verb) + " '" + name + "'" + std::string(permanence) + " (Y/N)?", SingleErase);
 }
 
 // "Delete all 3 tagged files (Y/N)?", erased with as many blanks as it has
 // characters.
-bool ConfirmTagged(const Operation& operation, uint32_t count) {
+bool ConfirmTagged(const Operation& operation, uint32_t count, std::string_view permanence = "") {
   const std::string prompt = std::string(operation.Verb) +
                              (count == 1 ? " the 1 tagged file" : " all " + std::to_string(count) + " tagged files") +
-                             " (Y/N)?";
+                             std::string(permanence) + " (Y/N)?";
   return Confirm(prompt, prompt.size());
 }
 
@@ -147,10 +151,13 @@ uint16_t CopyEntry(uint16_t n) {
   return CopyResult;
 }
 
-// One file of an operation; nothing when it was done.
-std::optional<Failure> DeleteEntry(uint16_t n) {
-  if (uint16_t error = dos::DeleteFile(DirList->EntryPath(n)))
+// One file of an operation; nothing when it was done. A file deleted for
+// good instead of put in the trash is counted.
+std::optional<Failure> DeleteEntry(uint16_t n, uint32_t& forGood) {
+  bool gone = false;
+  if (uint16_t error = dos::DeleteFile(DirList->EntryPath(n), &gone))
     return Failure{Delete.Undone, DosErrorText(error), error == dos::InvalidDiskChange};
+  forGood += gone;
   return std::nullopt;
 }
 
@@ -173,12 +180,15 @@ void ReportSingle(uint16_t n, const Failure& failure) {
   if (failure.Changed) ReadDirectoryAgain({name});
 }
 
-// The entries a tagged run has done, whether it was stopped before its
-// end, and the names of those found changed on the disk.
+// The entries a tagged run has done, whether it was stopped before its end,
+// the names of those found changed on the disk, and what the status row is
+// to say of it (a failure with the error tone).
 struct TaggedRun {
   std::vector<uint16_t> Done;
   bool Stopped = false;
   std::set<std::string> Changed;
+  std::string Said;
+  bool Failed = false;
 };
 
 // After a run's entries left the list: the folder is read again when some
@@ -187,11 +197,18 @@ void ReadAgainAfter(const TaggedRun& run) {
   if (!run.Changed.empty()) ReadDirectoryAgain(run.Changed);
 }
 
+// What the run said, and more after it.
+void ShowRun(const TaggedRun& run, const std::string& more = "") {
+  const std::string text = run.Said.empty() || more.empty() ? run.Said + more : run.Said + "; " + more;
+  if (run.Failed) return ReportFailure(text);
+  if (!text.empty()) ShowMessage(text);
+}
+
 // Does the operation on every tagged entry in list order, entries staying in
 // the list during the walk, with its progress on the status row. Esc or a
 // break stops the walk after the file in hand. Failures are counted and
-// reported after the walk, with the reason of the first; a stop says what
-// was done.
+// said after the walk, with the reason of the first; a stop says what was
+// done.
 template <typename Action>
 TaggedRun RunTagged(const Operation& operation, uint32_t total, Action action) {
   toolkit::RunWatch watch;
@@ -210,23 +227,27 @@ TaggedRun RunTagged(const Operation& operation, uint32_t total, Action action) {
   }
   run.Stopped = number < total;
   ClearStatus();
-  std::string said = run.Stopped ? StoppedText(uint32_t(run.Done.size()), total, operation.Done) : "";
+  run.Said = run.Stopped ? StoppedText(uint32_t(run.Done.size()), total, operation.Done) : "";
   if (first) {
-    said += (said.empty() ? std::to_string(failed) + " of " + std::to_string(total) : "; " + std::to_string(failed)) +
-            " " + std::string(first->Undone) + ": " + first->Reason;
-    ReportFailure(said);
-  } else if (run.Stopped) {
-    ShowMessage(said);
+    run.Said +=
+        (run.Said.empty() ? std::to_string(failed) + " of " + std::to_string(total) : "; " + std::to_string(failed)) +
+        " " + std::string(first->Undone) + ": " + first->Reason;
+    run.Failed = true;
   }
   return run;
 }
 
 }  // namespace
 
+// A file the question did not say would be deleted for good, and was,
+// is named on the status row.
 void DeleteCurrent(uint8_t) {
   uint16_t n = DirList->Current();
-  if (!ConfirmCurrent(Delete)) return;
-  if (std::optional<Failure> failure = DeleteEntry(n)) return ReportSingle(n, *failure);
+  const std::string_view permanence = Permanence(DirList->EntryPath(n));
+  if (!ConfirmCurrent(Delete, permanence)) return;
+  uint32_t forGood = 0;
+  if (std::optional<Failure> failure = DeleteEntry(n, forGood)) return ReportSingle(n, *failure);
+  if (forGood > 0 && permanence.empty()) ShowMessage(ForGoodText(DirList->EntryName(n), 1));
   DirList->RemoveEntry(n);
 }
 
@@ -239,13 +260,17 @@ void CopyOrMoveCurrent(uint8_t command) {
 }
 
 // Only the files deleted leave the list: one that stays on the disk keeps
-// its entry and its tag.
+// its entry and its tag. The tagged files share a folder: the first tells
+// whether they go to the trash.
 void DeleteTagged(uint8_t) {
   const uint32_t total = CountTagged();
   if (total == 0) return ShowNothingTagged();
-  if (!ConfirmTagged(Delete, total)) return;
-  const TaggedRun run = RunTagged(Delete, total, DeleteEntry);
+  const std::string_view permanence = Permanence(DirList->EntryPath(DirList->FirstTagged()));
+  if (!ConfirmTagged(Delete, total, permanence)) return;
+  uint32_t forGood = 0;
+  const TaggedRun run = RunTagged(Delete, total, [&forGood](uint16_t n) { return DeleteEntry(n, forGood); });
   DirList->RemoveEntries(run.Done);
+  ShowRun(run, forGood > 0 && permanence.empty() ? ForGoodText(std::to_string(forGood), forGood) : "");
   ReadAgainAfter(run);
 }
 
@@ -259,6 +284,7 @@ void CopyOrMoveTagged(uint8_t command) {
   if (!ConfirmTagged(operation, total) || !AskDestination(operation) || DestDir == SrcDir) return;
   const bool move = IsMove(command);
   TaggedRun run = RunTagged(operation, total, [move](uint16_t n) { return CopyOrMoveEntry(n, move); });
+  ShowRun(run);
   if (move) {
     DirList->RemoveEntries(run.Done);
   } else if (run.Stopped) {

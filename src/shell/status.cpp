@@ -57,6 +57,10 @@ std::string StoppedText(uint32_t done, uint32_t total, std::string_view past) {
   return std::to_string(done) + " of " + std::to_string(total) + " " + std::string(past) + "; stopped";
 }
 
+std::string ForGoodText(std::string_view what, uint32_t count) {
+  return std::string(what) + " deleted for good: no trash took " + (count == 1 ? "it" : "them");
+}
+
 void ShowNothingTagged() { ShowMessage("No file is tagged"); }
 
 std::string DosErrorText(uint16_t error) {

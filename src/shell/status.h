@@ -21,6 +21,9 @@ void ReportFailure(std::string_view text);
 void AwaitMessageKey();
 // What a run that was stopped had done: "682 of 2000 copied; stopped".
 std::string StoppedText(uint32_t done, uint32_t total, std::string_view past);
+// What was deleted for good where the trash was meant: "A.GIF deleted for
+// good: no trash took it".
+std::string ForGoodText(std::string_view what, uint32_t count);
 // The message of a tagged command with no file tagged.
 void ShowNothingTagged();
 // A DOS error in a few words: "access denied".

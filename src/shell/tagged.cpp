@@ -16,20 +16,21 @@
 namespace shell {
 namespace {
 
-constexpr uint8_t Esc = 27;
 // The slide delay runs in steps this long, so that Esc or a break ends it
 // soon.
 constexpr uint32_t SlideStep = 100;
 
 // Graphics mode is left once, after the last picture; then the browser
 // screen comes back. The pictures shown lose their tags; the status row says
-// how far a run stopped before its last picture went, and what failed.
-void EndTaggedRun(const std::vector<uint16_t>& shown, uint32_t walked, uint32_t total,
-                  const std::string& failure = "") {
+// how far a run stopped before its last picture went, what failed and what
+// was deleted for good.
+void EndTaggedRun(const std::vector<uint16_t>& shown, uint32_t walked, uint32_t total, const std::string& failure = "",
+                  uint32_t forGood = 0) {
   display::LeaveGraphicsMode();
   RestoreBrowserScreen();
   for (uint16_t n : shown) DirList->Untag(n);
   std::string said = walked < total ? StoppedText(walked, total, "shown") : "";
+  if (forGood > 0) said += (said.empty() ? "" : "; ") + ForGoodText(std::to_string(forGood), forGood);
   if (failure.empty()) {
     if (!said.empty()) ShowMessage(said);
   } else {
@@ -50,8 +51,9 @@ void ViewTagged(uint8_t) {
   SaveBrowserScreen();
   std::vector<uint16_t> shown;
   uint32_t walked = 0;
-  std::string failure;  // a delete that failed
-  std::string changed;  // the entry of a picture changed on the disk
+  std::string failure;   // a delete that failed
+  std::string changed;   // the entry of a picture changed on the disk
+  uint32_t forGood = 0;  // the pictures deleted for good, where no trash took them
   {
     toolkit::RunWatch watch;
     uint16_t n = DirList->FirstTagged();
@@ -67,18 +69,19 @@ void ViewTagged(uint8_t) {
       if (watch.Stopped()) break;
       if (key != 'D' && key != 'd') {
         n = DirList->NextTagged(n);
-      } else if (uint16_t error = dos::DeleteFile(path)) {
+      } else if (bool gone = false; uint16_t error = dos::DeleteFile(path, &gone)) {
         failure = DirList->EntryName(n) + " not deleted: " + DosErrorText(error);
         if (error == dos::InvalidDiskChange) changed = DirList->EntryName(n);
         n = DirList->NextTagged(n);
       } else {
+        forGood += gone;
         shown.pop_back();
         DirList->RemoveEntry(n);
         n = DirList->NextTagged(n - 1);  // the entries behind moved up into n
       }
     }
   }
-  EndTaggedRun(shown, walked, total, failure);
+  EndTaggedRun(shown, walked, total, failure, forGood);
   if (!changed.empty()) ReadDirectoryAgain({changed});
 }
 

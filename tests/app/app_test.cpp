@@ -77,7 +77,8 @@ class Command : public ::testing::Test {
 
 TEST_F(Command, BadCommandLinesGiveOneLineAndStatusTwo) {
   const std::string accepted =
-      "accepted: --adapter NAME, --screen terminal|window|headless, --drive L=DIR, --keys SCRIPT, --shots DIR, "
+      "accepted: --adapter NAME, --screen terminal|window|headless, --drive L=DIR, --no-trash, --keys SCRIPT, "
+      "--shots DIR, "
       "--list-adapters, --help, -h, --version";
   struct Case {
     std::vector<std::string> args;
@@ -383,6 +384,27 @@ TEST_F(Command, APictureGivenAsALinkIsBrowsedAndDeletedAsTheLink) {
   EXPECT_FALSE(fs::is_symlink(scratch_ / "links" / "z.gif"));
   EXPECT_TRUE(Contents(scratch_ / "real" / "pic.gif") == Contents("samples/vga320.gif")) << "the picture is kept";
   EXPECT_TRUE(fs::exists(scratch_ / "links" / "a.gif"));
+}
+
+// D Y puts the file in the desktop's trash; with --no-trash it is deleted
+// for good.
+TEST_F(Command, ADeleteGoesToTheTrashUnlessNoTrashIsGiven) {
+  const fs::path trash = fs::path(std::getenv("XDG_DATA_HOME")) / "Trash";
+  fs::create_directories(scratch_ / "pics");
+  for (const bool noTrash : {false, true}) {
+    fs::remove_all(trash);
+    fs::copy_file("samples/vga320.gif", scratch_ / "pics" / "a.gif", fs::copy_options::overwrite_existing);
+    std::vector<std::string_view> args = {"--adapter", "vga", "--keys", "d y Esc"};
+    if (noTrash) args.push_back("--no-trash");
+    const std::string pics = Scratch("pics");
+    args.push_back(pics);
+    const Outcome o = Gifdesk(args);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_FALSE(fs::exists(scratch_ / "pics" / "a.gif")) << noTrash;
+    EXPECT_EQ(fs::exists(trash / "files" / "a.gif"), !noTrash) << noTrash;
+    testsupport::ResetProgramAndMachine();
+  }
+  fs::remove_all(trash);
 }
 
 TEST_F(Command, RenderPrintsTheModeLineAndExitsByHowTheFileEnded) {

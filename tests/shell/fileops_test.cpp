@@ -27,6 +27,7 @@ class FileOperations : public ProgramTest {
     for (const char* name : {"A", "B", "C"}) Write(std::string("PICS/") + name + ".GIF", Picture(name));
     dos::MapDrive('D', drive_.Root() / "DEST");
     dos::ChangeDirectory("C:\\PICS");
+    dos::UseTrash(true);
   }
 
   static std::string Picture(const std::string& name) { return "GIF89a " + name + std::string(3000, name[0]); }
@@ -585,6 +586,85 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeysTypedAhead,
                                            TypedAhead{"BeforeTheTaggedDeletePrompt", "Ctrl-J Alt-D !y n", false},
                                            TypedAhead{"BeforeTheDrivePrompt", "C y !d Enter", false}),
                          [](const ::testing::TestParamInfo<TypedAhead>& info) { return info.param.what; });
+
+}  // namespace
+}  // namespace shell::test
+
+namespace shell::test {
+namespace {
+
+enum class TrashState { Takes, Off, Refuses };
+
+struct TrashCase {
+  const char* what;
+  TrashState trash;
+  std::vector<const char*> keys;
+  const char* prompt;
+  const char* said;  // row 25 after the delete, "" for nothing
+  std::vector<std::string> trashed;
+};
+
+class DeletesIntoTheTrash : public FileOperations, public ::testing::WithParamInterface<TrashCase> {
+ protected:
+  static std::filesystem::path TrashFolder() { return std::filesystem::path(getenv("XDG_DATA_HOME")) / "Trash"; }
+  // The names in the trash; none when it has no files folder.
+  static std::vector<std::string> Trashed() {
+    const std::filesystem::path files = TrashFolder() / "files";
+    return std::filesystem::is_directory(files) ? testsupport::HostNames(files) : std::vector<std::string>{};
+  }
+};
+
+// A delete puts the file in the trash; where none can be used the question
+// says "for good", and where the trash refuses the file row 25 says it was
+// deleted for good. Either way the file and its entry are gone.
+TEST_P(DeletesIntoTheTrash, OrSaysItDeletesForGood) {
+  std::filesystem::remove_all(TrashFolder());
+  if (GetParam().trash == TrashState::Off) dos::UseTrash(false);
+  if (GetParam().trash == TrashState::Refuses) std::ofstream(TrashFolder()) << "not a folder";
+  std::vector<uint16_t> keys;
+  for (const char* key : GetParam().keys) keys.push_back(K(key));
+  keys.push_back(K("End"));
+  host_.keys.assign(keys.begin(), keys.end());
+  EXPECT_EQ(shell::RunProgram(), 0);
+  const size_t asked = Prompt(GetParam().prompt);
+  ASSERT_LT(asked + 1, host_.screens.size()) << GetParam().prompt;
+  const std::string said = GetParam().said;
+  EXPECT_EQ(RowText(host_.screens[asked + 1], 25), said + std::string(80 - said.size(), ' '));
+  EXPECT_EQ(HostNames("PICS"), (std::vector<std::string>{"C.GIF", "SUB"}));
+  EXPECT_EQ(Trashed(), GetParam().trashed);
+  std::filesystem::remove_all(TrashFolder());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Deletes, DeletesIntoTheTrash,
+    ::testing::Values(
+        TrashCase{"Single", TrashState::Takes, {"D", "y", "D", "y"}, "Delete 'B.GIF' (Y/N)?", "", {"A.GIF", "B.GIF"}},
+        TrashCase{"Tagged",
+                  TrashState::Takes,
+                  {"T", "T", "Alt-D", "y"},
+                  "Delete all 2 tagged files (Y/N)?",
+                  "",
+                  {"A.GIF", "B.GIF"}},
+        TrashCase{"SingleNoTrash", TrashState::Off, {"D", "y", "D", "y"}, "Delete 'B.GIF' for good (Y/N)?", "", {}},
+        TrashCase{"TaggedNoTrash",
+                  TrashState::Off,
+                  {"T", "T", "Alt-D", "y"},
+                  "Delete all 2 tagged files for good (Y/N)?",
+                  "",
+                  {}},
+        TrashCase{"SingleRefused",
+                  TrashState::Refuses,
+                  {"D", "y", "D", "y"},
+                  "Delete 'B.GIF' (Y/N)?",
+                  "B.GIF deleted for good: no trash took it",
+                  {}},
+        TrashCase{"TaggedRefused",
+                  TrashState::Refuses,
+                  {"T", "T", "Alt-D", "y"},
+                  "Delete all 2 tagged files (Y/N)?",
+                  "2 deleted for good: no trash took them",
+                  {}}),
+    [](const ::testing::TestParamInfo<TrashCase>& info) { return info.param.what; });
 
 }  // namespace
 }  // namespace shell::test

@@ -67,6 +67,8 @@ TEST_F(TaggedViewing, DAfterAPictureDeletesItAndGoesOn) {
   EXPECT_TRUE(Exists("B.GIF"));
   EXPECT_TRUE(Exists("C.GIF"));
   EXPECT_EQ(Listed(), (std::vector<std::string>{" B", " C"}));  // untagged
+  // The trash is off: row 25 says so once the run is over.
+  EXPECT_TRUE(RowText(host_.screens.back(), 25).starts_with("1 deleted for good: no trash took it"));
 }
 
 TEST_F(TaggedViewing, DAfterTheLastPictureDeletesItAndEndsTheRun) {

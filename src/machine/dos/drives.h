@@ -32,6 +32,11 @@ uint16_t GetIdentity(std::string_view path, HostIdentity& identity);
 // the program removes.
 void UseAnonymousTempFiles(bool use);
 
+// Deletes move the file into the desktop's trash where its file system has
+// one that can be used, and delete it for good elsewhere; off (every delete
+// for good) until it is turned on.
+void UseTrash(bool use);
+
 // The command tail the program is started with (see dos::CommandTail).
 void SetCommandTail(std::string tail);
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -13,6 +14,7 @@
 #include "machine/dos/drives.h"
 #include "machine/dos/names.h"
 #include "machine/dos/temporaries.h"
+#include "machine/dos/trash.h"
 #include "platform/dos.h"
 
 namespace dos {
@@ -21,6 +23,7 @@ namespace {
 constexpr Handle kFirstHandle = 5;  // 0 to 4 belong to DOS's standard devices
 constexpr size_t kMaxOpenFiles = 64;
 
+bool g_trash = false;     // deletes go to the desktop's trash where there is one
 bool g_anonymous = true;  // anonymous temporary files where the file system has them
 
 // Removes a named temporary file that was not put in place.
@@ -320,7 +323,35 @@ uint16_t SetAttributes(std::string_view path, uint8_t attr) {
 }
 
 // A link is deleted itself, never what it points to.
-uint16_t DeleteFile(std::string_view path) {
+namespace {
+
+// The real path of an entry, by its folder's descriptor: what the trash
+// records as where it came from. Empty when that path no longer names the
+// entry itself (a link is the link, not what it points to).
+std::string RealPath(const HostEntry& host) {
+  std::array<char, 4096> buffer;
+  const ssize_t length = readlink(DescriptorPath(host.folder.fd.Get()).c_str(), buffer.data(), buffer.size());
+  if (length <= 0 || size_t(length) == buffer.size()) return {};
+  std::string path = std::string(buffer.data(), size_t(length)) + "/" + host.name;
+  struct stat byPath {
+  }, byFolder{};
+  if (lstat(path.c_str(), &byPath) != 0 ||
+      fstatat(host.folder.fd.Get(), host.name.c_str(), &byFolder, AT_SYMLINK_NOFOLLOW) != 0 ||
+      byPath.st_dev != byFolder.st_dev || byPath.st_ino != byFolder.st_ino)
+    return {};
+  return path;
+}
+
+}  // namespace
+
+bool DeleteKeepsInTrash(std::string_view path) {
+  ExistingEntry existing;
+  if (!g_trash || Existing(path, existing) != 0 || existing.entry.name.empty()) return false;
+  const std::string real = RealPath(existing.entry);
+  return !real.empty() && TrashUsable(real);
+}
+
+uint16_t DeleteFile(std::string_view path, bool* forGood) {
   ExistingEntry existing;
   if (uint16_t error = Existing(path, existing)) return error;
   const HostEntry& host = existing.entry;
@@ -328,8 +359,11 @@ uint16_t DeleteFile(std::string_view path) {
       (AttributesOf(host.name, existing.fd.Get(), existing.status) & ReadOnly))
     return AccessDenied;
   FolderChange change(host.folder.fd.Get());
-  if (unlinkat(host.folder.fd.Get(), host.name.c_str(), 0) != 0) return ErrorFromErrno(errno, AccessDenied);
+  std::string real = g_trash ? RealPath(host) : std::string();
+  const bool trashed = !real.empty() && MoveToTrash(real);
+  if (!trashed && unlinkat(host.folder.fd.Get(), host.name.c_str(), 0) != 0) return ErrorFromErrno(errno, AccessDenied);
   change.Removed(host.name);
+  if (forGood) *forGood = !trashed;
   return 0;
 }
 
@@ -356,6 +390,7 @@ uint16_t GetIdentity(std::string_view path, HostIdentity& identity) {
 }
 
 void UseAnonymousTempFiles(bool use) { g_anonymous = use; }
+void UseTrash(bool use) { g_trash = use; }
 
 void ResetDosState() {
   DosState& state = State();
@@ -363,6 +398,7 @@ void ResetDosState() {
     if (file.fd >= 0) CloseFile(file);
   state = DosState{};
   g_anonymous = true;
+  g_trash = false;
   LetTheKernelWalk(true);
 }
 
