@@ -128,7 +128,7 @@ void BM_AnimationFrames(benchmark::State& state, const char* adapter, uint16_t c
   pc::SetCurrent(&machine);
   testsupport::PrepareViewerPc(folder.path);
   for (auto _ : state) {
-    if (!viewer::ViewGifFile(file) || viewer::Animation.FramesDrawn != Frames) {
+    if (viewer::ViewGifFile(file) != viewer::ViewEnding::Trailer || viewer::Animation.FramesDrawn != Frames) {
       state.SkipWithError("the view failed");
       break;
     }
@@ -157,7 +157,7 @@ void BM_EmptyFramesMemory(benchmark::State& state) {
   size_t peak = 0;
   for (auto _ : state) {
     const size_t before = HeapPeak = HeapNow;
-    const bool viewed = viewer::ViewGifFile(file);
+    const bool viewed = viewer::ViewGifFile(file) == viewer::ViewEnding::Trailer;
     peak = HeapPeak - before;
     if (!viewed || viewer::Animation.FramesDrawn != count) {
       state.SkipWithError(

@@ -44,7 +44,7 @@ void BM_ViewGif(benchmark::State& state, const std::string& adapter, const char*
   pc::SetCurrent(&machine);
   testsupport::PrepareViewerPc(folder.path);
   for (auto _ : state) {
-    if (!viewer::ViewGifFile(file)) {
+    if (viewer::ViewGifFile(file) != viewer::ViewEnding::Trailer) {
       state.SkipWithError("the view failed");
       break;
     }

@@ -50,7 +50,8 @@ struct ViewedPicture {
     machine.UseVirtualClock(true);
     pc::SetCurrent(&machine);
     testsupport::PrepareViewerPc(folder().path);
-    shown = viewer::ViewGifFile(path, viewer::PlayUntilKey, viewer::PictureKeys::MoveAndFit);
+    shown =
+        viewer::ViewGifFile(path, viewer::PlayUntilKey, viewer::PictureKeys::MoveAndFit) == viewer::ViewEnding::Trailer;
   }
   ~ViewedPicture() {
     display::LeaveGraphicsMode();
@@ -72,7 +73,8 @@ void Pixels(benchmark::State& state) {
 void BM_FullSizeView(benchmark::State& state) {
   ViewedPicture view;
   for (auto _ : state) {
-    if (!viewer::ViewGifFile("C:\\BIG.GIF", viewer::PlayUntilKey, viewer::PictureKeys::MoveAndFit))
+    if (viewer::ViewGifFile("C:\\BIG.GIF", viewer::PlayUntilKey, viewer::PictureKeys::MoveAndFit) !=
+        viewer::ViewEnding::Trailer)
       state.SkipWithError("the view failed");
   }
   Pixels(state);

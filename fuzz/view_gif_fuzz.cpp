@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   machine.SetHost(&host);
   pc::SetCurrent(&machine);
   testsupport::PrepareViewerPc(Folder());
-  const bool shown = viewer::ViewGifFile("C:\\FUZZ.GIF");
+  const bool shown = viewer::ViewGifFile("C:\\FUZZ.GIF") != viewer::ViewEnding::Aborted;
   // True leaves the picture's mode on, false leaves text mode.
   if (shown != display::GraphicsActive) abort();
   display::LeaveGraphicsMode();

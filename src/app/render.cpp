@@ -63,7 +63,7 @@ class RenderHost : public host::HeadlessHost {
   void ToneOn(pc::Pc& machine, uint16_t hertz) override {
     if (hertz != 440 || !display::GraphicsActive) return;
     const bool playing = viewer::Animation.Playing;
-    if (++graphicsBeeps > 1) return;
+    if (std::exchange(beeped_, true)) return;
     if (!finished && (!frame_ || (playing && FrameShown()))) finished = PictureNow(machine);
     if (playing) machine.PushKey(host::BiosKeyWord(host::PcKey::Esc, 0));
   }
@@ -72,24 +72,18 @@ class RenderHost : public host::HeadlessHost {
     if (!finished && FrameShown()) finished = PictureNow(machine);
   }
   std::optional<Picture> finished;
-  int graphicsBeeps = 0;
 
  private:
   bool FrameShown() const { return frame_ && viewer::Animation.FramesDrawn == *frame_; }
   std::optional<uint32_t> frame_;
+  bool beeped_ = false;
 };
 
-// How the file ended: read to its trailer, cut short (the picture kept), or
-// the view aborted.
-enum class Ending { Trailer, Cut, Abort };
-
-Ending EndingOf(bool result, const RenderHost& screen) {
-  if (!result) return Ending::Abort;
-  return screen.graphicsBeeps > 1 ? Ending::Cut : Ending::Trailer;
-}
-
-std::string SummaryLine(const Picture& p, bool result, Ending ending) {
+// result= says whether the picture was shown (read to its trailer or cut
+// short), ended= how the view ended.
+std::string SummaryLine(const Picture& p, viewer::ViewEnding ending) {
   constexpr const char* kEndings[] = {"trailer", "cut", "abort"};
+  const bool result = ending != viewer::ViewEnding::Aborted;
   char mode[8];
   std::snprintf(mode, sizeof mode, "%02X", p.mode);
   return "mode=" + std::string(mode) + "h " + std::to_string(p.width) + "x" + std::to_string(p.height) +
@@ -131,7 +125,7 @@ int Render(const RenderOptions& options, std::ostream& out) {
   screen.Attach(machine);
   toolkit::ReReadScreenState();
   shell::ChooseChipset();
-  const bool result = viewer::ViewGifFile(*path);
+  const viewer::ViewEnding ending = viewer::ViewGifFile(*path);
   // The screen is scanned out again only when no moment was kept: a frame is megabytes.
   const Picture picture = screen.finished ? std::move(*screen.finished) : PictureNow(machine);
   machine.SetHost(nullptr);
@@ -146,10 +140,9 @@ int Render(const RenderOptions& options, std::ostream& out) {
                      std::to_string(viewer::Animation.FramesDrawn) + " frames");
   }
 
-  const Ending ending = EndingOf(result, screen);
   host::WritePng(options.aspect ? AtDisplayShape(picture.frame) : picture.frame, options.out);
-  out << SummaryLine(picture, result, ending) << '\n';
-  return ending == Ending::Trailer ? 0 : 1;
+  out << SummaryLine(picture, ending) << '\n';
+  return ending == viewer::ViewEnding::Trailer ? 0 : 1;
 }
 
 }  // namespace

@@ -65,7 +65,8 @@ void ViewEntry(uint16_t n, std::string path) {
   SaveBrowserScreen();
   bool notGif = false;
   for (;;) {
-    const bool shown = viewer::ViewGifFile(path, viewer::PlayUntilKey, viewer::PictureKeys::MoveAndFit);
+    const bool shown =
+        viewer::ViewGifFile(path, viewer::PlayUntilKey, viewer::PictureKeys::MoveAndFit) != viewer::ViewEnding::Aborted;
     notGif = !shown && !viewer::GifSignature.empty() && !viewer::SignatureValid();
     if (notGif) break;
     uint16_t key = 0, next = 0;

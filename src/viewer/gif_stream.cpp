@@ -49,7 +49,7 @@ void ReadExtension(bool collectComments) {
   }
 }
 
-int16_t ReadGifStream() {
+void ReadGifStream() {
   ReadSignature();
   if (!SignatureValid()) {
     Beep();
@@ -74,13 +74,13 @@ int16_t ReadGifStream() {
       case ImageIntroducer:
         if (firstImage && StartsAnimation()) {
           PlayFirstLoop();
-          return 0;
+          return;
         }
         firstImage = false;
         ReadImage();
         break;
       case ExtensionIntroducer: ReadExtension(); break;
-      case Trailer: return 0;
+      case Trailer: return;
       default: break;  // a stray byte between blocks
     }
   }

@@ -46,8 +46,9 @@ constexpr uint8_t Trailer = 0x3B;
 // looping extensions noted, everything else passed over.
 void ReadExtension(bool collectComments = true);
 
-// Reads the file from signature to trailer; returns 0 at the trailer. Every
-// other ending leaves through AbortView.
-int16_t ReadGifStream();
+// Reads the file from signature to trailer (an animation: through its first
+// loop). Every other ending leaves through AbortView or, for a file cut
+// short, FileEndedSignal.
+void ReadGifStream();
 
 }  // namespace viewer

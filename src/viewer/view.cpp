@@ -187,7 +187,7 @@ bool EndsPictureSilently(uint16_t key) { return uint8_t(key) == EscCharacter || 
 
 }  // namespace
 
-bool ViewGifFile(std::string_view path, uint32_t playOnMs, PictureKeys keys) {
+ViewEnding ViewGifFile(std::string_view path, uint32_t playOnMs, PictureKeys keys) {
   GifSignature.clear();  // until this file's is read
   StartAnimationRecord(playOnMs);
   StartViewport(path, keys);
@@ -197,7 +197,7 @@ bool ViewGifFile(std::string_view path, uint32_t playOnMs, PictureKeys keys) {
     Beep();
     PlayOn();
   });
-  if (reading == Reading::NotOpened || reading == Reading::Aborted) return false;
+  if (reading == Reading::NotOpened || reading == Reading::Aborted) return ViewEnding::Aborted;
   // A file cut short sounds the warning beeps instead of the success beep.
   if (reading == Reading::Cut) {
     Beep();
@@ -207,7 +207,7 @@ bool ViewGifFile(std::string_view path, uint32_t playOnMs, PictureKeys keys) {
   // The picture stays until a key (an animation: the key that stopped it);
   // then the comments, unless that key is Esc or a break.
   if (keys == PictureKeys::EndView && !CommentLines.empty()) ShowCommentsAfter(platform::ReadKey());
-  return true;
+  return reading == Reading::Cut ? ViewEnding::Cut : ViewEnding::Trailer;
 }
 
 bool ShowCommentsAfter(uint16_t key) {

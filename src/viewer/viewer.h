@@ -16,11 +16,16 @@ constexpr uint32_t PlayUntilKey = UINT32_MAX;
 // a picture larger than the screen can be moved and fitted first.
 enum class PictureKeys : uint8_t { EndView, MoveAndFit };
 
-// Shows one GIF file. True when the file was read to its trailer; the display
-// is then still in the picture's graphics mode. An animation goes on playing
-// after its first loop for playOnMs, the caller's wait (PlayUntilKey: until
-// a key is pressed, which is left waiting for the caller).
-bool ViewGifFile(std::string_view path, uint32_t playOnMs = PlayUntilKey, PictureKeys keys = PictureKeys::EndView);
+// How a view ended: the file read to its trailer, the file cut short (what
+// was drawn stays), or the view aborted (the display back in text mode).
+enum class ViewEnding : uint8_t { Trailer, Cut, Aborted };
+
+// Shows one GIF file and says how the view ended; after Trailer and Cut the
+// display is still in the picture's graphics mode. An animation goes on
+// playing after its first loop for playOnMs, the caller's wait (PlayUntilKey:
+// until a key is pressed, which is left waiting for the caller).
+ViewEnding ViewGifFile(std::string_view path, uint32_t playOnMs = PlayUntilKey,
+                       PictureKeys keys = PictureKeys::EndView);
 // Whether the last view played an animation through the caller's wait.
 bool PlayedThroughWait();
 

@@ -11,6 +11,7 @@
 #include "machine/dos/drives.h"
 #include "platform/dos.h"
 #include "support/giflib_decode.h"
+#include "support/printers.h"
 #include "viewer/viewer.h"
 
 namespace display {
@@ -78,7 +79,7 @@ class PicturesTest : public DisplayTest {
     DisplayTest::TearDown();
   }
   // Writes the file and views it from drive C:.
-  bool View(const std::vector<uint8_t>& bytes) {
+  viewer::ViewEnding View(const std::vector<uint8_t>& bytes) {
     std::ofstream(folder_ / "PIC.GIF", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     dos::UnmapAllDrives();
@@ -142,7 +143,7 @@ TEST_F(PicturesTest, ScanOutShowsTheDecodedPicture) {
     file.blocks.push_back(image);
     const std::vector<uint8_t> bytes = tools::Encode(file);
 
-    ASSERT_TRUE(View(bytes)) << c.what;
+    ASSERT_EQ(View(bytes), viewer::ViewEnding::Trailer) << c.what;
     EXPECT_EQ(Machine().BiosMode(), c.mode) << c.what;
     const pc::Frame frame = Machine().ScanOut();
     const auto rows = testsupport::GiflibDecode(bytes).images.at(0).rows;
@@ -177,7 +178,7 @@ TEST_F(PicturesTest, AdaptersWithoutAModeGetTheMessageAndTwoBeeps) {
     image.pixels = testsupport::TestPixels(320, 200, 16, 4);
     file.blocks.push_back(image);
     const uint8_t mode = Machine().BiosMode();
-    EXPECT_FALSE(View(tools::Encode(file))) << adapter;
+    EXPECT_EQ(View(tools::Encode(file)), viewer::ViewEnding::Aborted) << adapter;
     EXPECT_EQ(Machine().BiosMode(), mode) << adapter;
     EXPECT_TRUE(Machine().InTextMode()) << adapter;
     EXPECT_FALSE(GraphicsActive);

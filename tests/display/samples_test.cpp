@@ -155,7 +155,7 @@ TEST_F(SamplesTest, EverySampleOnEveryPlainAdapter) {
       dos::MapDrive('C', sample.parent_path());
       std::string name = sample.filename().string();
       std::transform(name.begin(), name.end(), name.begin(), ::toupper);
-      const bool viewed = viewer::ViewGifFile("C:\\" + name);
+      const bool viewed = viewer::ViewGifFile("C:\\" + name) == viewer::ViewEnding::Trailer;
       dos::UnmapAllDrives();
       // Animations are checked frame by frame with the viewer's tests.
       if (viewer::PlayedThroughWait()) continue;

@@ -343,7 +343,7 @@ TEST_P(AnimationScreens, FramesAreComposedOnTheLogicalScreenAsTheGifRulesSay) {
     const std::vector<uint8_t> bytes = tools::Encode(fixture.make(s.width, s.height, s.dx, s.dy));
     watcher.moments.clear();
     watcher.stopAt = testsupport::GiflibDecode(bytes).images.size();
-    EXPECT_TRUE(View(bytes)) << fixture.name;
+    EXPECT_EQ(View(bytes), ViewEnding::Trailer) << fixture.name;
     EXPECT_EQ(viewer::CurrentMode, s.mode) << fixture.name;
     ExpectFramesAsComposed(watcher, bytes, fixture.name);
     EXPECT_EQ(platform::ReadKey(), Space) << "the key that stopped it is left";
@@ -395,7 +395,7 @@ TEST_F(AnimationTest, AnimationIsToldByWhatComesBeforeTheFirstImage) {
     file.blocks.push_back(Frame(0, 0, 10, 10, 2));
     watcher.moments.clear();
     watcher.stopAt = 1;
-    ASSERT_TRUE(View(tools::Encode(file))) << c.name;
+    ASSERT_EQ(View(tools::Encode(file)), ViewEnding::Trailer) << c.name;
     EXPECT_EQ(PlayedThroughWait(), c.animated) << c.name;
     // A still picture's image is centred by its own size, a frame goes to
     // its place on the centred logical screen.
@@ -508,7 +508,7 @@ TEST_P(AnimationColours, FramesShowTheirOwnColours) {
     const testsupport::GiflibFile gif = testsupport::GiflibDecode(bytes);
     watcher.moments.clear();
     watcher.stopAt = gif.images.size();
-    EXPECT_TRUE(View(bytes)) << c.name;
+    EXPECT_EQ(View(bytes), ViewEnding::Trailer) << c.name;
     EXPECT_EQ(viewer::CurrentMode, s.mode) << c.name;
     const std::vector<std::vector<uint32_t>> frames = ComposedFrames(gif);
     ASSERT_EQ(watcher.moments.size(), frames.size()) << c.name;
@@ -541,7 +541,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, AnimationColours, ::testing::ValuesIn(Screens), 
 TEST_F(AnimationTest, EachLoopStartsFromTheBackground) {
   tools::File file = Animated(120, 80, {{Shown(), Frame(10, 10, 40, 30, 50)}, {Shown(), Frame(0, 0, 120, 80, 51)}});
   watcher.stopAt = 3;
-  ASSERT_TRUE(View(tools::Encode(file)));
+  ASSERT_EQ(View(tools::Encode(file)), ViewEnding::Trailer);
   ASSERT_EQ(watcher.moments.size(), 3u);
   const pc::Frame& first = watcher.moments[0].screen;
   const uint32_t background = Packed(Global[file.background]);
@@ -568,7 +568,7 @@ tools::File Timed(std::vector<uint16_t> delays, std::optional<uint16_t> loops) {
 TEST_F(AnimationTest, EachFrameStaysForItsDelayOnTheVirtualClock) {
   watcher.keepScreens = false;
   const std::vector<uint16_t> delays = {0, 1, 2, 25, 300};
-  ASSERT_TRUE(View(tools::Encode(Timed(delays, 1))));
+  ASSERT_EQ(View(tools::Encode(Timed(delays, 1))), ViewEnding::Trailer);
   // Played twice, then the last frame stays for the caller's wait.
   ASSERT_EQ(watcher.moments.size(), 2 * delays.size());
   for (size_t k = 0; k < watcher.moments.size(); ++k) {
@@ -597,7 +597,7 @@ TEST_F(AnimationTest, CommentsBetweenFramesAreKeptOnceWhateverTheLoops) {
   watcher.hook = [&](pc::Pc&, pc::WaitKind kind) {
     if (kind == pc::WaitKind::Timed) lines.push_back(CommentLines.size());
   };
-  ASSERT_TRUE(View(tools::Encode(file)));
+  ASSERT_EQ(View(tools::Encode(file)), ViewEnding::Trailer);
   EXPECT_EQ(Animation.FramesDrawn, 6u);
   EXPECT_EQ(lines, std::vector<size_t>(6, 1));
 }
@@ -611,7 +611,7 @@ TEST_F(AnimationTest, LoopCountIsHonoured) {
   for (const Case& c : {Case{std::nullopt, 1}, Case{1, 2}, Case{3, 4}, Case{0, 25}}) {
     watcher.moments.clear();
     watcher.stopAt = c.loops == 0 ? 75 : 0;  // for ever: until a key
-    ASSERT_TRUE(View(tools::Encode(Timed({5, 5, 5}, c.loops))));
+    ASSERT_EQ(View(tools::Encode(Timed({5, 5, 5}, c.loops))), ViewEnding::Trailer);
     EXPECT_EQ(Animation.FramesDrawn, 3 * c.plays) << (c.loops ? *c.loops : -1);
     if (machine->HasKey()) platform::ReadKey();
     display::LeaveGraphicsMode();
@@ -621,7 +621,7 @@ TEST_F(AnimationTest, LoopCountIsHonoured) {
 TEST_F(AnimationTest, AKeyStopsThePlayingAndIsLeftForTheCaller) {
   watcher.keepScreens = false;
   watcher.stopAt = 5;  // the second loop's second frame
-  ASSERT_TRUE(View(tools::Encode(Timed({10, 10, 10}, 0))));
+  ASSERT_EQ(View(tools::Encode(Timed({10, 10, 10}, 0))), ViewEnding::Trailer);
   EXPECT_EQ(Animation.FramesDrawn, 5u);
   EXPECT_TRUE(display::GraphicsActive);
   ASSERT_TRUE(machine->HasKey());
@@ -642,7 +642,8 @@ TEST_F(AnimationTest, KeysWhileAFrameIsDecoded) {
       if (!typed && kind == pc::WaitKind::Poll && Animation.FramesDrawn == 1) pc.PushKey(c.key), typed = true;
     };
     const size_t tones = machine->Tones().size();
-    EXPECT_EQ(View(tools::Encode(Timed({10, 10, 10}, 0))), c.shown) << c.key;
+    EXPECT_EQ(View(tools::Encode(Timed({10, 10, 10}, 0))), c.shown ? ViewEnding::Trailer : ViewEnding::Aborted)
+        << c.key;
     EXPECT_EQ(display::GraphicsActive, c.shown) << c.key;
     // Esc ends the view as while any picture is drawn; another key ends the
     // playing once the frame is complete, and is gone.
@@ -658,7 +659,7 @@ TEST_F(AnimationTest, TimedWaitIsPlayedThroughWithKeysLeftAlone) {
   watcher.hook = [](pc::Pc& pc, pc::WaitKind kind) {
     if (kind == pc::WaitKind::Delay && Animation.FramesDrawn == 4) pc.PushKey(Space);
   };
-  ASSERT_TRUE(View(tools::Encode(Timed({50, 50}, 0)), 10000));
+  ASSERT_EQ(View(tools::Encode(Timed({50, 50}, 0)), 10000), ViewEnding::Trailer);
   EXPECT_TRUE(PlayedThroughWait());
   const uint64_t beep = machine->Tones().back().startMs;
   EXPECT_EQ(machine->NowMs() - beep, 100u + 10000u);
@@ -674,7 +675,7 @@ TEST_F(AnimationTest, AnimationCutShortPlaysOnceToWhereItEnds) {
   const size_t graphicsFrom = 13 + 24;
   for (size_t n = graphicsFrom; n < whole.size(); n += whole.size() / 29) {
     const size_t tones = machine->Tones().size();
-    EXPECT_TRUE(View({whole.begin(), whole.begin() + ptrdiff_t(n)})) << "cut at " << n;
+    EXPECT_EQ(View({whole.begin(), whole.begin() + ptrdiff_t(n)}), ViewEnding::Cut) << "cut at " << n;
     EXPECT_TRUE(display::GraphicsActive) << "cut at " << n;
     EXPECT_LE(Animation.FramesDrawn, 3u) << "cut at " << n;
     EXPECT_EQ(machine->Tones().size() - tones, 2u) << "cut at " << n << ": the warning beeps";

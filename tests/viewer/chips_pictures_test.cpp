@@ -105,7 +105,7 @@ TEST_P(ChipPictures, DrawnPixelExact) {
   const std::vector<GiflibImage> decoded = GiflibDecode(bytes).images;
   ASSERT_EQ(decoded.size(), 1u);
 
-  ASSERT_TRUE(View(bytes));
+  ASSERT_EQ(View(bytes), ViewEnding::Trailer);
   EXPECT_EQ(display::DisplayState.ScreenWidth, c.screen.width);
   EXPECT_EQ(display::DisplayState.ScreenHeight, c.screen.height);
   EXPECT_EQ(display::DisplayState.ColorCount, c.screen.colors);

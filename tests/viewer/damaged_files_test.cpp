@@ -17,8 +17,8 @@ TEST_F(DamagedFiles, EveryFileEndsItsView) {
   ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
   size_t viewed = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    const bool result = View(test::ReadFile(entry.path()));
-    // True leaves the picture's graphics mode on; false leaves text mode.
+    const bool result = View(test::ReadFile(entry.path())) != ViewEnding::Aborted;
+    // A picture shown leaves its graphics mode on; an aborted view text mode.
     EXPECT_EQ(display::GraphicsActive, result) << entry.path().filename();
     EXPECT_EQ(machine->InTextMode(), !result) << entry.path().filename();
     display::LeaveGraphicsMode();

@@ -89,7 +89,7 @@ class BlockLoop : public test::ViewTest {
   size_t Run(const std::vector<uint8_t>& bytes) {
     RowStepper = StepRow;
     MemorySource::Use(bytes);
-    EXPECT_EQ(ReadGifStream(), 0);
+    ReadGifStream();
     EXPECT_EQ(MemorySource::OverReads(), 0u);
     return MemorySource::Position();
   }

@@ -28,7 +28,7 @@ void ViewTest::TearDown() {
   std::filesystem::remove_all(root, error);
 }
 
-bool ViewTest::View(const std::vector<uint8_t>& bytes, uint32_t playOnMs) {
+ViewEnding ViewTest::View(const std::vector<uint8_t>& bytes, uint32_t playOnMs) {
   std::ofstream(root / "PIC.GIF", std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   return ViewGifFile("C:\\PIC.GIF", playOnMs);

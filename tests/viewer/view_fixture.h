@@ -10,6 +10,7 @@
 
 #include "gif_encoder.h"
 #include "machine/pc/pc.h"
+#include "support/printers.h"
 #include "support/test_pc.h"
 #include "viewer/viewer.h"
 
@@ -22,7 +23,7 @@ class ViewTest : public ::testing::Test {
   void TearDown() override;
 
   // Writes bytes as C:\PIC.GIF and views it.
-  bool View(const std::vector<uint8_t>& bytes, uint32_t playOnMs = PlayUntilKey);
+  ViewEnding View(const std::vector<uint8_t>& bytes, uint32_t playOnMs = PlayUntilKey);
   // The frequencies of the tones sounded so far, each checked to last 100 ms.
   std::vector<uint16_t> Beeps();
   testsupport::TestPc machine;

@@ -49,7 +49,7 @@ TEST_F(ViewTest, PictureReadToItsTrailerIsShownWithOneBeep) {
                         Case{"without a leading clear code", false, false}}) {
     tools::File file = test::SmallPicture(40, 24, c.interlaced);
     std::get<tools::Image>(file.blocks[0]).lzw.clearAtStart = c.clearAtStart;
-    EXPECT_TRUE(View(tools::Encode(file))) << c.name;
+    EXPECT_EQ(View(tools::Encode(file)), ViewEnding::Trailer) << c.name;
     EXPECT_TRUE(display::GraphicsActive) << c.name;
     EXPECT_EQ(machine->BiosMode(), 0x13) << c.name;
     ExpectPictureOnScreen(machine->ScanOut(), file, 24);
@@ -61,8 +61,8 @@ TEST_F(ViewTest, PictureReadToItsTrailerIsShownWithOneBeep) {
 TEST_F(ViewTest, MissingFileIsSilentAndLeavesTheScreenAlone) {
   toolkit::WriteString(5, 5, 0x1E, "browser");
   const pc::TextScreen before = machine->Text();
-  EXPECT_FALSE(ViewGifFile("C:\\NONE.GIF"));
-  EXPECT_FALSE(ViewGifFile("C:\\"));
+  EXPECT_EQ(ViewGifFile("C:\\NONE.GIF"), ViewEnding::Aborted);
+  EXPECT_EQ(ViewGifFile("C:\\"), ViewEnding::Aborted);
   EXPECT_TRUE(Beeps().empty());
   const pc::TextScreen after = machine->Text();
   ASSERT_EQ(after.cells.size(), before.cells.size());
@@ -75,11 +75,11 @@ TEST_F(ViewTest, MissingFileIsSilentAndLeavesTheScreenAlone) {
 
 TEST_F(ViewTest, ReadOnlyFileIsViewedLikeAnyOther) {
   const std::vector<uint8_t> bytes = tools::Encode(test::SmallPicture());
-  ASSERT_TRUE(View(bytes));
+  ASSERT_EQ(View(bytes), ViewEnding::Trailer);
   display::LeaveGraphicsMode();
   std::filesystem::permissions(root / "PIC.GIF",
                                std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
-  EXPECT_TRUE(ViewGifFile("C:\\PIC.GIF"));
+  EXPECT_EQ(ViewGifFile("C:\\PIC.GIF"), ViewEnding::Trailer);
 }
 
 TEST_F(ViewTest, SignatureDecidesWhetherTheFileIsViewed) {
@@ -93,7 +93,7 @@ TEST_F(ViewTest, SignatureDecidesWhetherTheFileIsViewed) {
     file.version = c.version;
     const uint64_t start = machine->NowMs();
     const size_t tonesBefore = machine->Tones().size();
-    EXPECT_EQ(View(tools::Encode(file)), c.viewed) << c.version;
+    EXPECT_EQ(View(tools::Encode(file)), c.viewed ? ViewEnding::Trailer : ViewEnding::Aborted) << c.version;
     EXPECT_EQ(machine->Tones().size() - tonesBefore, 1u) << c.version;
     if (!c.viewed) {
       EXPECT_GE(machine->NowMs() - start, 2100u) << "one beep and a 2-second pause";
@@ -103,12 +103,12 @@ TEST_F(ViewTest, SignatureDecidesWhetherTheFileIsViewed) {
   }
   std::vector<uint8_t> lower = tools::Encode(test::SmallPicture());
   lower[0] = 'g';
-  EXPECT_FALSE(View(lower));
+  EXPECT_EQ(View(lower), ViewEnding::Aborted);
 }
 
 TEST_F(ViewTest, EscWhileDrawingEndsTheViewSilentlyBeforeTheRowIsDrawn) {
   machine->PushKey(Esc);
-  EXPECT_FALSE(View(tools::Encode(test::SmallPicture())));
+  EXPECT_EQ(View(tools::Encode(test::SmallPicture())), ViewEnding::Aborted);
   EXPECT_TRUE(Beeps().empty());
   EXPECT_TRUE(machine->InTextMode());
   EXPECT_FALSE(display::GraphicsActive);
@@ -118,7 +118,7 @@ TEST_F(ViewTest, OtherKeysWhileDrawingAreSwallowed) {
   machine->PushKey(Space);
   machine->PushKey(0x1E61);
   const tools::File file = test::SmallPicture();
-  EXPECT_TRUE(View(tools::Encode(file)));
+  EXPECT_EQ(View(tools::Encode(file)), ViewEnding::Trailer);
   EXPECT_FALSE(machine->HasKey());
   ExpectPictureOnScreen(machine->ScanOut(), file, 24);
 }
@@ -130,7 +130,7 @@ TEST_F(ViewTest, DecoderFailureLeavesGraphicsModeWithTwoBeeps) {
   for (bool noTable : {false, true}) {
     // The read buffer is allocated first; the decoder's table is larger.
     if (noTable) testsupport::FailNextArrayAllocationAbove(ReadBufferSize);
-    EXPECT_FALSE(View(noTable ? good : badCodeSize)) << noTable;
+    EXPECT_EQ(View(noTable ? good : badCodeSize), ViewEnding::Aborted) << noTable;
     EXPECT_TRUE(machine->InTextMode()) << noTable;
     EXPECT_FALSE(display::GraphicsActive) << noTable;
   }
@@ -143,14 +143,14 @@ class NoUsableModeTest : public ViewTest {
 };
 
 TEST_F(NoUsableModeTest, AdapterWithoutAModeEndsTheViewWithTwoBeeps) {
-  EXPECT_FALSE(View(tools::Encode(test::SmallPicture())));
+  EXPECT_EQ(View(tools::Encode(test::SmallPicture())), ViewEnding::Aborted);
   EXPECT_EQ(Beeps(), (std::vector<uint16_t>{440, 440}));
   EXPECT_FALSE(display::GraphicsActive);
 }
 
 TEST_F(ViewTest, FileEndingBeforeTheGraphicsModeIsAnAbortWithTwoBeeps) {
   const std::vector<uint8_t> whole = tools::Encode(test::SmallPicture());
-  EXPECT_FALSE(View({whole.begin(), whole.begin() + 10}));
+  EXPECT_EQ(View({whole.begin(), whole.begin() + 10}), ViewEnding::Aborted);
   EXPECT_EQ(Beeps(), (std::vector<uint16_t>{440, 440}));
   EXPECT_TRUE(machine->InTextMode());
 }
@@ -159,7 +159,7 @@ TEST_F(ViewTest, FileEndingInsideTheImageKeepsWhatWasDrawn) {
   const tools::File file = test::SmallPicture(200, 100);
   std::vector<uint8_t> bytes = tools::Encode(file);
   bytes.resize(bytes.size() * 3 / 4);
-  EXPECT_TRUE(View(bytes));
+  EXPECT_EQ(View(bytes), ViewEnding::Cut);
   EXPECT_TRUE(display::GraphicsActive);
   EXPECT_EQ(Beeps(), (std::vector<uint16_t>{440, 440}));
   ExpectPictureOnScreen(machine->ScanOut(), file, 40);
@@ -171,9 +171,10 @@ TEST_F(ViewTest, FileCutOffAtEveryByteEndsItsView) {
   // before the graphics mode.
   const size_t graphicsFrom = 13 + 48;
   for (size_t n = 0; n < whole.size(); ++n) {
-    const bool result = View({whole.begin(), whole.begin() + ptrdiff_t(n)});
-    EXPECT_EQ(result, n >= graphicsFrom) << "cut at " << n;
-    EXPECT_EQ(display::GraphicsActive, result) << "cut at " << n;
+    const bool shown = n >= graphicsFrom;
+    EXPECT_EQ(View({whole.begin(), whole.begin() + ptrdiff_t(n)}), shown ? ViewEnding::Cut : ViewEnding::Aborted)
+        << "cut at " << n;
+    EXPECT_EQ(display::GraphicsActive, shown) << "cut at " << n;
     display::LeaveGraphicsMode();
   }
 }
@@ -186,10 +187,10 @@ TEST_F(ViewTest, FileOfOneReadBlockEndsAtTheBlockBoundary) {
   bytes.pop_back();
   bytes.resize(8191, 0x00);  // stray bytes between blocks
   bytes.push_back(0x3B);
-  EXPECT_TRUE(View(bytes));
+  EXPECT_EQ(View(bytes), ViewEnding::Trailer);
   EXPECT_EQ(Beeps(), (std::vector<uint16_t>{440}));
   bytes.back() = 0x00;
-  EXPECT_TRUE(View(bytes));
+  EXPECT_EQ(View(bytes), ViewEnding::Cut);
   EXPECT_EQ(Beeps(), (std::vector<uint16_t>{440, 440, 440}));
 }
 
@@ -200,7 +201,7 @@ TEST_F(ViewTest, CommentsAreShownAfterTheBeepUntilEnterOrEsc) {
   file.height = 200;
   file.blocks.push_back(tools::Comment{"First\r\nSecond\r\n"});
   for (uint16_t key : {Space, uint16_t(0x2D78), Enter, uint16_t(0x1579)}) machine->PushKey(key);
-  EXPECT_TRUE(View(tools::Encode(file)));
+  EXPECT_EQ(View(tools::Encode(file)), ViewEnding::Trailer);
   EXPECT_EQ(Beeps(), (std::vector<uint16_t>{440}));
   // Space left the picture for the comments, x was read and ignored, Enter
   // ended the wait.
@@ -219,7 +220,7 @@ TEST_F(ViewTest, ACommentWaitEndsOnEitherMouseButtonButNotTheWheel) {
   for (const char* button : {"click:5,5", "rclick:5,5"}) {
     host::HeadlessHost headless(std::string("wheeldown:5,5 Space ") + button + " y");
     headless.Attach(*machine);
-    EXPECT_TRUE(View(tools::Encode(file)));
+    EXPECT_EQ(View(tools::Encode(file)), ViewEnding::Trailer);
     EXPECT_FALSE(headless.ScriptDone()) << button << " ended the wait, the y is left";
     EXPECT_EQ(platform::ReadKey(), 0x1579);
     machine->SetHost(nullptr);
@@ -231,7 +232,7 @@ TEST_F(ViewTest, AbortedViewShowsNoComments) {
   file.blocks.insert(file.blocks.begin(), tools::Comment{"lost\r"});
   machine->PushKey(Esc);
   machine->PushKey(Enter);
-  EXPECT_FALSE(View(tools::Encode(file)));
+  EXPECT_EQ(View(tools::Encode(file)), ViewEnding::Aborted);
   EXPECT_TRUE(machine->HasKey()) << "no comment wait took the Enter";
 }
 
@@ -278,7 +279,7 @@ class CommentsAfterThePicture : public ViewTest {
 // is back once they are done.
 TEST_F(CommentsAfterThePicture, ShowAfterAKeyInColoursThatRead) {
   host.keys = {Space, Enter};
-  EXPECT_TRUE(View(tools::Encode(file)));
+  EXPECT_EQ(View(tools::Encode(file)), ViewEnding::Trailer);
   ASSERT_EQ(host.frames.size(), 2u);
   ExpectPictureOnScreen(host.frames[0], file, 24);
   EXPECT_EQ(TopColours(host.frames[1]), (std::vector<uint32_t>{Black, White}));
@@ -294,7 +295,7 @@ TEST_F(CommentsAfterThePicture, EscOrABreakAtThePictureSkipsThem) {
   for (uint16_t key : {Esc, uint16_t(0x0000)}) {
     host.frames.clear();
     host.keys = {key};
-    EXPECT_TRUE(View(tools::Encode(file)));
+    EXPECT_EQ(View(tools::Encode(file)), ViewEnding::Trailer);
     EXPECT_EQ(host.frames.size(), 1u) << key;
     ExpectPictureOnScreen(machine->ScanOut(), file, 24);
     display::LeaveGraphicsMode();

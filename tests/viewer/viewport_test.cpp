@@ -61,7 +61,7 @@ Picture Decoded(const std::vector<uint8_t>& bytes) {
 class Viewport : public test::ViewTest {
  protected:
   explicit Viewport(const std::string& adapter) : ViewTest(adapter) {}
-  bool ViewMovable(const std::vector<uint8_t>& bytes) {
+  ViewEnding ViewMovable(const std::vector<uint8_t>& bytes) {
     std::ofstream(root / "PIC.GIF", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return ViewGifFile("C:\\PIC.GIF", PlayUntilKey, PictureKeys::MoveAndFit);
@@ -99,7 +99,7 @@ TEST_P(Moving, TheScreenShowsThePictureFromTheOriginTheKeysReach) {
   const std::vector<uint8_t> bytes =
       c.photo ? tools::PhotoFile(c.width, c.height, c.interlaced, 3) : EgaColourPicture(c.width, c.height);
   const Picture picture = Decoded(bytes);
-  ASSERT_TRUE(ViewMovable(bytes));
+  ASSERT_EQ(ViewMovable(bytes), ViewEnding::Trailer);
   EXPECT_EQ(DifferencesFromCrop(picture, 0, 0), 0u) << "full size from the top left corner first";
   for (uint16_t key : c.keys) ASSERT_TRUE(MovePicture(key));
   EXPECT_EQ(viewer::Viewport.OriginX, c.x);
@@ -158,7 +158,7 @@ TEST_P(Panning, AfterTheFirstStepTheStartAddressAloneMovesTheView) {
   const std::vector<uint8_t> bytes =
       c.photo ? tools::PhotoFile(c.width, c.height, false, 3) : EgaColourPicture(c.width, c.height);
   const Picture picture = Decoded(bytes);
-  ASSERT_TRUE(ViewMovable(bytes));
+  ASSERT_EQ(ViewMovable(bytes), ViewEnding::Trailer);
   ASSERT_TRUE(viewer::Viewport.Pannable);
   ASSERT_TRUE(MovePicture(Down));
   EXPECT_TRUE(viewer::Viewport.OnVirtual);
@@ -186,7 +186,7 @@ TEST_F(LargePicture, AnOriginOffTheStartStepsIsDrawnAgainShiftedAndThenPannedFro
   // 1202 x 800 reaches 178 across, not a multiple of the 4-pixel start step.
   const std::vector<uint8_t> bytes = tools::PhotoFile(1202, 800, false, 3);
   const Picture picture = Decoded(bytes);
-  ASSERT_TRUE(ViewMovable(bytes));
+  ASSERT_EQ(ViewMovable(bytes), ViewEnding::Trailer);
   for (const auto& [key, x, y] : {std::tuple{End, 178, 32}, {Left, 50, 32}, {Home, 0, 0}, {End, 178, 32}}) {
     ASSERT_TRUE(MovePicture(key));
     EXPECT_EQ(viewer::Viewport.OriginX, x);
@@ -278,7 +278,7 @@ TEST_P(Fitting, ZShowsTheWholePictureAsABoxFilterReducesItAndZAgainFullSize) {
   const std::vector<uint8_t> bytes =
       c.photo ? tools::PhotoFile(c.width, c.height, false, 5) : EgaColourPicture(c.width, c.height);
   const Picture picture = Decoded(bytes);
-  ASSERT_TRUE(ViewMovable(bytes));
+  ASSERT_EQ(ViewMovable(bytes), ViewEnding::Trailer);
   const pc::Frame fullSize = machine->ScanOut();
   ASSERT_TRUE(MovePicture(Z));
   EXPECT_TRUE(viewer::Viewport.Fitted);
@@ -332,7 +332,7 @@ class FittingPicture : public Viewport {
 
 TEST_F(FittingPicture, TakesNoKeyAndIsNotDrawnAgain) {
   const std::vector<uint8_t> bytes = tools::PhotoFile(800, 600, false, 9);
-  ASSERT_TRUE(ViewMovable(bytes));
+  ASSERT_EQ(ViewMovable(bytes), ViewEnding::Trailer);
   EXPECT_FALSE(viewer::Viewport.Movable);
   const pc::Frame before = machine->ScanOut();
   for (uint16_t key : {Z, Right, End}) {
@@ -343,7 +343,7 @@ TEST_F(FittingPicture, TakesNoKeyAndIsNotDrawnAgain) {
 }
 
 TEST_F(LargePicture, ReadPictureKeyTakesTheMovingKeysAndReturnsTheFirstOther) {
-  ASSERT_TRUE(ViewMovable(tools::PhotoFile(1600, 1200, false, 3)));
+  ASSERT_EQ(ViewMovable(tools::PhotoFile(1600, 1200, false, 3)), ViewEnding::Trailer);
   for (uint16_t key : {Right, Down, Z, Z, uint16_t(0x3920)}) machine->PushKey(key);
   EXPECT_EQ(ReadPictureKey(), 0x3920);
   EXPECT_EQ(viewer::Viewport.OriginX, 128);
@@ -352,7 +352,7 @@ TEST_F(LargePicture, ReadPictureKeyTakesTheMovingKeysAndReturnsTheFirstOther) {
 }
 
 TEST_F(LargePicture, AFileGoneBeforeItIsDrawnAgainEndsTheMovingAndKeepsTheScreen) {
-  ASSERT_TRUE(ViewMovable(tools::PhotoFile(1600, 1200, false, 3)));
+  ASSERT_EQ(ViewMovable(tools::PhotoFile(1600, 1200, false, 3)), ViewEnding::Trailer);
   const pc::Frame before = machine->ScanOut();
   std::filesystem::remove(root / "PIC.GIF");
   EXPECT_TRUE(MovePicture(Right));
@@ -363,7 +363,7 @@ TEST_F(LargePicture, AFileGoneBeforeItIsDrawnAgainEndsTheMovingAndKeepsTheScreen
 }
 
 TEST_F(LargePicture, TaggedViewingsKeysAreLeftAlone) {
-  ASSERT_TRUE(View(tools::PhotoFile(1600, 1200, false, 3)));
+  ASSERT_EQ(View(tools::PhotoFile(1600, 1200, false, 3)), ViewEnding::Trailer);
   EXPECT_FALSE(viewer::Viewport.Movable);
   machine->PushKey(Right);
   EXPECT_EQ(ReadPictureKey(), Right);
