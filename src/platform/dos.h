@@ -29,6 +29,10 @@ enum ErrorCode : uint16_t {
   WriteFault = 29,
   ReadFault = 30,
   InvalidDiskChange = 34,  // here: a name whose entry went away or is another file since its search
+  // The long-name services' own.
+  FileExists = 80,
+  InvalidName = 123,
+  NameTooLong = 206,
 };
 
 enum Attribute : uint8_t {
@@ -75,6 +79,20 @@ uint16_t FindNext(SearchRec& rec);
 // resolve. For a name that is its own DOS name it is that name, in the
 // host's case.
 uint16_t GetLongName(std::string_view path, std::string& longName);
+
+// The long-name services that make an entry's name take a long name as it
+// is typed, in code page 437, and store it as the host's name. They refuse
+// with 80 (file exists) a name that another entry of the folder has, in any
+// case, or that is another entry's DOS name; with 123 (invalid name) an
+// empty name, "." and "..", and a name holding '/', '\' or a control
+// character; with 206 (name too long) a name of more than 255 characters or
+// longer than the host allows; with 5 a read-only folder. dosName receives
+// the entry's DOS name after it, as INT 21h AX=7160h CL=01h would give it.
+// Renames an entry in its folder, as INT 21h AX=7156h does when the new path
+// lies in the same folder; a change of case alone is a rename too.
+uint16_t RenameLongName(std::string_view path, std::string_view newName, std::string& dosName);
+// Makes a folder of a long name in an existing folder, as INT 21h AX=7139h.
+uint16_t MakeLongDirectory(std::string_view folder, std::string_view name, std::string& dosName);
 
 uint16_t GetAttributes(std::string_view path, uint8_t& attr);
 // Only ReadOnly has a host meaning (the write permission); other bits are kept

@@ -134,7 +134,8 @@ namespace {
 
 // One read of the list's folder, with the reading message on the status row
 // while it lasts, and what went wrong after it.
-void ReadWithMessage(void (*read)()) {
+template <typename Read>
+void ReadWithMessage(Read read) {
   toolkit::WriteString(25, 28, 0x8E, "<< Reading Directory >>");
   read();
   toolkit::WriteRepeated(25, 28, 0x0F, ' ', 23);
@@ -164,6 +165,10 @@ void ReadCurrentDirectory() {
 
 void ReadAgain(uint8_t) {
   ReadWithMessage([] { DirList->ReadAgain(); });
+}
+
+void ReadAgainAt(const std::string& name) {
+  ReadWithMessage([&name] { DirList->ReadAgain(name); });
 }
 
 void NextOrder(uint8_t) {

@@ -37,6 +37,8 @@ void ReadCurrentDirectory();
 uint32_t CountTagged();
 // CmdReadAgain: the folder read again (DirectoryList::ReadAgain).
 void ReadAgain(uint8_t command);
+// The folder read again with the highlight on the entry of that DOS name.
+void ReadAgainAt(const std::string& name);
 // CmdOrder: the list in its next order (by name, newest first, largest
 // first), which the status row names.
 void NextOrder(uint8_t command);

@@ -64,6 +64,8 @@ constexpr std::pair<uint8_t, uint16_t> AddedBindings[] = {
     {CmdReadAgain, 0x1312}, // Ctrl-R
     {CmdOrder, 'O'},    {CmdOrder, 'o'},
     {CmdSearch, '/'},
+    {CmdRename, 'R'},   {CmdRename, 'r'},
+    {CmdNewFolder, 'N'}, {CmdNewFolder, 'n'},
 };
 // clang-format on
 

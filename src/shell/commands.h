@@ -24,6 +24,8 @@ enum Commands : uint8_t {
   CmdReadAgain = 214,  // read the folder again
   CmdOrder = 215,      // the next order of the list
   CmdSearch = 216,     // the quick search
+  CmdRename = 217,     // rename the highlighted entry
+  CmdNewFolder = 218,  // make a folder in the list's folder
 };
 
 // The key map: the directory list's key sequences to command codes.
@@ -32,7 +34,8 @@ extern toolkit::CommandProcessor CommandMap;
 // Creates CommandMap on the shipped key table and adds the program's own
 // bindings (letters in both cases, Enter and Space re-bound, Backspace up one
 // folder, Ctrl-C and Ctrl-Break leaving as Esc does, Ctrl-R reading the
-// folder again, O the order, / the quick search).
+// folder again, O the order, / the quick search,
+// R rename and N a new folder).
 void BuildCommandMap();
 
 }  // namespace shell

@@ -1,9 +1,10 @@
-// The commands of the file operations, the picture information and tagged
-// viewing.
+// The commands of the file operations, the picture information, renaming
+// and new folders, and tagged viewing.
 #include "shell/commands.h"
 #include "shell/dispatch.h"
 #include "shell/fileops.h"
 #include "shell/info.h"
+#include "shell/names.h"
 #include "shell/tagged.h"
 
 namespace shell {
@@ -14,6 +15,7 @@ constexpr CommandAction FileCommandTable[] = {
     {CmdDelete, DeleteCurrent},      {CmdCopy, CopyOrMoveCurrent},      {CmdMove, CopyOrMoveCurrent},
     {CmdDeleteTagged, DeleteTagged}, {CmdCopyTagged, CopyOrMoveTagged}, {CmdMoveTagged, CopyOrMoveTagged},
     {CmdViewTagged, ViewTagged},     {CmdSlideShow, SlideShow},         {CmdInfo, ShowPictureInfo},
+    {CmdRename, RenameCurrent},      {CmdNewFolder, MakeNewFolder},
 };
 
 }  // namespace

@@ -35,6 +35,7 @@ constexpr HelpLine BrowserHelp[] = {
     {"D, C, M", "delete, copy, move the highlighted file"},
     {"Alt-D, Alt-C, Alt-M", "delete, copy, move every tagged file"},
     {"Alt-V, Alt-S", "the tagged pictures one by one, a slide show"},
+    {"R, N", "rename the entry, make a new folder"},
     {"I", "what the picture is: size, colours, frames"},
     {"O", "the next order: by name, newest, largest first"},
     {"/", "find an entry by the first letters of its name"},

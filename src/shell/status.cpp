@@ -70,6 +70,9 @@ std::string DosErrorText(uint16_t error) {
     case dos::AccessDenied: return "access denied";
     case dos::DriveNotReady: return "the drive's folder is gone";
     case dos::InvalidDiskChange: return "changed on the disk";
+    case dos::FileExists: return "that name is taken";
+    case dos::InvalidName: return "a name cannot hold / \\ or control characters";
+    case dos::NameTooLong: return "the name is too long";
     default: return "DOS error " + std::to_string(error);
   }
 }

@@ -75,11 +75,11 @@ void DirectoryList::ReadDirectory() {
   if (file != entries_.end()) SetCurrent(uint16_t(file - entries_.begin() + 1));
 }
 
-void DirectoryList::ReadAgain() {
+void DirectoryList::ReadAgain(std::string highlight) {
   const uint16_t place = Current();
-  const std::string current = EntryName(place);
-  Arrange(Collect(), TaggedNames(), current);
-  if (EntryName(Current()) != current) SetCurrent(std::min(place, Count()));
+  if (highlight.empty()) highlight = EntryName(place);
+  Arrange(Collect(), TaggedNames(), highlight);
+  if (EntryName(Current()) != highlight) SetCurrent(std::min(place, Count()));
 }
 
 std::vector<DirEntry> DirectoryList::Collect() {

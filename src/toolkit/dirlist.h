@@ -46,8 +46,9 @@ class DirectoryList : public PickList {
   void SetMask(std::string_view mask, uint8_t attributes);
   void ReadDirectory();
   // Reads the directory again: entries still there keep their tags, and the
-  // highlight stays on its entry, or on the place it had when that is gone.
-  void ReadAgain();
+  // highlight goes to the entry named highlight, by default its own entry,
+  // or stays on its place when that is gone.
+  void ReadAgain(std::string highlight = {});
 
   // The order of the list's directory, kept for each directory it is set
   // for as long as the list lives; setting it sorts the entries at once,

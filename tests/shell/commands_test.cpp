@@ -54,8 +54,9 @@ TEST(KeyMap, EnterAndSpaceAreReboundInPlaceAndTheTableFits) {
   EXPECT_LE(bytes.size(), toolkit::CommandProcessor::MaxTableSize);
   // The letters went in behind the shipped entries, then Backspace, Ctrl-C,
   // Ctrl-Break, Ctrl-R and the order.
-  const std::vector<uint8_t> tail = {2, 'i', 205, 2, 8,   213, 2, 3,   4,   3, 0,   0,   4,
-                                     2, 18,  214, 2, 'O', 215, 2, 'o', 215, 2, '/', 216, 0};
+  const std::vector<uint8_t> tail = {2,   'i', 205, 2,   8,   213, 2,   3,   4,   3,   0,   0,   4,
+                                     2,   18,  214, 2,   'O', 215, 2,   'o', 215, 2,   '/', 216, 2,
+                                     'R', 217, 2,   'r', 217, 2,   'N', 218, 2,   'n', 218, 0};
   EXPECT_TRUE(std::equal(tail.rbegin(), tail.rend(), bytes.rbegin()));
 }
 

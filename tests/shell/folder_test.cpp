@@ -10,6 +10,22 @@ namespace {
 
 using namespace toolkit::test;
 
+// Key-script tokens that type text: a key for each character.
+std::string Typed(std::string_view text) {
+  std::string tokens;
+  for (const char c : text) tokens += c == ' ' ? std::string(" Space") : std::string(" ") + c;
+  return tokens;
+}
+
+std::string Blanked(std::string text) {
+  text.resize(80, ' ');
+  return text;
+}
+
+bool HostHas(const std::filesystem::path& path) {
+  return std::filesystem::exists(std::filesystem::symlink_status(path));
+}
+
 TEST_F(ProgramTest, CtrlRShowsWhatChangedElsewhereKeepingTheHighlightAndTags) {
   for (const char* name : {"a.gif", "b.gif", "c.gif"}) drive_.File(name, 10);
   // B tagged, the highlight back on B; then the folder changes under it.
@@ -93,6 +109,86 @@ TEST_F(ScriptTest, SlashSearchesTheLongAndDosNamesByTheirFirstLetters) {
   EXPECT_EQ(ShotEntryAttr("esc", 1), 0x2F);
   EXPECT_EQ(ShotEntryAttr("end", 5), 0x2F);
   EXPECT_EQ(ErrorTones(), 1);
+}
+
+// Entries: A, B; the highlight starts on A.
+TEST_F(ScriptTest, RRenamesUnderTheLongNameAsTypedAndRefusesWhatDosRefuses) {
+  drive_.File("a.gif", 10);
+  drive_.File("b.gif", 10);
+  RunScript("Space Up R" + Typed("holiday 2019.gif") + " shot:typing Enter shot:renamed R" + Typed("b.gif") +
+            " Enter shot:taken R" + Typed("B.GIF") + " Enter R x Ctrl-A y Enter shot:control R" + Typed("x/y") +
+            " Enter R z z Backspace Esc shot:cancelled R Enter shot:empty");
+  EXPECT_EQ(ShotRow("typing", 25), Blanked("Rename A.GIF to: holiday 2019.gif"));
+  // The list read again: the highlight and the tag on the file's alias, its
+  // long name on row 4.
+  EXPECT_EQ(ShotRow("renamed", 25), std::string(80, ' '));
+  EXPECT_EQ(ShotEntry("renamed", 2), " ?HOLIDA~1     1k ");
+  EXPECT_NE(ShotLine("renamed", 7).find("\u2666HOLIDA~1"), std::string::npos) << "tagged";
+  EXPECT_EQ(ShotEntryAttr("renamed", 2), 0x2F);
+  EXPECT_EQ(ShotRow("renamed", 4), Blanked("holiday 2019.gif"));
+  EXPECT_EQ(ShotRow("taken", 25), Blanked("HOLIDA~1.GIF not renamed: that name is taken"));
+  EXPECT_EQ(ShotRow("control", 25), Blanked("HOLIDA~1.GIF not renamed: a name cannot hold / \\ or control characters"));
+  EXPECT_EQ(ShotRow("cancelled", 25), std::string(80, ' '));
+  EXPECT_EQ(ShotRow("empty", 25), std::string(80, ' '));
+  EXPECT_EQ(ErrorTones(), 4);  // taken in two cases, the control byte, the slash
+  EXPECT_TRUE(HostHas(drive_.Root() / "holiday 2019.gif"));
+  EXPECT_TRUE(HostHas(drive_.Root() / "b.gif"));
+  EXPECT_FALSE(HostHas(drive_.Root() / "a.gif"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(drive_.Root()), {}), 2);
+}
+
+TEST_F(ScriptTest, NMakesAFolderAndTheHighlightGoesToIt) {
+  drive_.File("a.gif", 10);
+  drive_.Folder("pics");
+  RunScript("N" + Typed("New Folder") + " shot:typing Enter shot:made N" + Typed("pics") + " Enter shot:taken");
+  EXPECT_EQ(ShotRow("typing", 25), Blanked("New folder: New Folder"));
+  EXPECT_EQ(ShotEntry("made", 1), "  <NEWFOL~1>      ");
+  EXPECT_EQ(ShotEntryAttr("made", 1), 0x2F);
+  EXPECT_EQ(ShotRow("made", 4), Blanked("New Folder"));
+  EXPECT_EQ(ShotRow("taken", 25), Blanked("No folder made: that name is taken"));
+  EXPECT_TRUE(std::filesystem::is_directory(drive_.Root() / "New Folder"));
+}
+
+TEST_F(ScriptTest, AReadOnlyFolderTakesNoRenameAndNoNewFolder) {
+  drive_.File("locked/x.gif", 10);
+  std::filesystem::permissions(
+      drive_.Root() / "locked",
+      std::filesystem::perms::owner_write | std::filesystem::perms::group_write | std::filesystem::perms::others_write,
+      std::filesystem::perm_options::remove);
+  RunScript("Enter R z Enter shot:rename N z Enter shot:folder Home R shot:parent");
+  std::filesystem::permissions(drive_.Root() / "locked", std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add);
+  EXPECT_EQ(ShotRow("rename", 25), Blanked("X.GIF not renamed: access denied"));
+  EXPECT_EQ(ShotRow("folder", 25), Blanked("No folder made: access denied"));
+  EXPECT_EQ(ShotRow("parent", 25), Blanked("The folder above cannot be renamed from here"));
+  EXPECT_EQ(ErrorTones(), 3);
+  EXPECT_TRUE(HostHas(drive_.Root() / "locked/x.gif"));
+}
+
+// Code page 437 characters typed: é is two bytes on the host, so that 130
+// of them are too long for a host name though the field takes them.
+TEST_F(ScriptTest, ANameTooLongIsRefusedAndTheFieldEndsAt255Characters) {
+  drive_.File("a.gif", 10);
+  std::vector<uint16_t> keys{'R'};
+  keys.insert(keys.end(), 130, 0x0082);
+  keys.push_back(Enter);
+  keys.push_back('R');
+  keys.insert(keys.end(), 251, 'n');
+  for (const char c : std::string_view(".gifx")) keys.push_back(uint16_t(c));
+  keys.push_back(Enter);
+  host_.keys.assign(keys.begin(), keys.end());
+  shell::RunProgram();
+  const auto& s = host_.screens;
+  // The list, the field at each of the 130 characters and at Enter, the
+  // message; then the field again.
+  ASSERT_GE(s.size(), 133u + 257);
+  EXPECT_EQ(RowText(s[132], 25), Blanked("A.GIF not renamed: the name is too long"));
+  // The field shows the tail of what was typed behind its prompt, and takes
+  // no 256th character.
+  EXPECT_EQ(RowText(s[133 + 200], 25), "Rename A.GIF to: " + std::string(62, 'n') + " ");
+  EXPECT_EQ(RowText(s[133 + 256], 25), "Rename A.GIF to: " + std::string(58, 'n') + ".gif ");
+  EXPECT_EQ(ErrorTones(), 2);  // the 256th character, and the name refused
+  EXPECT_TRUE(std::filesystem::exists(drive_.Root() / (std::string(251, 'n') + ".gif")));
 }
 
 }  // namespace

@@ -28,14 +28,16 @@ class ScriptTest : public ProgramTest {
     pc_.SetHost(&host_);
   }
 
-  // Row (1-based) of a shot's text dump, back in code page 437: one byte a
-  // column.
-  std::string ShotRow(const std::string& shot, int row) const {
+  // Row (1-based) of a shot's text dump as it is written, in UTF-8; and back
+  // in code page 437, one byte a column ('?' for the glyphs of the control
+  // characters, such as the tag's diamond).
+  std::string ShotLine(const std::string& shot, int row) const {
     std::ifstream in(shots_ / (shot + ".txt"));
     std::string line;
     for (int n = 0; n < row && std::getline(in, line);) ++n;
-    return pc::Utf8ToCp437(line, '?');
+    return line;
   }
+  std::string ShotRow(const std::string& shot, int row) const { return pc::Utf8ToCp437(ShotLine(shot, row), '?'); }
   // Entry n of the browser's list in a shot: its 18 columns.
   std::string ShotEntry(const std::string& shot, int n) const {
     return ShotRow(shot, 6 + (n - 1) % 16).substr(1 + 18 * size_t((n - 1) / 16), 18);

@@ -158,6 +158,9 @@ struct HostEntry {
 // parent the status of the folder the last name was found in.
 uint16_t ResolveFolder(const DosPath& path, size_t count, HostFolder& folder, FolderIds* above = nullptr,
                        struct stat* parent = nullptr);
+// A folder's DOS names, read again only when the folder changed since they
+// were (folder.status is its status now); nullptr when it cannot be read.
+const FolderNames* CurrentNames(const HostFolder& folder);
 // An existing entry by its folder and host name: 2 when the last name is
 // missing, 3 when its folder is missing or lies outside the drive, 34
 // (invalid disk change) when the latest search of its folder handed the

@@ -59,15 +59,6 @@ const FolderNames& NameFolder(const struct stat& status, std::vector<std::string
   return index.names;
 }
 
-// A folder's names, read again only when the folder changed since they were.
-const FolderNames* CurrentNames(const HostFolder& folder) {
-  const FolderIndex& index = IndexOf(folder.status);
-  if (SameTime(index.stamp, folder.status.st_mtim)) return &index.names;
-  std::vector<std::string> names;
-  if (!ReadNames(folder, names)) return nullptr;
-  return &NameFolder(folder.status, std::move(names));
-}
-
 // The host name behind one DOS name in a host folder. A short name stored
 // upper-case on the host is always its own DOS name (upper case sorts before
 // every other spelling of it), so only other names need the folder's index.
@@ -176,6 +167,14 @@ bool EntryStatus(const HostFolder& folder, const std::string& name, struct stat&
 DosState& State() {
   static DosState state;
   return state;
+}
+
+const FolderNames* CurrentNames(const HostFolder& folder) {
+  const FolderIndex& index = IndexOf(folder.status);
+  if (SameTime(index.stamp, folder.status.st_mtim)) return &index.names;
+  std::vector<std::string> names;
+  if (!ReadNames(folder, names)) return nullptr;
+  return &NameFolder(folder.status, std::move(names));
 }
 
 uint16_t ErrorFromErrno(int error, uint16_t fallback) {
