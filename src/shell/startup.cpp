@@ -23,6 +23,12 @@ constexpr std::string_view CommandsLine =
 constexpr std::string_view AltCommandsLine =
     " ALT-COMMANDS  \1V\1iew  \1C\1opy  \1M\1ove  \1D\1elete  \1S\1lideShow (all tagged files)         ";
 
+// Row 2: the browser's own commands beyond the two menu lines, in the
+// console's colours.
+constexpr std::array<uint8_t, 4> MoreAttrs = {0x07, 0x0F, 0x0F, 0x07};
+constexpr std::string_view MoreLine =
+    " MORE  \1R\1ename  \1N\1ew folder  \1O\1rder  \1/\1 search  \1I\1nfo  \1Ctrl-R\1 read again  \1F1\1 help";
+
 // The words of the menu lines that run a command, by the highlighted letter
 // each begins with.
 struct MenuWord {
@@ -33,7 +39,9 @@ struct MenuWord {
 constexpr MenuWord MenuWords[] = {
     {23, 'V', CmdView},         {23, 'C', CmdCopy},       {23, 'M', CmdMove},       {23, 'D', CmdDelete},
     {23, 'T', CmdTag},          {24, 'V', CmdViewTagged}, {24, 'C', CmdCopyTagged}, {24, 'M', CmdMoveTagged},
-    {24, 'D', CmdDeleteTagged}, {24, 'S', CmdSlideShow},
+    {24, 'D', CmdDeleteTagged}, {24, 'S', CmdSlideShow},  {2, 'R', CmdRename},      {2, 'N', CmdNewFolder},
+    {2, 'O', CmdOrder},         {2, '/', CmdSearch},      {2, 'I', CmdInfo},        {2, 'C', CmdReadAgain},
+    {2, 'F', toolkit::CmdHelp},
 };
 
 // The longest maker's text taken from the VESA information block.
@@ -69,7 +77,8 @@ void ChooseChipset() {
 
 void WriteBanner() {
   toolkit::WriteLine("gifdesk " + std::string(Version) + "  GIF viewer and picture-file manager");
-  toolkit::WriteLine("Keys: arrows move, T or Space tags, Enter views or opens, Esc leaves");
+  toolkit::WriteLine("");
+  toolkit::WriteSwitched(2, 1, MoreAttrs, MoreLine);
 }
 
 void WriteMenuLines() {
@@ -78,7 +87,10 @@ void WriteMenuLines() {
 }
 
 uint8_t MenuCommandAt(uint8_t row, uint8_t column) {
-  const std::string_view line = row == 23 ? CommandsLine : row == 24 ? AltCommandsLine : std::string_view();
+  const std::string_view line = row == 2    ? MoreLine
+                                : row == 23 ? CommandsLine
+                                : row == 24 ? AltCommandsLine
+                                            : std::string_view();
   // The line as shown, and which of its characters are highlighted.
   std::string shown;
   std::vector<bool> highlighted;

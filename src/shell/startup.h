@@ -13,13 +13,15 @@ namespace shell {
 // or by detection when it is empty.
 void ChooseChipset();
 
-// Rows 1 and 2 on the console: product name and version, and a notice.
+// Row 1 on the console: product name and version; row 2 the browser's
+// further commands (rename, new folder, order, search, information, read
+// again, help) through the attribute-switch writer.
 void WriteBanner();
 // Rows 23 and 24, column 1, through the attribute-switch writer.
 void WriteMenuLines();
 // The command of the menu word at a 1-based row and column (the list's click
 // procedure): View, Copy, Move, Delete and Tag on row 23, the tagged
-// commands on row 24; CmdNone elsewhere.
+// commands on row 24, those of row 2; CmdNone elsewhere.
 uint8_t MenuCommandAt(uint8_t row, uint8_t column);
 // The continuation of the "Video found" line for the VESA driver:
 // " (" signature, version, the adapter maker's text ")".

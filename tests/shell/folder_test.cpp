@@ -191,5 +191,32 @@ TEST_F(ScriptTest, ANameTooLongIsRefusedAndTheFieldEndsAt255Characters) {
   EXPECT_TRUE(std::filesystem::exists(drive_.Root() / (std::string(251, 'n') + ".gif")));
 }
 
+// Row 2 names the browser's commands beyond the two menu lines; a click on
+// one runs it. A message stays until a key, as it always does.
+TEST_F(ScriptTest, TheWordsOfRowTwoRunTheirCommands) {
+  drive_.File("a.gif", 10);
+  drive_.File("b.gif", 10);
+  RunScript(
+      "shot:start click:2,30 shot:order Home click:2,35 b shot:search Esc click:2,9 shot:rename Esc click:2,20 "
+      "shot:folder click:2,16 shot:newfolder Esc click:2,53 shot:again click:2,46 shot:info Home click:2,71 shot:help "
+      "x");
+  const std::string more = " MORE  Rename  New folder  Order  / search  Info  Ctrl-R read again  F1 help";
+  EXPECT_EQ(ShotRow("start", 2), Blanked(more));
+  std::string highlights(80, '7');
+  for (int column : {8, 16, 28, 35, 45, 51, 52, 53, 54, 55, 56, 70, 71}) highlights[column - 1] = 'F';
+  std::string attrs;
+  for (int column = 1; column <= 80; ++column) attrs += {'0', highlights[column - 1]};
+  EXPECT_EQ(ShotLine("start", 28), attrs);
+  EXPECT_EQ(ShotRow("order", 25), Blanked("Sorted newest first, folders first"));
+  EXPECT_EQ(ShotRow("info", 25), Blanked("B.GIF is not a GIF file"));
+  EXPECT_EQ(ShotEntryAttr("search", 2), 0x2F);
+  EXPECT_EQ(ShotRow("search", 25), Blanked("Search: b"));
+  EXPECT_EQ(ShotRow("rename", 25), Blanked("Rename B.GIF to: "));
+  EXPECT_EQ(ShotRow("folder", 25), std::string(80, ' ')) << "the word's other letters do nothing";
+  EXPECT_EQ(ShotRow("newfolder", 25), Blanked("New folder: "));
+  EXPECT_EQ(ShotRow("again", 25), std::string(80, ' '));
+  EXPECT_NE(ShotRow("help", 2).find(" Keys "), std::string::npos);
+}
+
 }  // namespace
 }  // namespace shell::test

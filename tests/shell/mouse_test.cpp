@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrowserCase{"the scroll bar's arrows", "click:21,78 click:21,78 click:6,78", 3, {}},
         BrowserCase{"the menu's Tag tags and moves down", "click:23,42 click:23,43", 4, {2, 3}},
         BrowserCase{"other menu words and the screen's rest do nothing",
-                    "click:23,3 click:23,59 click:2,10 rclick:23,16 click:5,40",
+                    "click:23,3 click:23,59 click:1,10 click:2,22 rclick:23,16 click:5,40",
                     2,
                     {}}));
 
