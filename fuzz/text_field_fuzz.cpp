@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "fuzz_folder.h"
 #include "machine/dos/drives.h"
 #include "machine/pc/pc.h"
 #include "platform/dos.h"
@@ -22,30 +23,6 @@
 namespace {
 
 constexpr size_t FieldLength = 255;
-
-// A folder holding the drive's folder, made once and removed when the run
-// ends.
-class FuzzFolder {
- public:
-  FuzzFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "gifdesk-fuzz-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) abort();
-    path_ = pattern;
-  }
-  ~FuzzFolder() {
-    std::error_code error;
-    std::filesystem::remove_all(path_, error);
-  }
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-const std::filesystem::path& Outer() {
-  static const FuzzFolder folder;
-  return folder.Path();
-}
 
 // Hands the input's key words to the waits for a key, one each, then Esc.
 class KeysHost : public pc::Host {
@@ -83,7 +60,7 @@ bool IsRefusal(uint16_t error) { return error == 80 || error == 123 || error == 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::filesystem::path drive = Outer() / "c";
+  const std::filesystem::path drive = fuzzing::Folder() / "c";
   std::filesystem::remove_all(drive);
   std::filesystem::create_directory(drive);
   std::ofstream(drive / "A.GIF") << "x";
@@ -107,14 +84,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::string back;
       if (dos::RenameLongName("C:\\" + dosName, "A.GIF", back) != 0 || back != "A.GIF") abort();
     }
-    if (EntriesOf(drive) != 1 || EntriesOf(Outer()) != 1) abort();
+    if (EntriesOf(drive) != 1 || EntriesOf(fuzzing::Folder()) != 1) abort();
     const uint16_t made = dos::MakeLongDirectory("C:\\", *line, dosName);
     if (made != 0 && !IsRefusal(made)) abort();
     uint8_t attr = 0;
     if (made == 0 &&
         (LongNameOf(dosName) != *line || dos::GetAttributes("C:\\" + dosName, attr) != 0 || !(attr & dos::Directory)))
       abort();
-    if (EntriesOf(drive) != (made == 0 ? 2u : 1u) || EntriesOf(Outer()) != 1) abort();
+    if (EntriesOf(drive) != (made == 0 ? 2u : 1u) || EntriesOf(fuzzing::Folder()) != 1) abort();
   }
   dos::ResetDosState();
   machine.SetHost(nullptr);

@@ -1,7 +1,7 @@
 // libFuzzer target: ViewGifFile over arbitrary bytes on a fresh emulated PC
 // with a virtual clock, the bytes written as C:\FUZZ.GIF; an animation plays
-// a dozen frames. The picture information of the same bytes must agree: a
-// file the view read to its trailer is a GIF file read to its trailer.
+// a dozen frames. The picture information of the same bytes must agree with
+// what the view found.
 #include <stdlib.h>
 
 #include <cstddef>
@@ -11,39 +11,18 @@
 #include <string>
 
 #include "display/display.h"
+#include "fuzz_folder.h"
 #include "machine/dos/drives.h"
 #include "machine/pc/pc.h"
 #include "platform/dos.h"
 #include "support/reset.h"
 #include "support/viewer_pc.h"
 #include "viewer/animation.h"
+#include "viewer/frame_scan.h"
 #include "viewer/picture_info.h"
 #include "viewer/viewer.h"
 
 namespace {
-
-// The folder of drive C:, made once and removed when the run ends.
-class FuzzFolder {
- public:
-  FuzzFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "gifdesk-fuzz-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) abort();
-    path_ = pattern;
-  }
-  ~FuzzFolder() {
-    std::error_code error;
-    std::filesystem::remove_all(path_, error);
-  }
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-const std::filesystem::path& Folder() {
-  static const FuzzFolder folder;
-  return folder.Path();
-}
 
 // Lets an animation play some frames (and loops), then stops it as a key
 // would; every blocking wait gets Esc.
@@ -57,29 +36,35 @@ class PlayingHost : public pc::Host {
   int timedWaits_ = 0;
 };
 
+// The picture information agrees with the view: a picture shown is a GIF
+// file, told an animation by the same records before its first image; a
+// file whose frames the scan followed to its end has no trailer. (Where a
+// still picture's data end is its decoder's end code, which the information
+// does not look for: the view may take bytes after it for blocks, the
+// information passes over every sub-block.)
+void CheckPictureInfo(bool shown) {
+  viewer::PictureInfoRecord info;
+  if (viewer::ReadPictureInfo("C:\\FUZZ.GIF", info) != 0) abort();
+  if (shown && (!info.IsGif || info.Animation != viewer::Animation.Playing)) abort();
+  if (viewer::FrameScan.Cut && info.Complete) abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::ofstream(Folder() / "FUZZ.GIF", std::ios::binary)
+  std::ofstream(fuzzing::Folder() / "FUZZ.GIF", std::ios::binary)
       .write(reinterpret_cast<const char*>(data), std::streamsize(size));
   pc::Pc machine("vga");
   machine.UseVirtualClock(true);
   PlayingHost host;
   machine.SetHost(&host);
   pc::SetCurrent(&machine);
-  testsupport::PrepareViewerPc(Folder());
+  testsupport::PrepareViewerPc(fuzzing::Folder());
   const bool shown = viewer::ViewGifFile("C:\\FUZZ.GIF") != viewer::ViewEnding::Aborted;
   // True leaves the picture's mode on, false leaves text mode.
   if (shown != display::GraphicsActive) abort();
   display::LeaveGraphicsMode();
-  viewer::PictureInfoRecord info;
-  if (viewer::ReadPictureInfo("C:\\FUZZ.GIF", info) != 0) abort();
-  // Read to its trailer: shown with the one finished picture's beep (a file
-  // cut short sounds the two warning beeps instead, and is shown too), and
-  // for an animation, not stopped before the scan of its frames reached it.
-  const bool toTrailer =
-      shown && machine.Tones().size() == 1 && (!viewer::Animation.Playing || viewer::FrameScan.TrailerRead);
-  if (toTrailer && !(info.IsGif && info.Complete)) abort();
+  CheckPictureInfo(shown);
   testsupport::ResetProgramAndMachine();  // closes the picture
   machine.SetHost(nullptr);
   pc::SetCurrent(nullptr);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "platform/dos.h"
 #include "viewer/frame_scan.h"
@@ -102,10 +103,12 @@ class RecordScan {
   }
 
  private:
+  // An image counts, as a frame of the viewer's scan does, once its
+  // descriptor and colour table are read.
   void Image() {
-    if (info_.Images++ == 0) info_.Animation = marked_ && info_.Signature != "GIF87a";
-    info_.LoopMs += FrameDelayMs(delay_);
-    delay_ = 0;
+    if (!imageCame_) info_.Animation = marked_ && info_.Signature != "GIF87a";
+    imageCame_ = true;
+    const uint16_t delay = std::exchange(delay_, 0);
     in_.PassOver(8);  // left, top, width, height
     const uint8_t packed = in_.Byte();
     if (packed & 0x40) info_.Interlaced = true;
@@ -113,6 +116,8 @@ class RecordScan {
       if (info_.ColorCount == 0) info_.ColorCount = TableColors(packed);
       in_.PassOver(3u * TableColors(packed));
     }
+    ++info_.Images;
+    info_.LoopMs += FrameDelayMs(delay);
     in_.Byte();  // the code size
     in_.PassOverSubBlocks();
   }
@@ -136,8 +141,9 @@ class RecordScan {
 
   InfoReader& in_;
   PictureInfoRecord& info_;
-  bool marked_ = false;  // a delay or a looping extension came
-  uint16_t delay_ = 0;   // of the graphic control read last, for the next image
+  bool marked_ = false;     // a delay or a looping extension came
+  bool imageCame_ = false;  // the first image's introducer was read
+  uint16_t delay_ = 0;      // of the graphic control read last, for the next image
 };
 
 }  // namespace

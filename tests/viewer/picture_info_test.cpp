@@ -87,6 +87,9 @@ std::vector<InfoCase> Cases() {
       {"a file cut in its screen descriptor",
        Cut(animation, 8),
        {true, "GIF89a", 40, 0, 0, 0, false, false, false, 0, false, 0, false}},
+      {"an image that ends in its descriptor does not count, as in the viewer's scan",
+       tools::Encode(tools::File{"89a", 8, 8, Colors(2), 0, 0, {Frame(8, 8), tools::Raw{{0x2C, 0, 0, 0}}}, false}),
+       {true, "GIF89a", 8, 8, 2, 1, false, false, false, 0, false, 0, false}},
       {"no GIF signature", {'P', 'K', 3, 4, 0, 0, 0, 0, 0, 0}, {false, std::string("PK\3\4\0\0", 6)}},
       {"three bytes", {'G', 'I', 'F'}, {false, "GIF"}},
   };
