@@ -34,11 +34,11 @@ constexpr HelpLine BrowserHelp[] = {
     {"Ctrl-K H", "untag all"},
     {"D, C, M", "delete, copy, move the highlighted file"},
     {"Alt-D, Alt-C, Alt-M", "delete, copy, move every tagged file"},
-    {"Alt-V, Alt-S", "the tagged pictures one by one, a slide show"},
+    {"Alt-V, Alt-S", "view the tagged pictures, or a slide show"},
     {"R, N", "rename the entry, make a new folder"},
     {"I", "what the picture is: size, colours, frames"},
-    {"O", "the next order: by name, newest, largest first"},
-    {"/", "find an entry by the first letters of its name"},
+    {"O", "order: by name, newest, largest first"},
+    {"/", "quick search by the first letters"},
     {"Ctrl-R", "read the folder again"},
     {"Esc, Ctrl-C, Ctrl-Break", "stop a run of files; here: leave"},
 };
@@ -58,6 +58,11 @@ constexpr size_t PageRows = Bottom - Top;
 constexpr size_t KeysWidth = 32;
 constexpr uint16_t PgUpKey = 0x4900, PgDnKey = 0x5100;
 constexpr uint8_t FrameAttr = 0x1B, TitleAttr = 0x1E, TextAttr = 0x1F, KeysAttr = 0x1E;
+constexpr bool FitsItsColumns(const HelpLine& line) {
+  return line.Keys.size() < KeysWidth && line.Does.size() <= Right - Left + 1 - KeysWidth;
+}
+static_assert(std::ranges::all_of(BrowserHelp, FitsItsColumns) && std::ranges::all_of(PictureHelp, FitsItsColumns),
+              "every line fits its columns");
 
 void WriteHelpRow(uint16_t row, std::string_view keys, std::string_view does) {
   std::string text(1, ' ');
