@@ -66,8 +66,12 @@ void ShowPictureInfo(uint8_t) {
   if (entry.Attr & dos::Directory)
     return ShowMessage(entry.Name + ": folder" + (entry.Time != 0 ? ", " + DateText(entry.Time) : ""));
   viewer::PictureInfoRecord info;
-  if (uint16_t error = viewer::ReadPictureInfo(DirList->EntryPath(n), info))
-    return ReportFailure("Cannot read " + entry.Name + ": " + DosErrorText(error));
+  if (uint16_t error = viewer::ReadPictureInfo(DirList->EntryPath(n), info)) {
+    const std::string name = entry.Name;  // the entry goes when the folder is read again
+    ReportFailure("Cannot read " + name + ": " + DosErrorText(error));
+    if (error == dos::InvalidDiskChange) ReadDirectoryAgain({name});
+    return;
+  }
   if (!info.IsGif) return ReportFailure(entry.Name + " is not a GIF file");
   ShowMessage(PictureInfoText(entry, info, toolkit::Screen.Columns));
 }

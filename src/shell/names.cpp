@@ -32,8 +32,11 @@ void RenameCurrent(uint8_t) {
   if (!typed) return;
   const bool tagged = DirList->IsTagged(n);
   std::string dosName;
-  if (uint16_t error = dos::RenameLongName(DirList->EntryPath(n), *typed, dosName))
-    return ReportFailure(name + " not renamed: " + DosErrorText(error));
+  if (uint16_t error = dos::RenameLongName(DirList->EntryPath(n), *typed, dosName)) {
+    ReportFailure(name + " not renamed: " + DosErrorText(error));
+    if (error == dos::InvalidDiskChange) ReadDirectoryAgain({name});
+    return;
+  }
   ReadAgainAt(dosName);
   if (tagged && DirList->EntryName(DirList->Current()) == dosName) DirList->Tag(DirList->Current());
 }

@@ -165,6 +165,26 @@ TEST_F(ScriptTest, AReadOnlyFolderTakesNoRenameAndNoNewFolder) {
   EXPECT_TRUE(HostHas(drive_.Root() / "locked/x.gif"));
 }
 
+// A file replaced since the list was read is not the entry the user named.
+TEST_F(ScriptTest, AFileReplacedElsewhereIsNotRenamedNorDescribed) {
+  drive_.File("a.gif", 10);
+  drive_.File("b.gif", 10);
+  const auto replace = [this] {
+    std::filesystem::remove(drive_.Root() / "a.gif");
+    drive_.File("a.gif", 3000);
+  };
+  host_.actions[1] = replace;  // while the name is typed
+  host_.actions[4] = replace;  // before I
+  Run({'R', 'x', Enter, Home, 'I', Home});
+  const auto& s = host_.screens;
+  ASSERT_EQ(s.size(), 7u);
+  EXPECT_EQ(RowText(s[3], 25), Blanked("A.GIF not renamed: changed on the disk"));
+  EXPECT_EQ(EntryCell(s[3], 1), "  A            3k ") << "read again";
+  EXPECT_EQ(RowText(s[5], 25), Blanked("Cannot read A.GIF: changed on the disk"));
+  EXPECT_TRUE(HostHas(drive_.Root() / "a.gif"));
+  EXPECT_FALSE(HostHas(drive_.Root() / "x"));
+}
+
 // Code page 437 characters typed: é is two bytes on the host, so that 130
 // of them are too long for a host name though the field takes them.
 TEST_F(ScriptTest, ANameTooLongIsRefusedAndTheFieldEndsAt255Characters) {
