@@ -24,6 +24,7 @@ struct PictureInfoRecord {
   bool Looping = false;
   uint16_t LoopCount = 0;
   bool Complete = false;  // read to its trailer
+  bool operator==(const PictureInfoRecord&) const = default;
 };
 
 // Reads the file's records: 0, or the DOS error that refused the file. A

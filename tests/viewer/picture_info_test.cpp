@@ -5,9 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 
 #include "../toolkit/toolkit_fixture.h"
 #include "gif_encoder.h"
+
+namespace viewer {
+
+// A record as a test failure shows it.
+void PrintTo(const PictureInfoRecord& r, std::ostream* out) {
+  *out << "{gif " << r.IsGif << " '" << r.Signature << "' " << r.LogicalWidth << "x" << r.LogicalHeight << " colours "
+       << r.ColorCount << " images " << r.Images << " interlaced " << r.Interlaced << " comments " << r.Comments
+       << " animation " << r.Animation << " loop " << r.LoopMs << " ms looping " << r.Looping << " loops "
+       << r.LoopCount << " complete " << r.Complete << "}";
+}
+
+}  // namespace viewer
 
 namespace {
 
@@ -58,8 +71,9 @@ std::vector<uint8_t> UndecodableData() {
 std::vector<InfoCase> Cases() {
   const std::vector<uint8_t> animation = tools::Encode(Animation("89a"));
   tools::File localOnly{"89a", 320, 200, {}, 0, 0, {Frame(320, 200, Colors(64))}, true};
-  tools::File stray = tools::OneImage(10, 10, Colors(2), std::vector<uint8_t>(100, 0), true);
-  stray.blocks.insert(stray.blocks.begin(), tools::Raw{{0x00, 0x13}});
+  tools::File stray{"89a", 10, 10, Colors(2), 0, 0, {}, true};
+  stray.blocks.emplace_back(tools::Raw{{0x00, 0x13}});
+  stray.blocks.emplace_back(Frame(10, 10, {}, true));
   stray.blocks.emplace_back(tools::Comment{""});
   tools::File twoImages{"87a", 64, 64, Colors(256), 0, 0, {Frame(64, 64), Frame(8, 8)}, true};
   return {
@@ -108,20 +122,7 @@ TEST_P(PictureInfoTest, ReadsTheRecordsWithoutDecoding) {
   viewer::PictureInfoRecord info;
   info.Images = 99;  // every field is set anew
   ASSERT_EQ(viewer::ReadPictureInfo("C:\\P.GIF", info), 0) << c.what;
-  const viewer::PictureInfoRecord& e = c.expected;
-  EXPECT_EQ(info.IsGif, e.IsGif) << c.what;
-  EXPECT_EQ(info.Signature, e.Signature) << c.what;
-  EXPECT_EQ(info.LogicalWidth, e.LogicalWidth) << c.what;
-  EXPECT_EQ(info.LogicalHeight, e.LogicalHeight) << c.what;
-  EXPECT_EQ(info.ColorCount, e.ColorCount) << c.what;
-  EXPECT_EQ(info.Images, e.Images) << c.what;
-  EXPECT_EQ(info.Interlaced, e.Interlaced) << c.what;
-  EXPECT_EQ(info.Comments, e.Comments) << c.what;
-  EXPECT_EQ(info.Animation, e.Animation) << c.what;
-  EXPECT_EQ(info.LoopMs, e.LoopMs) << c.what;
-  EXPECT_EQ(info.Looping, e.Looping) << c.what;
-  EXPECT_EQ(info.LoopCount, e.LoopCount) << c.what;
-  EXPECT_EQ(info.Complete, e.Complete) << c.what;
+  EXPECT_EQ(info, c.expected) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, PictureInfoTest, ::testing::Range(size_t(0), Cases().size()));
