@@ -37,16 +37,17 @@ class PlayingHost : public pc::Host {
 };
 
 // The picture information agrees with the view: a picture shown is a GIF
-// file, told an animation by the same records before its first image; a
-// file whose frames the scan followed to its end has no trailer. (Where a
-// still picture's data end is its decoder's end code, which the information
-// does not look for: the view may take bytes after it for blocks, the
-// information passes over every sub-block.)
+// file, told an animation by the same records before its first image; the
+// scan of an animation's frames and the information meet the same end (the
+// trailer, or the end of the file). A still picture's data end at its
+// decoder's end code, which the information does not look for: the view may
+// take the bytes after it for blocks, the information passes over every
+// sub-block, so their ends are not compared.
 void CheckPictureInfo(bool shown) {
   viewer::PictureInfoRecord info;
   if (viewer::ReadPictureInfo("C:\\FUZZ.GIF", info) != 0) abort();
   if (shown && (!info.IsGif || info.Animation != viewer::Animation.Playing)) abort();
-  if (viewer::FrameScan.Cut && info.Complete) abort();
+  if ((viewer::FrameScan.Cut && info.Complete) || (viewer::FrameScan.TrailerRead && !info.Complete)) abort();
 }
 
 }  // namespace
