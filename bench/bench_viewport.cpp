@@ -5,12 +5,8 @@
 // memory and moves by the start address alone. The fit view is measured
 // against the full size one in the same run.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
-#include <string>
-
+#include "bench_folder.h"
 #include "display/display.h"
 #include "gif_encoder.h"
 #include "machine/pc/pc.h"
@@ -20,28 +16,15 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr uint16_t Width = 4000, Height = 3000;
 constexpr uint16_t Right = 0x4D00, Left = 0x4B00, Z = 0x2C7A;
 
-// The picture as drive C: for the length of the run.
-struct PictureFolder {
-  PictureFolder() {
-    std::string pattern = (fs::temp_directory_path() / "gifdesk-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path = pattern;
+// The pictures as drive C: for the length of the run.
+struct Pictures : benchsupport::BenchFolder {
+  Pictures() {
     Write("BIG.GIF", tools::PhotoFile(Width, Height, false, 4));
     Write("PANNED.GIF", tools::PhotoFile(1200, 800, false, 4));
   }
-  void Write(const char* name, const std::vector<uint8_t>& bytes) const {
-    std::ofstream(path / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  }
-  ~PictureFolder() {
-    std::error_code error;
-    fs::remove_all(path, error);
-  }
-  fs::path path;
 };
 
 // A PC with the picture viewed at full size, moving keys taken.
@@ -57,8 +40,8 @@ struct ViewedPicture {
     display::LeaveGraphicsMode();
     pc::SetCurrent(nullptr);
   }
-  static const PictureFolder& folder() {
-    static const PictureFolder f;
+  static const Pictures& folder() {
+    static const Pictures f;
     return f;
   }
   pc::Pc machine;

@@ -1,7 +1,8 @@
 // libFuzzer target: ViewGifFile over arbitrary bytes on a fresh emulated PC
 // with a virtual clock, the bytes written as C:\FUZZ.GIF; an animation plays
-// a dozen frames. The picture information of the same bytes must agree with
-// what the view found.
+// a dozen frames, a picture larger than the screen is moved, fitted and moved
+// back by the keys of a single view. The picture information of the same
+// bytes must agree with what the view found.
 #include <stdlib.h>
 
 #include <cstddef>
@@ -21,6 +22,7 @@
 #include "viewer/frame_scan.h"
 #include "viewer/picture_info.h"
 #include "viewer/viewer.h"
+#include "viewer/viewport.h"
 
 namespace {
 
@@ -61,9 +63,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   machine.SetHost(&host);
   pc::SetCurrent(&machine);
   testsupport::PrepareViewerPc(fuzzing::Folder());
-  const bool shown = viewer::ViewGifFile("C:\\FUZZ.GIF") != viewer::ViewEnding::Aborted;
+  const bool shown = viewer::ViewGifFile("C:\\FUZZ.GIF", viewer::PlayUntilKey, viewer::PictureKeys::MoveAndFit) !=
+                     viewer::ViewEnding::Aborted;
   // True leaves the picture's mode on, false leaves text mode.
   if (shown != display::GraphicsActive) abort();
+  // End, Left, Z, Z, Home: drawn again in video memory or from the file,
+  // reduced, and at full size again; a picture that cannot be drawn again
+  // is left in text mode and moves no more.
+  for (uint16_t key : {0x4F00, 0x4B00, 0x2C7A, 0x2C7A, 0x4700}) {
+    if (!viewer::Viewport.Movable) break;
+    if (!viewer::MovePicture(key)) abort();
+    if (viewer::Viewport.Movable != display::GraphicsActive) abort();
+  }
+  viewer::ShowCommentsAfter(0x011B);
   display::LeaveGraphicsMode();
   CheckPictureInfo(shown);
   testsupport::ResetProgramAndMachine();  // closes the picture

@@ -92,19 +92,28 @@ struct MoveCase {
 class Moving : public Viewport, public ::testing::WithParamInterface<MoveCase> {
  protected:
   Moving() : Viewport(GetParam().adapter) {}
+  // The case's picture, viewed; the picture as decoded.
+  Picture ViewTheCase() {
+    const MoveCase& c = GetParam();
+    const std::vector<uint8_t> bytes =
+        c.photo ? tools::PhotoFile(c.width, c.height, c.interlaced, 3) : EgaColourPicture(c.width, c.height);
+    EXPECT_EQ(ViewMovable(bytes), ViewEnding::Trailer);
+    return Decoded(bytes);
+  }
+  // The keys pressed, the origin they reach and the screen from there.
+  void ExpectTheKeysOrigin(const Picture& picture) {
+    const MoveCase& c = GetParam();
+    for (uint16_t key : c.keys) ASSERT_TRUE(MovePicture(key));
+    EXPECT_EQ(viewer::Viewport.OriginX, c.x);
+    EXPECT_EQ(viewer::Viewport.OriginY, c.y);
+    EXPECT_EQ(DifferencesFromCrop(picture, c.x, c.y), 0u);
+  }
 };
 
 TEST_P(Moving, TheScreenShowsThePictureFromTheOriginTheKeysReach) {
-  const MoveCase& c = GetParam();
-  const std::vector<uint8_t> bytes =
-      c.photo ? tools::PhotoFile(c.width, c.height, c.interlaced, 3) : EgaColourPicture(c.width, c.height);
-  const Picture picture = Decoded(bytes);
-  ASSERT_EQ(ViewMovable(bytes), ViewEnding::Trailer);
+  const Picture picture = ViewTheCase();
   EXPECT_EQ(DifferencesFromCrop(picture, 0, 0), 0u) << "full size from the top left corner first";
-  for (uint16_t key : c.keys) ASSERT_TRUE(MovePicture(key));
-  EXPECT_EQ(viewer::Viewport.OriginX, c.x);
-  EXPECT_EQ(viewer::Viewport.OriginY, c.y);
-  EXPECT_EQ(DifferencesFromCrop(picture, c.x, c.y), 0u);
+  ExpectTheKeysOrigin(picture);
   EXPECT_TRUE(display::GraphicsActive);
 }
 
@@ -137,49 +146,30 @@ class LargePicture : public Viewport {
   LargePicture() : Viewport("tseng4000") {}
 };
 
-struct PanCase {
-  const char* name;
-  const char* adapter;
-  uint16_t width, height;
-  bool photo;
-  std::vector<uint16_t> keys;
-  int x, y;
-};
-
-class Panning : public Viewport, public ::testing::WithParamInterface<PanCase> {
- protected:
-  Panning() : Viewport(GetParam().adapter) {}
-};
+class Panning : public Moving {};
 
 // The picture is drawn once on the virtual screen; with its file gone, every
 // later step is the start address's alone.
 TEST_P(Panning, AfterTheFirstStepTheStartAddressAloneMovesTheView) {
-  const PanCase& c = GetParam();
-  const std::vector<uint8_t> bytes =
-      c.photo ? tools::PhotoFile(c.width, c.height, false, 3) : EgaColourPicture(c.width, c.height);
-  const Picture picture = Decoded(bytes);
-  ASSERT_EQ(ViewMovable(bytes), ViewEnding::Trailer);
+  const Picture picture = ViewTheCase();
   ASSERT_TRUE(viewer::Viewport.Pannable);
   ASSERT_TRUE(MovePicture(Down));
   EXPECT_TRUE(viewer::Viewport.OnVirtual);
   EXPECT_EQ(DifferencesFromCrop(picture, 0, viewer::Viewport.OriginY), 0u);
   std::filesystem::remove(root / "PIC.GIF");
-  for (uint16_t key : c.keys) ASSERT_TRUE(MovePicture(key));
+  ExpectTheKeysOrigin(picture);
   EXPECT_TRUE(viewer::Viewport.Movable) << "not drawn again";
-  EXPECT_EQ(viewer::Viewport.OriginX, c.x);
-  EXPECT_EQ(viewer::Viewport.OriginY, c.y);
-  EXPECT_EQ(DifferencesFromCrop(picture, c.x, c.y), 0u);
 }
 
 // 1200 x 800 on 1024 x 768 (256 colours, 1 MB) reaches (176, 32); 800 x 600
 // on 640 x 480 (16 colours, a 64 KB plane) reaches (160, 120).
 INSTANTIATE_TEST_SUITE_P(
     Keys, Panning,
-    ::testing::Values(PanCase{"PackedRightEnd", "tseng4000", 1200, 800, true, {Right, End}, 176, 32},
-                      PanCase{"PackedEndLeftUp", "tseng4000", 1200, 800, true, {End, Left, Up}, 48, 0},
-                      PanCase{"PackedVesa", "vbe", 1200, 800, true, {Right, PgDn}, 128, 32},
-                      PanCase{"PlanarRightEnd", "vga", 800, 600, false, {Right, End}, 160, 120},
-                      PanCase{"PlanarHome", "vga", 800, 600, false, {End, Home}, 0, 0}),
+    ::testing::Values(MoveCase{"PackedRightEnd", "tseng4000", 1200, 800, true, false, {Right, End}, 176, 32},
+                      MoveCase{"PackedEndLeftUp", "tseng4000", 1200, 800, true, false, {End, Left, Up}, 48, 0},
+                      MoveCase{"PackedVesa", "vbe", 1200, 800, true, false, {Right, PgDn}, 128, 32},
+                      MoveCase{"PlanarRightEnd", "vga", 800, 600, false, false, {Right, End}, 160, 120},
+                      MoveCase{"PlanarHome", "vga", 800, 600, false, false, {End, Home}, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LargePicture, AnOriginOffTheStartStepsIsDrawnAgainShiftedAndThenPannedFromThere) {
