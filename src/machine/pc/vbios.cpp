@@ -1,15 +1,12 @@
-// The dispatcher of INT 10h: the adapter's own BIOS first, then the standard
-// services (vbios_services.h).
+// The dispatcher of INT 10h but for the pixel write (vbios.h): the adapter's
+// own BIOS first, then the standard services (vbios_services.h).
 #include "machine/pc/vbios.h"
 
 #include "machine/pc/vbios_services.h"
 
 namespace pc {
 
-void VideoBios(Pc::State& s, platform::Regs& r) {
-  // The pixel write before the chip's BIOS, which never takes it: a picture
-  // drawn through the BIOS calls it for every pixel.
-  if (r.ah() == 0x0C) return WritePixel(s, r.bh(), r.cx, r.dx, r.al());
+void OtherVideoCall(Pc::State& s, platform::Regs& r) {
   if (s.adapter->Int10(s, r)) return;
   switch (r.ah()) {
     case 0x00: {

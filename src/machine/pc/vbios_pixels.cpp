@@ -4,7 +4,9 @@
 namespace pc {
 namespace {
 
-void WriteCgaPixel(Pc::State& s, const ModeInfo& m, uint16_t x, uint16_t y, uint8_t colour) {
+// Out of line, so that the planar path, which pictures take for every pixel,
+// stays short.
+[[gnu::noinline]] void WriteCgaPixel(Pc::State& s, const ModeInfo& m, uint16_t x, uint16_t y, uint8_t colour) {
   const int bits = m.layout == Layout::Cga4 ? 2 : 1;
   const int perByte = 8 / bits;
   const uint32_t at = BitRow(m, y) + x / perByte;

@@ -6,6 +6,7 @@
 #include "machine/pc/adapters/adapter.h"
 #include "machine/pc/bios_modes.h"
 #include "machine/pc/pc_state.h"
+#include "machine/pc/vbios.h"
 #include "platform/bios.h"
 
 namespace pc {
@@ -40,8 +41,7 @@ void DisplayCombination(Pc::State& s, platform::Regs& r);
 // Where a row of a 2- or 1-bit mode starts.
 uint32_t BitRow(const ModeInfo& m, uint32_t y);
 
-// AH=0Ch and AH=0Dh.
-void WritePixel(Pc::State& s, uint8_t page, uint16_t x, uint16_t y, uint8_t colour);
+// AH=0Dh; AH=0Ch is WritePixel (vbios.h).
 uint8_t ReadPixel(Pc::State& s, uint8_t page, uint16_t x, uint16_t y);
 
 // ---- text and teletype (vbios_text.cpp) -----------------------------------

@@ -376,15 +376,17 @@ void Adapter::WriteBiosPixel(uint32_t planeOffset, uint8_t bit, uint8_t colour) 
   const uint32_t bits = EveryPlane(bit);
   const uint32_t word = (data & bits) | (latch_ & ~bits);
   std::memcpy(p, &word, 4);
-  NoteChange();
-  // Written only where they differ: from the second pixel on, at most GR00 does.
-  const auto leave = [this](uint8_t index, uint8_t value) {
-    if (gr_.value[index] != value) SetGr(index, value);
-  };
-  leave(0x00, colour & 0x0F);
-  leave(0x01, 0x00);
-  leave(0x03, 0x00);
-  leave(0x08, 0xFF);
+  // Written only where they differ: from the second pixel on, at most GR00
+  // does, a standard register without lock or hook.
+  StoreIndexed(gr_, RegisterFile::Graphics, 0x00, colour & 0x0F, gr_.definition[0x00].writable);
+  if ((gr_.value[0x01] | gr_.value[0x03]) != 0x00 || gr_.value[0x08] != 0xFF) [[unlikely]]
+    EndBiosPixelWrites();
+}
+
+void Adapter::EndBiosPixelWrites() {
+  SetGr(0x01, 0x00);
+  SetGr(0x03, 0x00);
+  SetGr(0x08, 0xFF);
 }
 
 Adapter::PlaneWriter Adapter::SelectWriter(uint8_t mode, uint8_t function) {

@@ -290,6 +290,8 @@ class Adapter {
   // SR04 and the graphics registers, after the windows when GR06 changed.
   void UpdateAccessPath(bool windowsChanged);
   bool DirectWrite() const;
+  // The last register writes of WriteBiosPixel but GR00's, out of its line.
+  [[gnu::noinline]] void EndBiosPixelWrites();
   static PlaneWriter SelectWriter(uint8_t mode, uint8_t function);
   template <uint8_t Mode, uint8_t Function>
   static void WritePlanesIn(Adapter& adapter, uint32_t planeOffset, uint8_t planes, uint8_t value);
