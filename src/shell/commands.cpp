@@ -25,6 +25,8 @@ constexpr uint8_t KeyTable[] = {
     2, 13, CmdSelect,           // Enter
     3, 17, 18, CmdFirstItem,    // Ctrl-Q Ctrl-R
     3, 17, 3, CmdLastItem,      // Ctrl-Q Ctrl-C
+    // Ctrl-PgUp and Ctrl-PgDn: the key map binds the scroll commands, which
+    // the list does not handle; the keys do nothing in the browser.
     3, 0, 0x84, CmdScrollUp,    // Ctrl-PgUp
     3, 0, 0x76, CmdScrollDown,  // Ctrl-PgDn
     3, 0, 0x52, CmdTagItem,     // Ins

@@ -24,6 +24,11 @@ Corner PlacedCorner(uint16_t left, uint16_t top, uint16_t width, uint16_t height
   const display::DisplayStateRecord& screen = display::DisplayState;
   const uint16_t logicalWidth = ScreenDescriptor.LogicalWidth;
   const uint16_t logicalHeight = ScreenDescriptor.LogicalHeight;
+  // Two logical screens have fixed places, whatever the screen: 300 x 200
+  // goes 10 columns in (centred on a 320-column screen), 378 x 240 (always
+  // shown in the 640 x 480 mode 12h) 131 columns in and centred in height.
+  // They go by the logical screen, not the image, so that every image of
+  // such a file moves by the same amount.
   if (logicalWidth == 300 && logicalHeight == 200) return {uint16_t(left + 10), top};
   if (logicalWidth == 378 && logicalHeight == 240) {
     return {uint16_t(left + 131), uint16_t(top + screen.ScreenHeight / 2 - 120)};

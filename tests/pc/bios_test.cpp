@@ -157,22 +157,26 @@ TEST(ModeSet, ModesTheBoardLacksLeaveEverythingAsItWas) {
 TEST(AdapterClass, EachBoardAnswersTheClassCallsAsItsBiosDoes) {
   struct Case {
     const char* adapter;
+    uint8_t mode;  // set first; 0: the power-on mode
     uint16_t ax1A, bx1A;
-    uint16_t bx12, cx12;
+    uint16_t bx12, cx12;  // BH 1 in a monochrome mode
   };
   const Case cases[] = {
-      {"vga", 0x1A1A, 0x0008, 0x0003, 0x0009}, {"mcga", 0x1A1A, 0x000C, 0x0010, 0x0000},
-      {"ega", 0x1A00, 0x0000, 0x0003, 0x0009}, {"cga", 0x1A00, 0x0000, 0x0010, 0x0000},
-      {"mda", 0x1A00, 0x0000, 0x0010, 0x0000},
+      {"vga", 0, 0x1A1A, 0x0008, 0x0003, 0x0009},    {"vga", 0x07, 0x1A1A, 0x0008, 0x0103, 0x0009},
+      {"vga", 0x0F, 0x1A1A, 0x0008, 0x0103, 0x0009}, {"mcga", 0, 0x1A1A, 0x000C, 0x0010, 0x0000},
+      {"ega", 0, 0x1A00, 0x0000, 0x0003, 0x0009},    {"cga", 0, 0x1A00, 0x0000, 0x0010, 0x0000},
+      {"mda", 0, 0x1A00, 0x0000, 0x0010, 0x0000},
   };
   for (const Case& c : cases) {
     testsupport::TestPc machine(c.adapter);
+    if (c.mode) machine.Bios(c.mode);
+    const std::string what = std::string(c.adapter) + " mode " + std::to_string(c.mode);
     const platform::Regs dcc = machine.Bios(0x1A00);
-    EXPECT_EQ(dcc.ax, c.ax1A) << c.adapter;
-    EXPECT_EQ(dcc.bx, c.bx1A) << c.adapter;
+    EXPECT_EQ(dcc.ax, c.ax1A) << what;
+    EXPECT_EQ(dcc.bx, c.bx1A) << what;
     const platform::Regs ega = machine.Bios(0x1200, 0x0010);
-    EXPECT_EQ(ega.bx, c.bx12) << c.adapter;
-    EXPECT_EQ(ega.cx, c.cx12) << c.adapter;
+    EXPECT_EQ(ega.bx, c.bx12) << what;
+    EXPECT_EQ(ega.cx, c.cx12) << what;
   }
 }
 

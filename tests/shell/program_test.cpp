@@ -65,6 +65,20 @@ std::string Dump(const pc::TextScreen& screen) {
   return s + std::to_string(screen.cursorRow) + "," + std::to_string(screen.cursorColumn);
 }
 
+// Ctrl-PgUp and Ctrl-PgDn are bound to the list's scroll commands, which it
+// does not handle: in a list of several pages, with the highlight inside
+// one, they change nothing and sound nothing.
+TEST_F(ProgramTest, CtrlPgUpAndCtrlPgDnDoNothing) {
+  for (int n = 0; n < 150; ++n) drive_.File("P" + std::to_string(n) + ".GIF", 10);
+  Run({K("PgDn"), K("Down"), K("Ctrl-PgDn"), K("Ctrl-PgUp")});
+  const auto& s = host_.screens;
+  ASSERT_GE(s.size(), 5u);
+  EXPECT_NE(Dump(s[2]), Dump(s[0]));
+  EXPECT_EQ(Dump(s[3]), Dump(s[2]));
+  EXPECT_EQ(Dump(s[4]), Dump(s[2]));
+  EXPECT_TRUE(pc_.Tones().empty());
+}
+
 class LeaveTest : public ProgramTest, public ::testing::WithParamInterface<const char*> {};
 
 // Ctrl-C and Ctrl-Break leave the browser as Esc does; the key behind is

@@ -148,7 +148,9 @@ void DisplayCombination(Pc::State& s, platform::Regs& r) {
 
 void EgaInformation(Pc::State& s, platform::Regs& r) {
   if (r.bl() != 0x10 || !s.adapter->HasGraphicsController()) return;
-  r.bx = 0x0003;  // colour, 256 KB
+  // BH: 1 in the monochrome modes 07h and 0Fh, else 0; BL: 256 KB.
+  const uint8_t mode = s.Bda8(bda::CrtMode);
+  r.bx = mode == 0x07 || mode == 0x0F ? 0x0103 : 0x0003;
   r.cx = 0x0009;  // no feature bits, switches: enhanced colour display
 }
 
