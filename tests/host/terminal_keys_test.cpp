@@ -112,6 +112,9 @@ const Sequence kSequences[] = {
     {"kitty", "Ctrl-Shift-v", "\x1b[118;6u", 0x2F16},
     {"kitty", "Enter", "\x1b[13u", 0x1C0D},
     {"kitty", "Alt-Enter", "\x1b[13;3u", 0x1C00},
+    // kitty's Meta (32 in the modifiers) is Alt, alone or with Alt.
+    {"kitty", "Meta-V", "\x1b[118;33u", 0x2F00},
+    {"kitty", "Meta-Alt-S", "\x1b[115;35u", 0x1F00},
     {"kitty", "F1", "\x1b[P", 0x3B00},
     {"kitty", "F3", "\x1b[13~", 0x3D00},
     {"kitty", "Ctrl-PgDn", "\x1b[6;5~", 0x7600},

@@ -324,11 +324,17 @@ TEST_F(Window, MouseEventsReachTheDriverScaledToTheTextCells) {
   }
 }
 
+// On the dummy desktop (1024x768) full screen is the desktop's size.
 TEST_F(Window, AltEnterSwitchesFullScreenAndIsNoKey) {
   Open(720, 400);
-  SDL_Event e = KeyDown(SDLK_RETURN, KMOD_LALT);
-  SDL_PushEvent(&e);
-  EXPECT_FALSE(platform::KeyPressed());
+  for (const auto& [width, height] : {std::pair{1024, 768}, std::pair{720, 400}}) {
+    SDL_Event e = KeyDown(SDLK_RETURN, KMOD_LALT);
+    SDL_PushEvent(&e);
+    EXPECT_FALSE(platform::KeyPressed());
+    const pc::Frame shot = window_->Screenshot();
+    EXPECT_EQ(shot.width, width);
+    EXPECT_EQ(shot.height, height);
+  }
 }
 
 TEST_F(Window, ClosingTheWindowAnswersEveryPollAndWaitWithEsc) {

@@ -209,6 +209,28 @@ TEST(Cursor, ShapeAndPositionRoundTripAndMoveTheHardwareCursor) {
   EXPECT_TRUE(machine->Text().cursorVisible);
 }
 
+// AH=01h on EGA and later: a shape of lines 0-7 moves to the taller cell,
+// its start line too from line 3 on; other shapes are taken as they are.
+TEST(Cursor, EightLineShapesAreMovedToTallerCells) {
+  struct Case {
+    const char* adapter;
+    uint16_t shape;      // CH start, CL end
+    uint8_t start, end;  // CR0A, CR0B
+  };
+  const Case cases[] = {
+      {"vga", 0x0007, 0x00, 0x0E}, {"vga", 0x0207, 0x02, 0x0E}, {"vga", 0x0307, 0x0A, 0x0E},
+      {"vga", 0x0607, 0x0D, 0x0E}, {"vga", 0x050A, 0x05, 0x0A}, {"ega", 0x0307, 0x08, 0x0C},
+      {"ega", 0x0207, 0x02, 0x0C}, {"cga", 0x0307, 0x03, 0x07},
+  };
+  for (const Case& c : cases) {
+    testsupport::TestPc machine(c.adapter);
+    machine.Bios(0x0100, 0, c.shape);
+    pc::Adapter& a = machine->GetAdapter();
+    EXPECT_EQ(a.Cr(0x0A), c.start) << c.adapter << " " << std::hex << c.shape;
+    EXPECT_EQ(a.Cr(0x0B), c.end) << c.adapter << " " << std::hex << c.shape;
+  }
+}
+
 TEST(WritePixel, CgaModesReplaceOrXorTheirBitFields) {
   for (const char* adapter : {"cga", "vga"}) {
     testsupport::TestPc machine(adapter);

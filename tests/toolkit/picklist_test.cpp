@@ -36,6 +36,7 @@ constexpr ColorSet Colors = {
 class TestList : public PickList {
  public:
   using PickList::MarkItem;
+  using PickList::RemoveItems;
   using PickList::PickList;
   // Items "I1".."In"; those listed in untaggable cannot be tagged.
   void Fill(int count, std::initializer_list<int> untaggable = {}) {
@@ -262,6 +263,32 @@ TEST_F(PickListTest, BlockEndWithoutStartTagsNothingAndTheStartIsForgotten) {
   list_.SetCurrent(2);
   EXPECT_EQ(Run({F7, Down, Down, F8, Down, F8}), 200);
   EXPECT_EQ(Tags(), ".xxx.....");
+}
+
+// Items removed while a block is started: the start stays on its item, moved
+// up by those removed before it, and is forgotten with its own item.
+TEST_F(PickListTest, RemovingItemsKeepsTheBlockStartOnItsItem) {
+  struct Case {
+    std::vector<uint16_t> removed;
+    uint16_t current;  // when the block ends
+    const char* tags;
+  };
+  const Case cases[] = {
+      {{2, 4}, 5, "...xx.."},    // start I6 is item 4 now, I7 item 5
+      {{1, 2, 3}, 2, ".xx..."},  // start I6 is item 3 now
+      {{8, 9}, 6, ".....x."},    // removed after the start: it stays item 6
+      {{6}, 3, "........"},      // the start itself: forgotten
+      {{2, 6, 7}, 3, "......"},  // the start among others: forgotten
+  };
+  for (const Case& c : cases) {
+    list_.Fill(9);
+    list_.SetCurrent(6);
+    EXPECT_EQ(Run({F7}), 200);
+    list_.RemoveItems(c.removed);
+    list_.SetCurrent(c.current);
+    EXPECT_EQ(Run({F8}), 200);
+    EXPECT_EQ(Tags(), c.tags) << c.removed.size() << " removed from " << c.removed.front();
+  }
 }
 
 TEST_F(PickListTest, AnEmptyListEndsWithAnErrorAndEachRunClearsTheOldOne) {
