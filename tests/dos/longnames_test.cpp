@@ -4,8 +4,11 @@
 #include <filesystem>
 
 #include "dos_fixture.h"
+#include "support/printers.h"
 
 namespace {
+
+using testsupport::PrintTo;
 
 struct LongNameCase {
   const char* host;     // a file under the root, folders made as needed

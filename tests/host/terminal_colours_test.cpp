@@ -12,6 +12,7 @@
 #include "host/terminal/terminal_probe.h"
 #include "machine/pc/pc.h"
 #include "platform/farmem.h"
+#include "support/printers.h"
 #include "terminal_child.h"
 #include "terminal_vterm.h"
 
@@ -33,6 +34,8 @@ host::TerminalReplies Showing(int colours) {
   r.colours = colours;
   return r;
 }
+
+using testsupport::PrintTo;
 
 struct DepthCase {
   const char* what;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/terminal/key_decoder.h"
+#include "support/printers.h"
 
 namespace {
 
@@ -18,6 +19,8 @@ std::vector<uint16_t> Decode(const std::string& bytes) {
   d.Tick(1000);
   return d.TakeKeys();
 }
+
+using testsupport::PrintTo;
 
 struct Sequence {
   const char* terminal;

@@ -11,6 +11,7 @@
 
 #include "host/terminal/picture_painter.h"
 #include "host/terminal/terminal_probe.h"
+#include "support/printers.h"
 #include "terminal_vterm.h"
 
 namespace {
@@ -448,6 +449,8 @@ TEST(SymbolPicture, TwoPixelsToACellAndChangesByCellRows) {
   term.Write(change);
   expectShown();
 }
+
+using testsupport::PrintTo;
 
 struct Choice {
   const char* what;

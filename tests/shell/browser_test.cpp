@@ -4,11 +4,15 @@
 
 #include <climits>
 
+#include "support/printers.h"
+
 namespace {
 
 using shell::ExcludeEntry;
 using shell::FormatEntry;
 using toolkit::DirEntry;
+
+using testsupport::PrintTo;
 
 struct FormatCase {
   DirEntry entry;

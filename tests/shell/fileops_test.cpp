@@ -12,6 +12,7 @@
 #include "machine/dos/drives.h"
 #include "platform/dos.h"
 #include "program_fixture.h"
+#include "support/printers.h"
 
 namespace shell::test {
 namespace {
@@ -94,6 +95,8 @@ TEST_F(FileOperations, DeleteAsksThenDeletesAndRemovesTheEntry) {
   EXPECT_EQ(HostNames("PICS"), (std::vector<std::string>{"B.GIF", "C.GIF", "SUB"}));
   EXPECT_EQ(Listed(), Entries({"B", "C"}));
 }
+
+using testsupport::PrintTo;
 
 struct Refusal {
   const char* command;

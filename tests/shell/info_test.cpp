@@ -10,6 +10,7 @@
 
 #include "gif_encoder.h"
 #include "script_fixture.h"
+#include "support/printers.h"
 
 namespace shell::test {
 namespace {
@@ -61,6 +62,8 @@ TEST_F(InfoTest, IShowsThePictureTheFolderOrWhyNot) {
   EXPECT_EQ(ShotRow("after", 25), std::string(80, ' '));  // the next key took it away
   EXPECT_EQ(ErrorTones(), 1);
 }
+
+using testsupport::PrintTo;
 
 struct TextCase {
   const char* what;

@@ -5,6 +5,7 @@
 #include "program_fixture.h"
 #include "shell/commands.h"
 #include "shell/startup.h"
+#include "support/printers.h"
 #include "support/readback.h"
 #include "support/recording_host.h"
 
@@ -53,6 +54,8 @@ class BrowserMouse : public ProgramTest {
     return 0;
   }
 };
+
+using testsupport::PrintTo;
 
 struct BrowserCase {
   const char* what;

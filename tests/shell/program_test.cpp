@@ -9,6 +9,7 @@
 #include "shell/commands.h"
 #include "shell/dispatch.h"
 #include "shell/startup.h"
+#include "support/printers.h"
 #include "toolkit/errors.h"
 
 namespace shell::test {
@@ -129,6 +130,8 @@ TEST_F(ProgramTest, BlockKeysTagFromTheBlockStartAndLeaveTheHighlight) {
   EXPECT_TRUE(Tagged(s[8], 4));
   EXPECT_FALSE(Tagged(s[9], 4));
 }
+
+using testsupport::PrintTo;
 
 struct FolderCase {
   const char* host;  // a hidden name, a read-only folder, a plain one

@@ -5,6 +5,7 @@
 #include "gif_encoder.h"
 #include "machine/dos/drives.h"
 #include "program_fixture.h"
+#include "support/printers.h"
 
 namespace shell::test {
 namespace {
@@ -171,6 +172,8 @@ TEST_F(TaggedViewing, EscInTheSlideShowsWaitStopsIt) {
                                                 "C"}));
   EXPECT_EQ(RowText(host_.screens[4], 25), "1 of 3 shown; stopped" + std::string(59, ' '));
 }
+
+using testsupport::PrintTo;
 
 struct BreakCase {
   const char* command;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/keyboard.h"
+#include "support/printers.h"
 #include "toolkit_fixture.h"
 
 namespace toolkit::test {
@@ -12,6 +13,8 @@ using toolkit::CommandProcessor;
 
 // Esc, Up (extended), Ctrl-K Ctrl-B, Ctrl-Q Ctrl-R, 'x' (lower case only).
 constexpr uint8_t Table[] = {2, 27, 4, 3, 0, 0x48, 12, 3, 11, 2, 81, 3, 17, 18, 8, 2, 'x', 50, 0};
+
+using testsupport::PrintTo;
 
 struct LookupCase {
   const char* what;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/printers.h"
 #include "support/recording_host.h"
 #include "toolkit_fixture.h"
 
@@ -19,6 +20,8 @@ class MouseReadTest : public ToolkitTest {
   }
   std::unique_ptr<testsupport::RecordingHost> host_;
 };
+
+using testsupport::PrintTo;
 
 struct ReadCase {
   const char* what;

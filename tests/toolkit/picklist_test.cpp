@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/headless/headless.h"
+#include "support/printers.h"
 #include "toolkit/command.h"
 #include "toolkit/errors.h"
 #include "toolkit_fixture.h"
@@ -36,8 +37,8 @@ constexpr ColorSet Colors = {
 class TestList : public PickList {
  public:
   using PickList::MarkItem;
-  using PickList::RemoveItems;
   using PickList::PickList;
+  using PickList::RemoveItems;
   // Items "I1".."In"; those listed in untaggable cannot be tagged.
   void Fill(int count, std::initializer_list<int> untaggable = {}) {
     std::vector<PickItem> items(count);
@@ -81,6 +82,8 @@ class PickListTest : public ToolkitTest {
   CommandProcessor commands_;
   TestList list_;
 };
+
+using testsupport::PrintTo;
 
 struct MoveCase {
   const char* what;

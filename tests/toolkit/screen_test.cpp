@@ -5,6 +5,7 @@
 
 #include "platform/bios.h"
 #include "platform/farmem.h"
+#include "support/printers.h"
 #include "toolkit_fixture.h"
 
 namespace toolkit::test {
@@ -97,6 +98,8 @@ TEST_F(ScreenTest, SetTextModeClearsAndReReadsTheState) {
   EXPECT_EQ(Screen.WindowRight, 80);
   EXPECT_EQ(Screen.WindowBottom, 25);
 }
+
+using testsupport::PrintTo;
 
 struct AdapterCase {
   const char* adapter;

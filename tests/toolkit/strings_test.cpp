@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/printers.h"
+
 namespace toolkit::test {
 namespace {
+
+using testsupport::PrintTo;
 
 struct PathCase {
   const char* path;

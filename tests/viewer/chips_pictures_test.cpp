@@ -11,6 +11,7 @@
 
 #include "display/display.h"
 #include "gif_fixtures.h"
+#include "support/printers.h"
 #include "view_fixture.h"
 
 namespace viewer::test {
@@ -19,6 +20,8 @@ namespace {
 struct Screen {
   uint16_t width, height, colors;
 };
+
+using testsupport::PrintTo;
 
 struct PictureCase {
   const char* adapter;

@@ -6,10 +6,13 @@
 #include <utility>
 
 #include "gif_fixtures.h"
+#include "support/printers.h"
 #include "viewer/viewer.h"
 
 namespace viewer {
 namespace {
+
+using testsupport::PrintTo;
 
 struct CommentCase {
   const char* name;

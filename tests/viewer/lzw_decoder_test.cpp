@@ -10,6 +10,7 @@
 #include "display/picture.h"
 #include "gif_fixtures.h"
 #include "support/allocation_failure.h"
+#include "support/printers.h"
 #include "viewer/gif_stream.h"
 #include "viewer/placement.h"
 #include "viewer/view.h"
@@ -115,6 +116,8 @@ TEST_F(DecoderTest, NoTableMemoryFailsBeforeReadingAnything) {
   EXPECT_EQ(DecodeImage(), NoTableMemory);
   EXPECT_EQ(MemorySource::Position(), 0u);
 }
+
+using testsupport::PrintTo;
 
 struct CodeCase {
   const char* name;

@@ -6,12 +6,15 @@
 
 #include "display/display.h"
 #include "display/picture.h"
+#include "support/printers.h"
 #include "support/reset.h"
 #include "viewer/gif_stream.h"
 #include "viewer/viewer.h"
 
 namespace viewer {
 namespace {
+
+using testsupport::PrintTo;
 
 struct PlacementCase {
   const char* name;
