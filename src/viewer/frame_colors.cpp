@@ -123,6 +123,12 @@ void ChooseCutSlots(const Color* pixels, size_t count, uint32_t surroundPixels, 
   FillIndex();
 }
 
+// The decoder hands the frames' pixel values over as they are: their colours
+// come from the frame's table, their screen values from the slots.
+void HandOverValuesUntranslated() {
+  for (int i = 0; i < 256; ++i) display::PaletteMap[i] = uint8_t(i);
+}
+
 }  // namespace
 
 FrameColorsRecord AnimationColors{};
@@ -146,6 +152,8 @@ bool SlotIndex::Enter(uint32_t place, Color color, uint8_t slot) {
 }
 
 void StartFrameColors() {
+  // The 16-colour reduction of the global table left its map for a still.
+  HandOverValuesUntranslated();
   const display::ColorMap& global = display::ColorMaps[0];
   C.Background = EntryColor(global, global.Background);
   C.Surround = EntryColor(global, 0);
@@ -254,8 +262,7 @@ bool LoadSlotPalette() {
     C.ScreenValues[slot] = value;
   }
   C.NewSlots.fill(false);
-  // The decoder hands the frames' pixel values over untranslated.
-  for (int i = 0; i < 256; ++i) display::PaletteMap[i] = uint8_t(i);
+  HandOverValuesUntranslated();
   return redraw;
 }
 

@@ -479,6 +479,22 @@ const std::vector<ColourCase>& ColourCases() {
          file.globalTable = OwnColours(256, 8);
          return file;
        }},
+      // 15 levels and the colour around the logical screen fill a 16-colour screen.
+      {"frames in the last entries of a full global table, levels unlike the first ones", true,
+       [](uint16_t w, uint16_t h) {
+         std::vector<tools::Rgb> global = OwnColours(256, 11);
+         for (int k = 0; k < 15; ++k) global[size_t(241 + k)] = Level(k & 3, (k >> 2) & 3, (k + 1) & 3);
+         const auto lastFifteen = [](tools::Image image) {
+           for (uint8_t& pixel : image.pixels) pixel = uint8_t(241 + pixel % 15);
+           image.lzw.codeSize = 8;
+           return image;
+         };
+         tools::File file = Animated(w, h,
+                                     {{Shown(), lastFifteen(Frame(0, 0, w, h, 77, 16))},
+                                      {Shown(), lastFifteen(Frame(0, 0, uint16_t(w / 2), h, 78, 16))}});
+         file.globalTable = global;
+         return file;
+       }},
       {"eight colours of its own per frame, 24 in all", true,
        [](uint16_t w, uint16_t h) {
          std::vector<std::vector<tools::Rgb>> tables(3);
