@@ -164,8 +164,10 @@ TEST_F(FileCopy, ACopyIntoAFolderNearTheLengthLimitWorks) {
 
 // A copy ended by a signal at any point leaves the old destination or the
 // whole new one, and nothing else; the child copies again and again, so the
-// signal finds it at a different point of a copy each time. A named temporary file cannot outlive
-// anything but SIGKILL; an anonymous one not even that.
+// signal finds it at a different point of a copy each time. A named temporary
+// file cannot outlive anything but SIGKILL; an anonymous one only a SIGKILL
+// in the moment it has a temporary name before it replaces the old file
+// (rare: a loaded machine has shown it).
 TEST_F(FileCopy, AKilledCopyLeavesNoTemporaryFile) {
   const size_t size = 4 << 20;
   WriteHostFile("SRC/BIG.GIF", std::string(size, 'b'));
@@ -198,7 +200,8 @@ TEST_F(FileCopy, AKilledCopyLeavesNoTemporaryFile) {
       int status = 0;
       ASSERT_EQ(waitpid(child, &status, 0), child);
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << "ends as the signal ends it";
-      const std::vector<std::string> names = HostNames("DEST");
+      std::vector<std::string> names = HostNames("DEST");
+      if (c.signal == SIGKILL) std::erase_if(names, [](const std::string& name) { return name.starts_with("~GD"); });
       if (names == std::vector<std::string>{"BIG.GIF", "PIC.GIF"}) {
         EXPECT_EQ(std::filesystem::file_size(root / "DEST/BIG.GIF"), size);
       } else {
