@@ -50,6 +50,9 @@ constexpr HelpLine PictureHelp[] = {
     {"Home, End", "its top left, bottom right corner"},
     {"any other key", "back to the list"},
 };
+// The row under each page: on every page but the last, and on the last.
+constexpr HelpLine MoreFooter = {"PgDn", "more keys; any other key closes the help"};
+constexpr HelpLine LastFooter = {"PgUp", "the keys before; other keys close the help"};
 
 // The window inside its frame, its last row for the page's keys; the key
 // column's width.
@@ -61,7 +64,8 @@ constexpr uint8_t FrameAttr = 0x1B, TitleAttr = 0x1E, TextAttr = 0x1F, KeysAttr 
 constexpr bool FitsItsColumns(const HelpLine& line) {
   return line.Keys.size() < KeysWidth && line.Does.size() <= Right - Left + 1 - KeysWidth;
 }
-static_assert(std::ranges::all_of(BrowserHelp, FitsItsColumns) && std::ranges::all_of(PictureHelp, FitsItsColumns),
+static_assert(std::ranges::all_of(BrowserHelp, FitsItsColumns) && std::ranges::all_of(PictureHelp, FitsItsColumns) &&
+                  FitsItsColumns(MoreFooter) && FitsItsColumns(LastFooter),
               "every line fits its columns");
 
 void WriteHelpRow(uint16_t row, std::string_view keys, std::string_view does) {
@@ -96,9 +100,8 @@ void ShowHelp() {
       WriteHelpRow(uint16_t(Top + k), line.Keys, line.Does);
     }
     const bool more = page + 1 < pages.size();
-    WriteHelpRow(
-        Bottom, more ? "PgDn" : "PgUp",
-        more ? "more keys; any other key closes this help" : "the keys before; any other key closes this help");
+    const HelpLine& footer = more ? MoreFooter : LastFooter;
+    WriteHelpRow(Bottom, footer.Keys, footer.Does);
     const uint16_t key = platform::ReadKey();
     if (key == PgDnKey && more) {
       ++page;
