@@ -3,9 +3,9 @@
 #include <string>
 
 #include "platform/dos.h"
-#include "platform/keyboard.h"
 #include "shell/browser.h"
 #include "toolkit/errors.h"
+#include "toolkit/mouse.h"
 #include "toolkit/screen.h"
 
 namespace shell {
@@ -48,7 +48,7 @@ void ReportFailure(std::string_view text) {
 void AwaitMessageKey() {
   if (!MessageShown) return;
   DirList->Draw();
-  platform::WaitForKey();
+  DirList->FeedKey(toolkit::ReadKeyOrMouse());
   ClearStatus();
   MessageShown = false;
 }

@@ -17,7 +17,7 @@ void ShowProgress(std::string_view text);
 void ShowMessage(std::string_view text);
 void ReportFailure(std::string_view text);
 // With a message showing: draws the list as it now stands, waits for a key
-// (which is left for the list) and erases the message.
+// or a mouse action (which is left for the list) and erases the message.
 void AwaitMessageKey();
 // What a run that was stopped had done: "682 of 2000 copied; stopped".
 std::string StoppedText(uint32_t done, uint32_t total, std::string_view past);

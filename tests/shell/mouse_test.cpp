@@ -76,6 +76,7 @@ TEST_P(BrowserMouseMoves, MoveTheHighlightAndTheTags) {
   for (int n = 1; n <= 21; ++n)
     if (Tagged(screens.back(), n)) tagged.push_back(n);
   EXPECT_EQ(tagged, c.tagged) << c.what;
+  EXPECT_EQ(testsupport::RowText(screens.back(), 25), std::string(80, ' ')) << c.what << ": no message left";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -90,7 +91,13 @@ INSTANTIATE_TEST_SUITE_P(
         BrowserCase{"other menu words and the screen's rest do nothing",
                     "click:23,3 click:23,59 click:1,10 click:2,22 rclick:23,16 click:5,40",
                     2,
-                    {}}));
+                    {}},
+        // I on F01.GIF (not a GIF) leaves a message on row 25 until the
+        // next key; a mouse action is taken as that key and then acts.
+        BrowserCase{"a click after a message", "i click:9,5", 4, {}},
+        BrowserCase{"a right click after a message", "i rclick:10,5", 2, {5}},
+        BrowserCase{"the wheel after a message", "i wheeldown:12,40", 5, {}},
+        BrowserCase{"a menu word after a message", "i click:23,42", 3, {2}}));
 
 TEST_F(BrowserMouse, ADoubleClickOnAFolderEntersIt) {
   const std::vector<pc::TextScreen> screens = Run("dclick:6,5");
