@@ -29,7 +29,7 @@ constexpr std::array<uint8_t, 4> MoreAttrs = {0x07, 0x0F, 0x0F, 0x07};
 constexpr std::string_view MoreLine =
     " MORE  \1R\1ename  \1N\1ew folder  \1O\1rder  \1/\1 search  \1I\1nfo  \1Ctrl-R\1 read again  \1F1\1 help";
 
-// The words of the menu lines that run a command, by the highlighted letter
+// The labels of the menu lines that run a command, by the highlighted letter
 // each begins with.
 struct MenuWord {
   uint8_t Row;
@@ -103,12 +103,24 @@ uint8_t MenuCommandAt(uint8_t row, uint8_t column) {
       highlighted.push_back(on);
     }
   }
-  if (column < 1 || column > shown.size() || shown[column - 1] == ' ') return toolkit::CmdNone;
-  size_t start = column - 1u;
-  while (start > 0 && shown[start - 1] != ' ') --start;
-  if (!highlighted[start]) return toolkit::CmdNone;
+  if (column < 1 || column > shown.size()) return toolkit::CmdNone;
+  // A label is its highlighted key and the lower-case words after it, one
+  // space apart ("Ctrl-R read again"): a click on any of it, the spaces
+  // between its words too, runs it.
+  const auto continues = [&](size_t at) { return shown[at] >= 'a' && shown[at] <= 'z'; };
+  size_t at = column - 1u;
+  if (shown[at] == ' ') {
+    if (at == 0 || shown[at - 1] == ' ' || at + 1 == shown.size() || !continues(at + 1)) return toolkit::CmdNone;
+    ++at;
+  }
+  for (;;) {
+    while (at > 0 && shown[at - 1] != ' ') --at;
+    if (highlighted[at]) break;
+    if (!continues(at) || at < 2 || shown[at - 2] == ' ') return toolkit::CmdNone;
+    at -= 2;
+  }
   for (const MenuWord& word : MenuWords)
-    if (word.Row == row && word.Letter == shown[start]) return word.Command;
+    if (word.Row == row && word.Letter == shown[at]) return word.Command;
   return toolkit::CmdNone;
 }
 

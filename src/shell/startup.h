@@ -19,9 +19,10 @@ void ChooseChipset();
 void WriteBanner();
 // Rows 23 and 24, column 1, through the attribute-switch writer.
 void WriteMenuLines();
-// The command of the menu word at a 1-based row and column (the list's click
-// procedure): View, Copy, Move, Delete and Tag on row 23, the tagged
-// commands on row 24, those of row 2; CmdNone elsewhere.
+// The command of the menu label at a 1-based row and column (the list's
+// click procedure): View, Copy, Move, Delete and Tag on row 23, the tagged
+// commands on row 24, those of row 2 (each with the words after its key);
+// CmdNone elsewhere.
 uint8_t MenuCommandAt(uint8_t row, uint8_t column);
 // The continuation of the "Video found" line for the VESA driver:
 // " (" signature, version, the adapter maker's text ")".

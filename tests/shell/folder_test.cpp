@@ -212,7 +212,7 @@ TEST_F(ScriptTest, ANameTooLongIsRefusedAndTheFieldEndsAt255Characters) {
 }
 
 // Row 2 names the browser's commands beyond the two menu lines; a click on
-// one runs it. A message stays until a key, as it always does.
+// any word of one runs it. A message stays until a key, as it always does.
 TEST_F(ScriptTest, TheWordsOfRowTwoRunTheirCommands) {
   drive_.File("a.gif", 10);
   drive_.File("b.gif", 10);
@@ -232,7 +232,7 @@ TEST_F(ScriptTest, TheWordsOfRowTwoRunTheirCommands) {
   EXPECT_EQ(ShotEntryAttr("search", 2), 0x2F);
   EXPECT_EQ(ShotRow("search", 25), Blanked("Search: b"));
   EXPECT_EQ(ShotRow("rename", 25), Blanked("Rename B.GIF to: "));
-  EXPECT_EQ(ShotRow("folder", 25), std::string(80, ' ')) << "the word's other letters do nothing";
+  EXPECT_EQ(ShotRow("folder", 25), Blanked("New folder: ")) << "the label's other word runs it too";
   EXPECT_EQ(ShotRow("newfolder", 25), Blanked("New folder: "));
   EXPECT_EQ(ShotRow("again", 25), std::string(80, ' '));
   EXPECT_NE(ShotRow("help", 2).find(" Keys "), std::string::npos);

@@ -17,7 +17,10 @@ struct MenuCase {
   uint8_t command;
 };
 
-TEST(MenuWords, AClickOnAWordGivesItsCommand) {
+// A label is its key and the words after it: on row 2 "New folder", "/ search",
+// "Ctrl-R read again" and "F1 help" answer on every word and the spaces
+// between them; the notes on rows 23 and 24 run nothing.
+TEST(MenuWords, AClickOnALabelGivesItsCommand) {
   const MenuCase cases[] = {
       {23, 16, CmdView},          {23, 19, CmdView},          {23, 20, toolkit::CmdNone}, {23, 22, CmdCopy},
       {23, 28, CmdMove},          {23, 34, CmdDelete},        {23, 39, CmdDelete},        {23, 42, CmdTag},
@@ -25,6 +28,11 @@ TEST(MenuWords, AClickOnAWordGivesItsCommand) {
       {24, 16, CmdViewTagged},    {24, 22, CmdCopyTagged},    {24, 28, CmdMoveTagged},    {24, 34, CmdDeleteTagged},
       {24, 42, CmdSlideShow},     {24, 50, CmdSlideShow},     {24, 52, toolkit::CmdNone}, {24, 5, toolkit::CmdNone},
       {22, 16, toolkit::CmdNone}, {25, 16, toolkit::CmdNone}, {23, 0, toolkit::CmdNone},  {23, 79, toolkit::CmdNone},
+      {24, 58, toolkit::CmdNone}, {23, 73, toolkit::CmdNone}, {23, 62, toolkit::CmdNone}, {2, 8, CmdRename},
+      {2, 13, CmdRename},         {2, 14, toolkit::CmdNone},  {2, 19, CmdNewFolder},      {2, 25, CmdNewFolder},
+      {2, 36, CmdSearch},         {2, 42, CmdSearch},         {2, 56, CmdReadAgain},      {2, 58, CmdReadAgain},
+      {2, 62, CmdReadAgain},      {2, 67, CmdReadAgain},      {2, 68, toolkit::CmdNone},  {2, 73, toolkit::CmdHelp},
+      {2, 76, toolkit::CmdHelp},  {2, 77, toolkit::CmdNone},  {2, 3, toolkit::CmdNone},
   };
   for (const MenuCase& c : cases) {
     EXPECT_EQ(MenuCommandAt(c.row, c.column), c.command) << "row " << int(c.row) << " column " << int(c.column);
