@@ -29,7 +29,8 @@ enum ErrorCode : uint16_t {
   WriteFault = 29,
   ReadFault = 30,
   InvalidDiskChange = 34,  // here: a name whose entry went away or is another file since its search
-  // The long-name services' own.
+  // The long-name services' own; FileExists also for a file the running
+  // copies put in place (StartCopyRun).
   FileExists = 80,
   InvalidName = 123,
   NameTooLong = 206,
@@ -113,6 +114,12 @@ bool DeleteKeepsInTrash(std::string_view path);
 // name (a copy keeps a long name). A folder, a read-only file or original's
 // own host file is refused with 5.
 uint16_t CheckReplace(std::string_view to, std::string_view original);
+// Starts a run of copies: until the next StartCopyRun, CheckReplace and
+// CommitTempFile refuse with FileExists to replace a file that
+// CommitTempFile put in place during the run, so that two sources whose
+// names meet in one destination (A.GIF and a.gif, an alias and the long name
+// it stands for) never overwrite one another.
+void StartCopyRun();
 
 // Opens a regular file for reading; a folder, a FIFO, a device or a socket is
 // refused with 5.
@@ -131,6 +138,11 @@ uint16_t CreateTempFile(std::string_view destination, Handle& handle);
 // handle is closed whatever the result; a temporary file not put in place
 // is gone.
 uint16_t CommitTempFile(Handle handle, std::string_view destination, std::string_view original, uint8_t attr);
+// Deletes the file open on handle (from OpenRead) by the name it was opened
+// by, as DeleteFile would, only while that name still leads to that file
+// with the size and last write time it had when it was opened:
+// InvalidDiskChange when it does not, and the file stays. The handle stays open.
+uint16_t DeleteOpenFile(Handle handle);
 uint16_t Read(Handle handle, uint8_t* buffer, uint16_t count, uint16_t& got);
 uint16_t Write(Handle handle, const uint8_t* buffer, uint16_t count, uint16_t& written);
 // Commits the file's data to the disk.

@@ -67,6 +67,7 @@ std::string CopyFailureReason(uint16_t result) {
   switch (result) {
     case toolkit::CopySourceFailed: return "cannot read the file";
     case toolkit::CopySourceChanged: return DosErrorText(dos::InvalidDiskChange);
+    case toolkit::CopyNameTaken: return "another file of this run took its name there";
     case toolkit::CopyCreateFailed: return "cannot create the copy";
     case toolkit::CopyReadFailed: return "read error";
     case toolkit::CopyWriteFailed: return "disk full or write error";
@@ -141,13 +142,18 @@ bool AskDestination(const Operation& operation) {
   }
   DestDir = toolkit::WithBackslash(DestDir);
   SrcDir = toolkit::DirectoryOf(DirList->EntryPath(DirList->Current()));
+  dos::StartCopyRun();  // the files this operation puts there are never replaced by it
   return true;
 }
 
-// Copies entry n into DestDir under its own name.
-uint16_t CopyEntry(uint16_t n) {
-  CopyResult = toolkit::CopyFile(DirList->EntryPath(n), DestDir + DirList->EntryName(n), CopyBuffer.data(),
-                                 static_cast<uint16_t>(CopyBuffer.size()));
+// Copies or moves entry n into DestDir under its own name; removeError is
+// why a move's source stayed.
+uint16_t CopyEntry(uint16_t n, bool move, uint16_t& removeError) {
+  const std::string source = DirList->EntryPath(n), destination = DestDir + DirList->EntryName(n);
+  const auto size = static_cast<uint16_t>(CopyBuffer.size());
+  removeError = 0;
+  CopyResult = move ? toolkit::MoveFile(source, destination, CopyBuffer.data(), size, removeError)
+                    : toolkit::CopyFile(source, destination, CopyBuffer.data(), size);
   return CopyResult;
 }
 
@@ -161,15 +167,15 @@ std::optional<Failure> DeleteEntry(uint16_t n, uint32_t& forGood) {
   return std::nullopt;
 }
 
-// The copy is complete and on the disk when it gives 0; only then does a
-// move take the source away.
+// The copy is complete and on the disk before a move takes the source
+// away, and the source goes only while it is the file copied.
 std::optional<Failure> CopyOrMoveEntry(uint16_t n, bool move) {
-  if (CopyEntry(n) != toolkit::CopyDone)
-    return Failure{move ? Move.Undone : Copy.Undone, CopyFailureReason(CopyResult),
-                   CopyResult == toolkit::CopySourceChanged};
-  if (!move) return std::nullopt;
-  if (uint16_t error = dos::DeleteFile(DirList->EntryPath(n)))
-    return Failure{"copied but not removed", DosErrorText(error), error == dos::InvalidDiskChange};
+  uint16_t removeError = 0;
+  const uint16_t result = CopyEntry(n, move, removeError);
+  if (result == toolkit::MoveSourceKept)
+    return Failure{"copied but not removed", DosErrorText(removeError), removeError == dos::InvalidDiskChange};
+  if (result != toolkit::CopyDone)
+    return Failure{move ? Move.Undone : Copy.Undone, CopyFailureReason(result), result == toolkit::CopySourceChanged};
   return std::nullopt;
 }
 

@@ -49,14 +49,17 @@ uint16_t SourceFailure(uint16_t error) {
   return error == dos::InvalidDiskChange ? CopySourceChanged : CopySourceFailed;
 }
 
-}  // namespace
+uint16_t TargetFailure(uint16_t error, CopyResults otherwise) {
+  return error == dos::FileExists ? CopyNameTaken : otherwise;
+}
 
-uint16_t CopyFile(std::string_view source, std::string_view destination, uint8_t* buffer, uint16_t size) {
+// CopyFile, with the source left open in from.
+uint16_t CopyFrom(OpenFile& from, std::string_view source, std::string_view destination, uint8_t* buffer,
+                  uint16_t size) {
   uint8_t attr = 0;
-  OpenFile from;
   if (uint16_t error = dos::GetAttributes(source, attr)) return SourceFailure(error);
   if (uint16_t error = from.OpenRead(source)) return SourceFailure(error);
-  if (dos::CheckReplace(destination, source) != 0) return CopyCreateFailed;
+  if (uint16_t error = dos::CheckReplace(destination, source)) return TargetFailure(error, CopyCreateFailed);
   OpenFile to;
   if (to.CreateTemp(destination) != 0) return CopyCreateFailed;
   if (uint16_t result = CopyData(from.Get(), to.Get(), buffer, size)) return result;
@@ -64,8 +67,24 @@ uint16_t CopyFile(std::string_view source, std::string_view destination, uint8_t
   if (dos::GetFileTime(from.Get(), time) != 0) return CopyGetTimeFailed;
   if (dos::SetFileTime(to.Get(), time) != 0) return CopySetTimeFailed;
   if (dos::Flush(to.Get()) != 0) return CopyWriteFailed;
-  if (to.Commit(destination, source, attr) != 0) return CopyCloseFailed;
+  if (uint16_t error = to.Commit(destination, source, attr)) return TargetFailure(error, CopyCloseFailed);
   return CopyDone;
+}
+
+}  // namespace
+
+uint16_t CopyFile(std::string_view source, std::string_view destination, uint8_t* buffer, uint16_t size) {
+  OpenFile from;
+  return CopyFrom(from, source, destination, buffer, size);
+}
+
+uint16_t MoveFile(std::string_view source, std::string_view destination, uint8_t* buffer, uint16_t size,
+                  uint16_t& removeError) {
+  OpenFile from;
+  removeError = 0;
+  if (uint16_t result = CopyFrom(from, source, destination, buffer, size)) return result;
+  removeError = dos::DeleteOpenFile(from.Get());
+  return removeError ? MoveSourceKept : CopyDone;
 }
 
 }  // namespace toolkit

@@ -16,6 +16,8 @@ enum CopyResults : uint16_t {
   CopySetTimeFailed = 6,  // setting the date and time failed
   CopyCloseFailed = 7,    // putting the destination in place with its attributes failed
   CopySourceChanged = 8,  // the source's entry went away or is another file since it was listed
+  MoveSourceKept = 9,     // a move's copy is in place, its source could not be removed
+  CopyNameTaken = 10,     // the destination is a file this run of copies put there (dos::StartCopyRun)
 };
 
 // Copies source into destination (both DOS paths) in pieces of at most
@@ -27,5 +29,14 @@ enum CopyResults : uint16_t {
 // refused. A destination under the source's own DOS name is the entry a
 // copy of the source should replace (see dos::CheckReplace).
 uint16_t CopyFile(std::string_view source, std::string_view destination, uint8_t* buffer, uint16_t size);
+
+// Moves source to destination: the copy of CopyFile, then the source is
+// deleted through the handle it was read by (dos::DeleteOpenFile), only
+// while its name still leads to the file copied, unchanged since it was
+// opened; a second program that replaced or rewrote it keeps its file.
+// CopyDone; a result of CopyFile; or MoveSourceKept, the copy in place and
+// the source left, with removeError the DOS error that says why.
+uint16_t MoveFile(std::string_view source, std::string_view destination, uint8_t* buffer, uint16_t size,
+                  uint16_t& removeError);
 
 }  // namespace toolkit

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <functional>
 
 #include "dos_fixture.h"
@@ -231,3 +232,133 @@ TEST_F(FileCopy, AFullDiskKeepsTheOldDestination) {
 }
 
 }  // namespace
+
+namespace {
+
+void WriteFile(const std::filesystem::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+struct SourceChange {
+  const char* what;
+  void (*apply)(const std::filesystem::path& source);
+  uint16_t error;  // of the delete through the handle
+};
+
+// What a second program may do to a move's source between its copy and its
+// removal: the source goes only when it is still the file copied, unchanged.
+const SourceChange kSourceChanges[] = {
+    {"Nothing", [](const std::filesystem::path&) {}, 0},
+    {"ReplacedByAnotherFile",
+     [](const std::filesystem::path& source) {
+       WriteFile(source.string() + ".new", "another");
+       std::filesystem::rename(source.string() + ".new", source);
+     },
+     34},
+    {"Removed", [](const std::filesystem::path& source) { std::filesystem::remove(source); }, 34},
+    {"Appended", [](const std::filesystem::path& source) { std::ofstream(source, std::ios::app) << "more"; }, 34},
+    {"Touched",
+     [](const std::filesystem::path& source) {
+       struct timespec times[2] = {{0, UTIME_OMIT}, {12345, 0}};
+       utimensat(AT_FDCWD, source.c_str(), times, 0);
+     },
+     34},
+};
+
+}  // namespace
+
+TEST_F(FileCopy, AMovesSourceGoesOnlyWhileItIsTheFileCopied) {
+  for (const SourceChange& c : kSourceChanges) {
+    SCOPED_TRACE(c.what);
+    WriteHostFile("SRC/PIC.GIF", source);
+    dos::Handle handle = 0;
+    ASSERT_EQ(dos::OpenRead("C:\\SRC\\PIC.GIF", handle), 0);
+    c.apply(root / "SRC/PIC.GIF");
+    const std::vector<std::string> before = HostNames("SRC");
+    EXPECT_EQ(dos::DeleteOpenFile(handle), c.error);
+    EXPECT_EQ(HostNames("SRC").size(), before.size() - (c.error == 0 ? 1 : 0));
+    EXPECT_EQ(dos::Close(handle), 0);
+  }
+  uint16_t removeError = 0;
+  EXPECT_EQ(toolkit::MoveFile("C:\\DEST\\PIC.GIF", "C:\\SRC\\PIC.GIF", buffer, sizeof buffer, removeError),
+            toolkit::CopyDone);
+  EXPECT_EQ(removeError, 0);
+  EXPECT_EQ(ReadHostFile("SRC/PIC.GIF"), "the old destination");
+  EXPECT_EQ(HostNames("DEST"), std::vector<std::string>{});
+}
+
+// Two processes move one name in opposite directions, round after round:
+// each move may replace the other's destination, but never do both sources
+// go, so one of the two files is always left.
+TEST_F(FileCopy, TwoProcessesMovingOneNameBothWaysNeverLoseBoth) {
+  int go[2], done[2];
+  ASSERT_EQ(pipe(go), 0);
+  ASSERT_EQ(pipe(done), 0);
+  constexpr int kRounds = 40;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(go[1]);
+    close(done[0]);
+    uint16_t removeError = 0;
+    char byte = 0;
+    for (int round = 0; round < kRounds && read(go[0], &byte, 1) == 1; ++round) {
+      toolkit::MoveFile("C:\\DEST\\PIC.GIF", "C:\\SRC\\PIC.GIF", buffer, sizeof buffer, removeError);
+      if (write(done[1], &byte, 1) != 1) break;
+    }
+    _exit(0);
+  }
+  close(go[0]);
+  close(done[1]);
+  for (int round = 0; round < kRounds; ++round) {
+    WriteHostFile("SRC/PIC.GIF", source);
+    WriteHostFile("DEST/PIC.GIF", "the old destination");
+    char byte = 'g';
+    uint16_t removeError = 0;
+    if (write(go[1], &byte, 1) != 1) break;
+    toolkit::MoveFile("C:\\SRC\\PIC.GIF", "C:\\DEST\\PIC.GIF", buffer, sizeof buffer, removeError);
+    if (read(done[0], &byte, 1) != 1) break;
+    if (HostNames("SRC").empty() && HostNames("DEST").empty()) {
+      ADD_FAILURE() << "both files gone in round " << round;
+      break;
+    }
+  }
+  close(go[1]);  // the other process ends at its next read
+  close(done[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+}
+
+// Two sources whose names meet in the destination, by case or by alias: the
+// first replaces the file there by DOS's rule, the second is refused and
+// stays; a new run may replace the copy again.
+TEST_F(FileCopy, ARunNeverOverwritesAFileItPutInPlace) {
+  struct Case {
+    std::vector<std::string> sources;  // host names in SRC, each file holding its own name
+    std::string there;                 // the host name in DEST before
+    std::vector<std::string> copied;   // the DOS names copied, in order
+  };
+  const Case cases[] = {
+      {{"A.GIF", "a.gif"}, "a.gif", {"A.GIF", "A~1.GIF"}},
+      {{"HOLIDA~1.GIF", "holiday 1.gif"}, "holiday 1.gif", {"HOLIDA~1.GIF", "HOLIDA~2.GIF"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.there);
+    std::filesystem::remove_all(root / "SRC");
+    std::filesystem::remove_all(root / "DEST");
+    for (const std::string& name : c.sources) WriteHostFile("SRC/" + name, name);
+    WriteHostFile("DEST/" + c.there, "older");
+    dos::StartCopyRun();
+    EXPECT_EQ(Copy("C:\\SRC\\" + c.copied[0], "C:\\DEST\\" + c.copied[0]), toolkit::CopyDone);
+    uint16_t removeError = 0;
+    EXPECT_EQ(
+        toolkit::MoveFile("C:\\SRC\\" + c.copied[1], "C:\\DEST\\" + c.copied[1], buffer, sizeof buffer, removeError),
+        toolkit::CopyNameTaken);
+    EXPECT_EQ(HostNames("DEST"), std::vector<std::string>{c.there});
+    EXPECT_EQ(ReadHostFile("DEST/" + c.there), c.sources[0]);
+    EXPECT_EQ(HostNames("SRC"), c.sources);
+    dos::StartCopyRun();
+    EXPECT_EQ(Copy("C:\\SRC\\" + c.copied[1], "C:\\DEST\\" + c.copied[1]), toolkit::CopyDone);
+    EXPECT_EQ(ReadHostFile("DEST/" + c.there), c.sources[1]);
+  }
+}

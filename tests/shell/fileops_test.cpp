@@ -222,6 +222,20 @@ INSTANTIATE_TEST_SUITE_P(
                                    {"B.GIF"}}),
     [](const ::testing::TestParamInfo<ChangedEntry>& info) { return info.param.what; });
 
+// A.GIF and a.gif moved into a folder that holds a.gif: A.GIF takes a.gif's
+// place by DOS's rule; a.gif, whose copy would overwrite it, stays, and row
+// 25 counts it with the reason.
+TEST_F(FileOperations, ATaggedMoveNeverOverwritesAFileItMovedThere) {
+  Write("PICS/a.gif", Picture("a"));
+  Write("DEST/a.gif", "older");
+  Run({K("T"), K("T"), K("Alt-M"), K("y"), K("d"), K("Enter"), K("x")});
+  EXPECT_LT(Prompt("1 of 2 not moved: another file of this run took its name there"), host_.screens.size());
+  EXPECT_EQ(HostNames("DEST"), (std::vector<std::string>{"a.gif"}));
+  EXPECT_EQ(Read("DEST/a.gif"), Picture("A"));
+  EXPECT_EQ(HostNames("PICS"), (std::vector<std::string>{"B.GIF", "C.GIF", "SUB", "a.gif"}));
+  EXPECT_EQ(Read("PICS/a.gif"), Picture("a"));
+}
+
 struct Kept {
   const char* what;
   std::vector<const char*> keys;

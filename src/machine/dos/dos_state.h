@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -92,12 +93,20 @@ struct PendingFile {
   int entry = -1;
 };
 
+// A file opened for reading: the entry it was opened by and the file's
+// status then.
+struct OpenedEntry;
+
 // One handle: its host descriptor (-1 when free), and what is pending when
-// it is a temporary file.
+// it is a temporary file, or the entry it was opened by.
 struct OpenFile {
   int fd = -1;
   std::optional<PendingFile> pending;
+  std::unique_ptr<const OpenedEntry> opened;
 };
+
+// The device and inode of host files or folders.
+using FolderIds = std::set<std::pair<dev_t, ino_t>>;
 
 struct DosState {
   std::array<Drive, 26> drives;
@@ -109,6 +118,9 @@ struct DosState {
   // Per host folder (device, inode): the DOS names it last gave its entries.
   std::map<std::pair<dev_t, ino_t>, FolderIndex> folderNames;
   std::string commandTail;
+  // The files CommitTempFile put in place since the latest StartCopyRun;
+  // none before the first.
+  std::optional<FolderIds> placedInRun;
 };
 
 DosState& State();
@@ -127,9 +139,6 @@ struct DosPath {
 uint16_t ParsePath(std::string_view path, DosPath& out);
 // "C:\PICS\A.GIF"; the root alone is "C:\".
 std::string FormatPath(const DosPath& path);
-
-// The device and inode of host folders.
-using FolderIds = std::set<std::pair<dev_t, ino_t>>;
 
 // A host folder of a drive: the drive's folder (its path and descriptor),
 // the host names from it down ("" for the drive's folder itself) and a
@@ -177,6 +186,11 @@ struct ExistingEntry {
   struct stat status {};
 };
 uint16_t Existing(std::string_view path, ExistingEntry& existing);
+
+struct OpenedEntry {
+  HostEntry entry;
+  struct stat status {};
+};
 
 // Every entry of a folder that has a DOS path of at most 79 characters,
 // sorted by host name, "." and ".." first outside a root; 5 when the folder

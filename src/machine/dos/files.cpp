@@ -38,6 +38,7 @@ void Discard(PendingFile& pending) {
 uint16_t CloseFile(OpenFile& file) {
   if (file.pending) Discard(*file.pending);
   file.pending.reset();
+  file.opened.reset();
   int result = close(std::exchange(file.fd, -1));
   return result == 0 ? 0 : ErrorFromErrno(errno, WriteFault);
 }
@@ -78,6 +79,12 @@ mode_t ModeFor(mode_t mode, uint8_t attr) {
 
 bool FolderWritable(const HostFolder& folder) { return Writable(folder.fd.Get(), folder.status); }
 
+// One file, unchanged: the same device and inode, size and last write time.
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
 // Commits a folder's entries to the disk, so that a renamed file is there
 // before anything that relies on it (a move deleting its source) happens.
 uint16_t FlushFolder(const HostFolder& folder) {
@@ -116,8 +123,10 @@ uint16_t TargetHost(std::string_view to, std::string_view original, HostEntry& h
   return 0;
 }
 
-// A target may be replaced unless it is a folder, read-only, or the
-// original's own host file (two drives over one folder, a link). A name
+// A target may be replaced unless it is a folder, read-only, the original's
+// own host file (two drives over one folder, a link), or a file this run of
+// copies put in place (FileExists: two sources whose names meet in the
+// destination, by case or by alias, never overwrite one another). A name
 // whose entry is a link that leads nowhere beneath the drive is refused as
 // well: it is not the program's to replace.
 uint16_t CheckTarget(const HostEntry& host, std::string_view original) {
@@ -129,6 +138,8 @@ uint16_t CheckTarget(const HostEntry& host, std::string_view original) {
   }
   if (fstat(opened.Get(), &target) != 0) return 0;
   if (S_ISDIR(target.st_mode) || (AttributesOf(host.name, opened.Get(), target) & ReadOnly)) return AccessDenied;
+  const std::optional<FolderIds>& placed = State().placedInRun;
+  if (placed && placed->contains({target.st_dev, target.st_ino})) return FileExists;
   ExistingEntry source;
   if (!original.empty() && Existing(original, source) == 0 && source.status.st_dev == target.st_dev &&
       source.status.st_ino == target.st_ino)
@@ -215,6 +226,7 @@ uint16_t PutInPlace(OpenFile& file, std::string_view destination, std::string_vi
     pending.name.clear();
   }
   entering.Added(target.name);
+  if (std::optional<FolderIds>& placed = State().placedInRun) placed->insert({status.st_dev, status.st_ino});
   return FlushFolder(target.folder);
 }
 
@@ -229,10 +241,11 @@ uint16_t OpenRead(std::string_view path, Handle& handle) {
   if (!S_ISREG(existing.status.st_mode)) return AccessDenied;
   HostFd opened = existing.entry.Open(O_RDONLY | O_NONBLOCK | O_NOCTTY);
   if (!opened) return ErrorFromErrno(errno, AccessDenied);
-  struct stat status;
-  if (fstat(opened.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return AccessDenied;
+  auto entry = std::make_unique<OpenedEntry>();
+  if (fstat(opened.Get(), &entry->status) != 0 || !S_ISREG(entry->status.st_mode)) return AccessDenied;
   if (fcntl(opened.Get(), F_SETFL, O_RDONLY) != 0) return ErrorFromErrno(errno, AccessDenied);
-  return Allocate(OpenFile{opened.Release(), {}}, handle);
+  entry->entry = std::move(existing.entry);
+  return Allocate(OpenFile{opened.Release(), {}, std::move(entry)}, handle);
 }
 
 uint16_t CreateTempFile(std::string_view destination, Handle& handle) {
@@ -342,6 +355,23 @@ std::string RealPath(const HostEntry& host) {
   return path;
 }
 
+// Removes a file's entry from its folder (a link itself) into the trash
+// where it can, else for good (forGood, when given, says which); fd is open
+// on what the entry leads to, with its status. A folder, a read-only file
+// or a file of a read-only folder is refused.
+uint16_t RemoveEntry(const HostEntry& host, int fd, const struct stat& status, bool* forGood) {
+  if (host.name.empty() || S_ISDIR(status.st_mode) || !FolderWritable(host.folder) ||
+      (AttributesOf(host.name, fd, status) & ReadOnly))
+    return AccessDenied;
+  FolderChange change(host.folder.fd.Get());
+  std::string real = g_trash ? RealPath(host) : std::string();
+  const bool trashed = !real.empty() && MoveToTrash(real);
+  if (!trashed && unlinkat(host.folder.fd.Get(), host.name.c_str(), 0) != 0) return ErrorFromErrno(errno, AccessDenied);
+  change.Removed(host.name);
+  if (forGood) *forGood = !trashed;
+  return 0;
+}
+
 }  // namespace
 
 bool DeleteKeepsInTrash(std::string_view path) {
@@ -354,17 +384,20 @@ bool DeleteKeepsInTrash(std::string_view path) {
 uint16_t DeleteFile(std::string_view path, bool* forGood) {
   ExistingEntry existing;
   if (uint16_t error = Existing(path, existing)) return error;
-  const HostEntry& host = existing.entry;
-  if (host.name.empty() || S_ISDIR(existing.status.st_mode) || !FolderWritable(host.folder) ||
-      (AttributesOf(host.name, existing.fd.Get(), existing.status) & ReadOnly))
-    return AccessDenied;
-  FolderChange change(host.folder.fd.Get());
-  std::string real = g_trash ? RealPath(host) : std::string();
-  const bool trashed = !real.empty() && MoveToTrash(real);
-  if (!trashed && unlinkat(host.folder.fd.Get(), host.name.c_str(), 0) != 0) return ErrorFromErrno(errno, AccessDenied);
-  change.Removed(host.name);
-  if (forGood) *forGood = !trashed;
-  return 0;
+  return RemoveEntry(existing.entry, existing.fd.Get(), existing.status, forGood);
+}
+
+// The entry is checked once more just before it goes: the file it leads to
+// now must be the one opened, with the size and time it had then.
+uint16_t DeleteOpenFile(Handle handle) {
+  const OpenFile* file = FileOf(handle);
+  if (!file || !file->opened) return InvalidHandle;
+  const OpenedEntry& opened = *file->opened;
+  HostFd now = opened.entry.Open(O_PATH);
+  struct stat status, held;
+  if (!now || fstat(now.Get(), &status) != 0 || fstat(file->fd, &held) != 0) return InvalidDiskChange;
+  if (!SameFile(status, opened.status) || !SameFile(held, opened.status)) return InvalidDiskChange;
+  return RemoveEntry(opened.entry, now.Get(), status, nullptr);
 }
 
 uint16_t CheckReplace(std::string_view to, std::string_view original) {
@@ -391,6 +424,8 @@ uint16_t GetIdentity(std::string_view path, HostIdentity& identity) {
 
 void UseAnonymousTempFiles(bool use) { g_anonymous = use; }
 void UseTrash(bool use) { g_trash = use; }
+
+void StartCopyRun() { State().placedInRun.emplace(); }
 
 void ResetDosState() {
   DosState& state = State();
