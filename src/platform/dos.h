@@ -95,6 +95,16 @@ uint16_t RenameLongName(std::string_view path, std::string_view newName, std::st
 // Makes a folder of a long name in an existing folder, as INT 21h AX=7139h.
 uint16_t MakeLongDirectory(std::string_view folder, std::string_view name, std::string& dosName);
 
+// Which file or folder a path leads to, as the volume serial number and
+// file index of INT 21h AX=71A6h: two paths with equal identities lead to
+// one file or folder (links, two drives over one folder).
+struct FileIdentity {
+  uint64_t Volume = 0;
+  uint64_t Index = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+uint16_t GetIdentity(std::string_view path, FileIdentity& identity);
+
 uint16_t GetAttributes(std::string_view path, uint8_t& attr);
 // Only ReadOnly has a host meaning (the write permission); other bits are kept
 // by the host's own rules.

@@ -1,6 +1,7 @@
 #include "toolkit/pathlist.h"
 
 #include <algorithm>
+#include <set>
 #include <utility>
 
 #include "platform/dos.h"
@@ -21,6 +22,7 @@ struct TreeBuilder {
   std::vector<PickItem> Items;
   std::vector<std::string> Paths;
   bool Full = false;
+  std::set<std::pair<uint64_t, uint64_t>> Shown;  // the folders in the tree, by identity
 
   // The names of the sub-directories of path (ending in '\'), sorted; the
   // DOS result of the search.
@@ -33,13 +35,17 @@ struct TreeBuilder {
     return SearchEnded(result) ? 0 : result;
   }
 
-  // Adds the folder; false when it does not fit. DOS lists no link that
-  // leads back up the tree, so the walk down always ends.
+  // Adds the folder; false when it does not fit, or when the tree holds it
+  // already (links to one folder from many places: each folder is shown,
+  // and read, once). DOS lists no link that leads back up the tree, so the
+  // walk down always ends.
   bool Add(const std::string& path, const std::string& text) {
     if (Items.size() >= Limit) {
       Full = true;
       return false;
     }
+    dos::FileIdentity identity;
+    if (dos::GetIdentity(path, identity) == 0 && !Shown.insert({identity.Volume, identity.Index}).second) return false;
     Items.push_back({text, 0, false, false});
     Paths.push_back(path);
     return true;

@@ -12,7 +12,8 @@ class DirectoryTree : public PickList {
  public:
   explicit DirectoryTree(const CommandProcessor& commands = DefaultPickKeys());
 
-  // Builds the tree of the drive, highlights and marks its current
+  // Builds the tree of the drive (each folder once, however many links lead
+  // to it), highlights and marks its current
   // directory and lets the user move through it. Select gives the full path
   // of the highlighted directory ("C:\" for the root); any other way out,
   // and a drive that cannot be read ("Invalid drive", or "Drive not ready" when

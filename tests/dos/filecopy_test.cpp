@@ -362,3 +362,40 @@ TEST_F(FileCopy, ARunNeverOverwritesAFileItPutInPlace) {
     EXPECT_EQ(ReadHostFile("DEST/" + c.there), c.sources[1]);
   }
 }
+
+// A copy killed where nothing can catch it, on a file system without
+// anonymous files, leaves its temporary file: the next search of the folder
+// removes it, and never lists a temporary file, not even one another run is
+// still writing (whose lock keeps it). Names that only look alike stay.
+TEST_F(FileCopy, LeftoversOfAKilledRunAreRemovedAndNeverListed) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dos::UseAnonymousTempFiles(false);
+    dos::Handle handle = 0;
+    uint16_t written = 0;
+    if (dos::CreateTempFile("C:\\DEST\\NEW.GIF", handle) != 0) _exit(1);
+    dos::Write(handle, reinterpret_cast<const uint8_t*>("half"), 4, written);
+    raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  std::vector<std::string> left = HostNames("DEST");
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_TRUE(left[1].starts_with("~GD") && left[1].ends_with(".TMP")) << left[1];
+  WriteHostFile("DEST/~GD0001.TMP", "x");
+  WriteHostFile("DEST/~gd00001.tmp", "x");
+  dos::UseAnonymousTempFiles(false);
+  dos::Handle live = 0;
+  ASSERT_EQ(dos::CreateTempFile("C:\\DEST\\LIVE.GIF", live), 0);
+  dos::UseAnonymousTempFiles(true);
+  const std::vector<std::string> writing = HostNames("DEST");
+  EXPECT_EQ(SearchNames("C:\\DEST\\*.*", 0x3F),
+            (std::vector<std::string>{".", "..", "PIC.GIF", "~GD0001.TMP", "~GD00001.TMP"}));
+  std::vector<std::string> kept = writing;
+  std::erase(kept, left[1]);
+  EXPECT_EQ(HostNames("DEST"), kept);
+  EXPECT_EQ(dos::Close(live), 0);
+  EXPECT_EQ(HostNames("DEST"), (std::vector<std::string>{"PIC.GIF", "~GD0001.TMP", "~gd00001.tmp"}));
+}

@@ -231,7 +231,7 @@ TEST_F(Files, TwoDrivesOverOneFolderShowTheSameIdentity) {
   WriteHostFile("PICS/B.GIF", "b");
   std::filesystem::create_hard_link(root / "PICS/A.GIF", root / "LINKED.GIF");
   dos::MapDrive('D', root / "PICS");
-  dos::HostIdentity a, d, linked, b;
+  dos::FileIdentity a, d, linked, b;
   ASSERT_EQ(dos::GetIdentity("C:\\PICS\\A.GIF", a), 0);
   ASSERT_EQ(dos::GetIdentity("D:\\A.GIF", d), 0);
   ASSERT_EQ(dos::GetIdentity("C:\\LINKED.GIF", linked), 0);

@@ -84,7 +84,7 @@ TEST_P(Listing, ANameMeansTheEntryItWasListedForOrNothing) {
     c.apply(root);
     const std::vector<std::string> before = testsupport::HostNames(root);
     const std::string path = std::string("C:\\") + c.name;
-    dos::HostIdentity identity;
+    dos::FileIdentity identity;
     dos::Handle handle = 0;
     uint8_t attr = 0;
     EXPECT_EQ(dos::GetIdentity(path, identity), c.error);
@@ -105,7 +105,7 @@ TEST_P(Listing, ANameMeansTheEntryItWasListedForOrNothing) {
     if (!listed) continue;
     const ino_t inode = Inode(c.listed);
     EXPECT_EQ(dos::GetIdentity(path, identity), 0);
-    EXPECT_EQ(identity.inode, inode);
+    EXPECT_EQ(identity.Index, inode);
     EXPECT_EQ(dos::DeleteFile(path), 0);
     std::vector<std::string> after = before;
     std::erase(after, std::string(c.listed));

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
+
 #include "toolkit/errors.h"
 #include "toolkit_fixture.h"
 
@@ -56,6 +59,26 @@ TEST_F(PathListTest, EveryOtherWayOutGivesAnEmptyPath) {
   }
 }
 
+// Ten folders that each link to all ten: the tree holds each folder once,
+// wherever a link to it is met first, and reads none twice.
+TEST_F(PathListTest, FoldersLinkedFromManyPlacesAreShownOnce) {
+  for (int i = 0; i < 10; ++i) drive_.Folder("f" + std::to_string(i));
+  for (int i = 0; i < 10; ++i)
+    for (int j = 0; j < 10; ++j)
+      std::filesystem::create_directory_symlink("../f" + std::to_string(j),
+                                                drive_.Root() / ("f" + std::to_string(i)) / ("l" + std::to_string(j)));
+  Keys({Esc});
+  EXPECT_EQ(tree_.PickDestination('C'), "");
+  ASSERT_EQ(tree_.Count(), 11);
+  std::set<std::string> folders;
+  for (uint16_t n = 2; n <= tree_.Count(); ++n) {
+    dos::FileIdentity identity;
+    ASSERT_EQ(dos::GetIdentity(tree_.Path(n), identity), 0) << tree_.Path(n);
+    folders.insert(std::to_string(identity.Index));
+  }
+  EXPECT_EQ(folders.size(), 10u);
+}
+
 TEST_F(PathListTest, AnUnreadableDriveSoundsInvalidDrive) {
   EXPECT_EQ(tree_.PickDestination('Q'), "");
   EXPECT_EQ(tree_.GetLastError(), InvalidDrive);
@@ -68,9 +91,9 @@ TEST_F(PathListTest, FollowsNoLinkIntoALoop) {
   std::filesystem::create_directory_symlink(drive_.Root() / "a", drive_.Root() / "again");
   Keys({Esc});
   tree_.PickDestination('C');
-  // The link back up to the root is left out; the one across the drive is a
-  // folder of its own, with its own way down.
-  EXPECT_EQ(Paths(), "C:\\ C:\\A C:\\A\\B C:\\AGAIN C:\\AGAIN\\B");
+  // The link back up to the root is left out, and so is the one across the
+  // drive: the folder it leads to is in the tree already.
+  EXPECT_EQ(Paths(), "C:\\ C:\\A C:\\A\\B");
 }
 
 TEST_F(PathListTest, BeyondItsLimitTheTreeSoundsTooManyFilesAndKeepsTheFirst) {

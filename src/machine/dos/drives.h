@@ -17,15 +17,6 @@ void UnmapAllDrives();
 // The host path behind a DOS path (empty when it does not resolve).
 std::filesystem::path HostPath(std::string_view path);
 
-// The host file behind a path: two paths name the same file when their
-// identities are equal (two drives over one folder, links).
-struct HostIdentity {
-  uint64_t device = 0;
-  uint64_t inode = 0;
-  bool operator==(const HostIdentity&) const = default;
-};
-uint16_t GetIdentity(std::string_view path, HostIdentity& identity);
-
 // Temporary files are anonymous (linked into their folder once complete)
 // where the file system has such files, unless this is turned off; then, as
 // on file systems without them, they are named files that every way out of

@@ -1,5 +1,6 @@
 // File handles and the services on single files.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -158,6 +159,7 @@ int CreateNamed(PendingFile& pending) {
     int fd = openat(pending.folder.Get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return -1;
+    flock(fd, LOCK_EX);  // held while it is written: no other run takes it for a leftover
     change.Added(name);
     pending.entry = EnterTemporary(pending.folder.Get(), name.c_str());
     pending.name = name;
@@ -259,6 +261,7 @@ uint16_t CreateTempFile(std::string_view destination, Handle& handle) {
   file.fd = g_anonymous ? openat(file.pending->folder.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666) : -1;
   if (file.fd < 0 && g_anonymous && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
     return ErrorFromErrno(errno, AccessDenied);
+  if (file.fd >= 0) flock(file.fd, LOCK_EX);  // for the moment it has a temporary name
   if (file.fd < 0) file.fd = CreateNamed(*file.pending);
   if (file.fd < 0) return ErrorFromErrno(errno, AccessDenied);
   return Allocate(std::move(file), handle);
@@ -414,11 +417,11 @@ uint16_t CommitTempFile(Handle handle, std::string_view destination, std::string
   return result ? result : closed;
 }
 
-uint16_t GetIdentity(std::string_view path, HostIdentity& identity) {
+uint16_t GetIdentity(std::string_view path, FileIdentity& identity) {
   ExistingEntry existing;
   if (uint16_t error = Existing(path, existing)) return error;
-  identity.device = existing.status.st_dev;
-  identity.inode = existing.status.st_ino;
+  identity.Volume = existing.status.st_dev;
+  identity.Index = existing.status.st_ino;
   return 0;
 }
 

@@ -1,5 +1,6 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
@@ -26,8 +27,18 @@ struct FolderCloser {
   void operator()(DIR* folder) const { closedir(folder); }
 };
 
-// The host names of a folder, read through a stream opened on it.
-bool ReadNames(const HostFolder& folder, std::vector<std::string>& names) {
+// The name the program gives its named temporary files: ~GD, five hex
+// digits, .TMP.
+bool IsTemporaryName(std::string_view name) {
+  if (name.size() != 12 || !name.starts_with("~GD") || !name.ends_with(".TMP")) return false;
+  return std::ranges::all_of(name.substr(3, 5),
+                             [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
+}
+
+// The host names of a folder, read through a stream opened on it, without
+// the program's temporary files: those go to temporaries when it is given.
+bool ReadNames(const HostFolder& folder, std::vector<std::string>& names,
+               std::vector<std::string>* temporaries = nullptr) {
   int fd = openat(folder.fd.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   std::unique_ptr<DIR, FolderCloser> stream(fdopendir(fd));
@@ -37,7 +48,9 @@ bool ReadNames(const HostFolder& folder, std::vector<std::string>& names) {
   }
   while (const dirent* item = readdir(stream.get())) {
     std::string_view name = item->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
+    if (name == "." || name == "..") continue;
+    if (!IsTemporaryName(name)) names.emplace_back(name);
+    else if (temporaries) temporaries->emplace_back(name);
   }
   return true;
 }
@@ -78,6 +91,20 @@ bool LookupName(const HostFolder& folder, const std::string& dosName, std::strin
 bool OpenFolder(HostFolder& folder) {
   folder.fd = OpenBeneath(folder.root, folder.top, folder.relative, O_PATH | O_DIRECTORY);
   return folder.fd && fstat(folder.fd.Get(), &folder.status) == 0;
+}
+
+// Removes the temporary files that an earlier run of the program left in a
+// folder (killed by a signal no program can catch, on a file system without
+// anonymous files): a regular file of that name that no process holds the
+// lock of; a run holds it on every temporary file it writes, and the kernel
+// drops it with the process.
+void RemoveLeftovers(const HostFolder& folder, const std::vector<std::string>& temporaries) {
+  for (const std::string& name : temporaries) {
+    HostFd file(openat(folder.fd.Get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat status;
+    if (!file || fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
+    if (flock(file.Get(), LOCK_EX | LOCK_NB) == 0) unlinkat(folder.fd.Get(), name.c_str(), 0);
+  }
 }
 
 bool ReadOnlyMount(int fd) {
@@ -285,8 +312,9 @@ uint16_t ReadFolder(const DosPath& folder, std::vector<FolderEntry>& entries) {
   if (uint16_t error = ResolveFolder(folder, folder.names.size(), host, &above, &parent)) return error;
   Access access(host.fd.Get());
   if (!access.Permitted(host.status, S_IRUSR, S_IRGRP, S_IROTH)) return AccessDenied;
-  std::vector<std::string> names;
-  if (!ReadNames(host, names)) return ErrorFromErrno(errno, AccessDenied);
+  std::vector<std::string> names, temporaries;
+  if (!ReadNames(host, names, &temporaries)) return ErrorFromErrno(errno, AccessDenied);
+  RemoveLeftovers(host, temporaries);
   entries.reserve(names.size() + 2);
   if (!folder.names.empty()) AddDotEntries(host.status, parent, access, entries);
   // An entry whose DOS path would pass 79 characters cannot be reached.
