@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "machine/dos/beneath.h"
 #include "support/reset.h"
 
 void DosTest::SetUp() {
@@ -24,6 +25,16 @@ void DosTest::TearDown() {
       std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
                                    error);
   std::filesystem::remove_all(root, error);
+}
+
+void BothWalks::SetUp() {
+  DosTest::SetUp();
+  dos::LetTheKernelWalk(GetParam());
+}
+
+void BothWalks::TearDown() {
+  dos::LetTheKernelWalk(true);
+  DosTest::TearDown();
 }
 
 void DosTest::WriteHostFile(const std::filesystem::path& relative, const std::string& bytes) {

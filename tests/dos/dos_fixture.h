@@ -25,3 +25,11 @@ class DosTest : public ::testing::Test {
 
   std::filesystem::path root;
 };
+
+// A case run with the kernel's walk beneath a folder and with the program's
+// own, which kernels without it get.
+class BothWalks : public DosTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+};

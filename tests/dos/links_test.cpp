@@ -11,14 +11,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Drive D: is root/drive; root/outside is the rest of the machine. Every
-// case runs with the kernel's walk beneath a folder and with the program's
-// own, which kernels without it get.
-class Links : public DosTest, public ::testing::WithParamInterface<bool> {
+// Drive D: is root/drive; root/outside is the rest of the machine.
+class Links : public BothWalks {
  protected:
   void SetUp() override {
-    DosTest::SetUp();
-    dos::LetTheKernelWalk(GetParam());
+    BothWalks::SetUp();
     WriteHostFile("drive/IN.GIF", "in");
     WriteHostFile("drive/SUB/DEEP.GIF", "deep");
     WriteHostFile("outside/SECRET.GIF", "secret");

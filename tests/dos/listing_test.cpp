@@ -17,21 +17,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every case runs with the kernel's walk and with the program's own.
-class Listing : public DosTest, public ::testing::WithParamInterface<bool> {
+class Listing : public BothWalks {
  protected:
   void SetUp() override {
-    DosTest::SetUp();
-    dos::LetTheKernelWalk(GetParam());
+    BothWalks::SetUp();
     WriteHostFile("holiday 1.gif", "h1");
     WriteHostFile("A.GIF", "a");
     WriteHostFile("b.gif", "b");
     fs::create_symlink("A.GIF", root / "L.GIF");
     ASSERT_EQ(SearchNames("C:\\*.*", 0x3F), (std::vector<std::string>{"A.GIF", "L.GIF", "B.GIF", "HOLIDA~1.GIF"}));
-  }
-  void TearDown() override {
-    dos::LetTheKernelWalk(true);
-    DosTest::TearDown();
   }
 
   ino_t Inode(const std::string& name) {
