@@ -220,6 +220,9 @@ bool ShowCommentsAfter(uint16_t key) {
 bool RedrawGifFile() {
   // The comments were read with the picture; they are not read twice.
   std::list<CommentLine> comments = std::move(CommentLines);
+  // The scan starts again: delays met after a still's image do not make it
+  // an animation the second time.
+  StartAnimationRecord(Animation.PlayOnMs);
   Viewport.Redrawing = true;
   if (Viewport.Fitted) StartFit();
   const RowStepperProc stepper = Viewport.Fitted ? StepFitRow : Viewport.OnVirtual ? StepVirtualRow : StepPannedRow;

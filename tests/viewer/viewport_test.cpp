@@ -17,6 +17,7 @@
 #include "gif_encoder.h"
 #include "support/giflib_decode.h"
 #include "view_fixture.h"
+#include "viewer/animation.h"
 #include "viewer/fit.h"
 
 namespace viewer {
@@ -350,6 +351,21 @@ TEST_F(LargePicture, AFileGoneBeforeItIsDrawnAgainEndsTheMovingAndKeepsTheScreen
   EXPECT_EQ(machine->ScanOut().pixels, before.pixels);
   machine->PushKey(Down);
   EXPECT_EQ(ReadPictureKey(), Down);
+}
+
+// A delay met after a still picture's image (as damaged and odd files hold)
+// must not make it an animation when it is drawn again at another origin.
+TEST_F(LargePicture, DrawnAgainAStillStaysAStillWhateverFollowsItsImage) {
+  const uint16_t width = 1600, height = 1200;
+  tools::File file = tools::OneImage(width, height, std::vector<tools::Rgb>(256, tools::Rgb{9, 99, 199}),
+                                     std::vector<uint8_t>(size_t(width) * height, 7));
+  file.blocks.push_back(tools::GraphicControlExtension({0, 10, -1}));
+  ASSERT_EQ(ViewMovable(tools::Encode(file)), ViewEnding::Trailer);
+  for (uint16_t key : {End, Left, Home}) {
+    ASSERT_TRUE(MovePicture(key));
+    EXPECT_FALSE(viewer::Animation.Playing);
+    EXPECT_TRUE(viewer::Viewport.Movable);
+  }
 }
 
 TEST_F(LargePicture, TaggedViewingsKeysAreLeftAlone) {
