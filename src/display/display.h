@@ -166,7 +166,7 @@ void LoadPalette(uint8_t mode);
 uint16_t ShownColors(uint8_t mode, std::array<std::array<uint8_t, 3>, 256>& colors);
 // Colour 0 black and colour 15 white, so that text written on a picture's
 // cleared screen (its comments) reads whatever the picture's palette;
-// LoadPalette puts the picture's colours back. The CGA modes keep theirs.
+// the CGA modes keep theirs.
 void LoadTextColors(uint8_t mode);
 void LeaveGraphicsMode();
 // Makes the planar writer replace what the screen shows instead of XORing

@@ -66,7 +66,6 @@ void ShowComments() {
   // The read with the toolkit's mouse support, so that a button ends the wait too.
   while (!EndsCommentWait(toolkit::ReadKeyOrMouse())) {
   }
-  display::LoadPalette(CurrentMode);
 }
 
 }  // namespace viewer

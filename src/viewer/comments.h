@@ -24,8 +24,8 @@ extern std::list<CommentLine> CommentLines;
 // its lines.
 void ReadComment();
 // Shows CommentLines on a cleared screen in white on black and waits for
-// Enter, Esc, a break or a mouse button; the picture's palette is loaded
-// again after.
+// Enter, Esc, a break or a mouse button; the screen keeps those colours
+// until the view ends (the next picture loads its own palette).
 void ShowComments();
 
 }  // namespace viewer

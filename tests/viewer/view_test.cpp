@@ -275,17 +275,15 @@ class CommentsAfterThePicture : public ViewTest {
 };
 
 // The picture stays until a key; the comments then show in white on black
-// whatever the picture's colours 0 and 15 are, and the picture's palette
-// is back once they are done.
+// whatever the picture's colours 0 and 15 are, and keep them once they are
+// done, while the comment text is still on the screen.
 TEST_F(CommentsAfterThePicture, ShowAfterAKeyInColoursThatRead) {
   host.keys = {Space, Enter};
   EXPECT_EQ(View(tools::Encode(file)), ViewEnding::Trailer);
   ASSERT_EQ(host.frames.size(), 2u);
   ExpectPictureOnScreen(host.frames[0], file, 24);
   EXPECT_EQ(TopColours(host.frames[1]), (std::vector<uint32_t>{Black, White}));
-  const std::vector<uint32_t> after = TopColours(machine->ScanOut());
-  EXPECT_EQ(after,
-            (std::vector<uint32_t>{test::ScreenColour(file.globalTable[0]), test::ScreenColour(file.globalTable[15])}));
+  EXPECT_EQ(TopColours(machine->ScanOut()), (std::vector<uint32_t>{Black, White}));
   display::LeaveGraphicsMode();
 }
 
