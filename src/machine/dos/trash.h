@@ -1,4 +1,4 @@
-// The desktop's trash, by the freedesktop.org Trash specification through
+// The desktop's trash, as desktop file managers keep it (files/ and info/), through
 // GIO: the home trash for the home folder's file system, the volume's own
 // .Trash-UID for another, none for a file system that has none.
 #pragma once
