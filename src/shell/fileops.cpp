@@ -128,16 +128,18 @@ void ReportDrive(char drive) {
 }
 
 // The drive question and the pick in its tree; false ends the operation.
-// SrcDir is the highlighted entry's directory, which every tagged entry
-// shares.
-bool AskDestination(const Operation& operation) {
+// A tree whose build was stopped says that none of the total files was
+// done. SrcDir is the highlighted entry's directory, which every tagged
+// entry shares.
+bool AskDestination(const Operation& operation, uint32_t total) {
   const std::string prompt = WithDrives(operation.DrivePrompt);
   uint8_t key = Ask(prompt, std::max(SingleErase, prompt.size()));
   DestDrive = toolkit::UpperChar(static_cast<char>(key));
   if (DestDrive < 'A' || DestDrive > 'Z') return false;
   DestDir = PathList->PickDestination(DestDrive);
   if (DestDir.empty()) {
-    if (PathList->GetLastError() != toolkit::NoError) ReportDrive(DestDrive);
+    if (PathList->BuildStopped()) ShowMessage(StoppedText(0, total, operation.Done));
+    else if (PathList->GetLastError() != toolkit::NoError) ReportDrive(DestDrive);
     return false;
   }
   DestDir = toolkit::WithBackslash(DestDir);
@@ -260,7 +262,7 @@ void DeleteCurrent(uint8_t) {
 void CopyOrMoveCurrent(uint8_t command) {
   const Operation& operation = CopyOrMove(command);
   uint16_t n = DirList->Current();
-  if (!ConfirmCurrent(operation) || !AskDestination(operation) || DestDir == SrcDir) return;
+  if (!ConfirmCurrent(operation) || !AskDestination(operation, 1) || DestDir == SrcDir) return;
   if (std::optional<Failure> failure = CopyOrMoveEntry(n, IsMove(command))) return ReportSingle(n, *failure);
   if (IsMove(command)) DirList->RemoveEntry(n);
 }
@@ -287,7 +289,7 @@ void CopyOrMoveTagged(uint8_t command) {
   const Operation& operation = CopyOrMove(command);
   const uint32_t total = CountTagged();
   if (total == 0) return ShowNothingTagged();
-  if (!ConfirmTagged(operation, total) || !AskDestination(operation) || DestDir == SrcDir) return;
+  if (!ConfirmTagged(operation, total) || !AskDestination(operation, total) || DestDir == SrcDir) return;
   const bool move = IsMove(command);
   TaggedRun run = RunTagged(operation, total, [move](uint16_t n) { return CopyOrMoveEntry(n, move); });
   ShowRun(run);

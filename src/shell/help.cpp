@@ -40,7 +40,7 @@ constexpr HelpLine BrowserHelp[] = {
     {"O", "order: by name, newest, largest first"},
     {"/", "quick search by the first letters"},
     {"Ctrl-R", "read the folder again"},
-    {"Esc, Ctrl-C, Ctrl-Break", "stop a run of files; here: leave"},
+    {"Esc, Ctrl-C, Ctrl-Break", "stop a run of files or a tree; here: leave"},
 };
 constexpr HelpLine PictureHelp[] = {
     {"At a picture (Enter, V)", ""},

@@ -7,6 +7,7 @@
 #include "platform/dos.h"
 #include "toolkit/errors.h"
 #include "toolkit/strings.h"
+#include "toolkit/typeahead.h"
 
 namespace toolkit {
 
@@ -16,9 +17,10 @@ constexpr size_t MaxDosPath = 79;
 constexpr int IndentPerLevel = 2;
 
 struct TreeBuilder {
-  explicit TreeBuilder(uint16_t entryLimit) : Limit(entryLimit) {}
+  TreeBuilder(uint16_t entryLimit, RunWatch& watch) : Limit(entryLimit), Watch(watch) {}
 
   uint16_t Limit;
+  RunWatch& Watch;
   std::vector<PickItem> Items;
   std::vector<std::string> Paths;
   bool Full = false;
@@ -51,12 +53,13 @@ struct TreeBuilder {
     return true;
   }
 
+  // Esc or a break, looked for before each folder is read, ends the walk.
   void AddChildren(const std::string& path, int level) {
     std::vector<std::string> names;
     SubDirectories(WithBackslash(path), names);
     for (const std::string& name : names) {
       std::string child = WithBackslash(path) + name;
-      if (Full) return;
+      if (Full || Watch.Stopped()) return;
       if (child.size() > MaxDosPath) continue;
       if (Add(child, std::string(size_t(level * IndentPerLevel), ' ') + name)) AddChildren(child, level + 1);
     }
@@ -68,6 +71,7 @@ struct TreeBuilder {
 DirectoryTree::DirectoryTree(const CommandProcessor& commands) : PickList(commands) { SetPopup(true); }
 
 bool DirectoryTree::BuildTree(char drive) {
+  stopped_ = false;
   std::string root = std::string(1, drive) + ":\\";
   std::vector<std::string> names;
   const uint16_t result = dos::DriveMapped(drive) ? TreeBuilder::SubDirectories(root, names) : 15;
@@ -75,12 +79,17 @@ bool DirectoryTree::BuildTree(char drive) {
     GotError(result == dos::DriveNotReady ? DriveNotReady : InvalidDrive);
     return false;
   }
-  TreeBuilder builder(EntryLimit());
+  RunWatch watch;
+  TreeBuilder builder(EntryLimit(), watch);
   if (!builder.Add(root, root)) {
     GotError(InvalidDrive);
     return false;
   }
   builder.AddChildren(root, 1);
+  if (watch.Stopped()) {
+    stopped_ = true;
+    return false;
+  }
   if (builder.Full) GotError(TooManyFiles);
   paths_ = std::move(builder.Paths);
   SetItems(std::move(builder.Items));

@@ -1,8 +1,9 @@
 // Keys typed ahead. A prompt drops them as it shows, so that it reads only
 // keys typed after it appeared; a long run (a tagged copy, move or delete,
-// tagged viewing, the slide show) stops on Esc, Ctrl-Break or Ctrl-C at its
-// next safe point, after the file in hand, and drops every other key typed
-// during it, so that none of them acts once the run is over.
+// tagged viewing, the slide show, the build of a destination tree) stops on
+// Esc, Ctrl-Break or Ctrl-C at its next safe point, after the file or folder
+// in hand, and drops every other key typed during it, so that none of them
+// acts once the run is over.
 #pragma once
 #include <cstdint>
 

@@ -567,6 +567,74 @@ std::vector<Stop> Stops() {
 INSTANTIATE_TEST_SUITE_P(Runs, StopsAfterTheFileInHand, ::testing::ValuesIn(Stops()),
                          [](const ::testing::TestParamInfo<Stop>& info) { return info.param.what; });
 
+struct TreeStop {
+  std::string what;
+  std::vector<const char*> keys;  // up to the drive letter
+  const char* said;
+  std::vector<std::string> listed;
+  const char* stopKey = "";
+};
+
+class StopsTheDestinationTree : public FileOperations, public ::testing::WithParamInterface<TreeStop> {};
+
+// D: holds ten folders that each link to all ten, with 200 files each. Esc
+// or a break typed while its tree is built (at the build's first look at
+// the keyboard, after the drive letter) stops the copy or move before any
+// file: nothing is copied or moved, the list and its tags stay, row 25 says
+// so in a stopped run's words, and the program goes on in the browser.
+TEST_P(StopsTheDestinationTree, BeforeAnyFile) {
+  for (int i = 0; i < 10; ++i) {
+    const std::string folder = "DEST/f" + std::to_string(i);
+    drive_.Folder(folder);
+    for (int f = 0; f < 200; ++f) Write(folder + "/p" + std::to_string(f) + ".gif", "GIF89a");
+    for (int j = 0; j < 10; ++j)
+      std::filesystem::create_directory_symlink("../f" + std::to_string(j),
+                                                drive_.Root() / folder / ("l" + std::to_string(j)));
+  }
+  const auto fileCount = [this] {
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(drive_.Root() / "DEST"))
+      files += entry.is_regular_file() && !entry.is_symlink();
+    return files;
+  };
+  const size_t before = fileCount();
+  for (const char* key : GetParam().keys) host_.keys.push_back(K(key));
+  host_.actions[host_.keys.size() - 1] = [this] { host_.statusKey = {"", K(GetParam().stopKey)}; };
+  host_.keys.push_back(K("Up"));
+  EXPECT_EQ(shell::RunProgram(), 0);
+  EXPECT_TRUE(host_.keys.empty());  // every key was taken: the stop did not end the program
+  EXPECT_EQ(HostNames("PICS"), AllSource);
+  EXPECT_EQ(fileCount(), before);
+  EXPECT_EQ(Listed(), GetParam().listed);
+  ASSERT_GE(host_.screens.size(), 2u);
+  const std::string said = GetParam().said;
+  EXPECT_EQ(RowText(host_.screens[host_.screens.size() - 2], 25), said + std::string(80 - said.size(), ' '));
+  EXPECT_EQ(ErrorTones(), 0);
+}
+
+std::vector<TreeStop> TreeStops() {
+  const TreeStop runs[] = {
+      {"Copy", {"C", "y", "d"}, "0 of 1 copied; stopped", FileOperations::Entries({"A", "B", "C"})},
+      {"TaggedMove",
+       {"T", "T", "T", "Alt-M", "y", "d"},
+       "0 of 3 moved; stopped",
+       Marked(FileOperations::Entries({"A", "B", "C"}), {2, 3, 4})},
+  };
+  std::vector<TreeStop> cases;
+  for (TreeStop run : runs) {
+    for (const char* key : {"Esc", "Ctrl-C", "Ctrl-Break"}) {
+      run.stopKey = key;
+      cases.push_back(run);
+      cases.back().what = run.what + key;
+      std::erase(cases.back().what, '-');
+    }
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, StopsTheDestinationTree, ::testing::ValuesIn(TreeStops()),
+                         [](const ::testing::TestParamInfo<TreeStop>& info) { return info.param.what; });
+
 struct TypedAhead {
   const char* what;
   const char* script;
@@ -601,7 +669,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeysTypedAhead,
                                                       "Ctrl-J Alt-C y d Enter !Down !Enter !D !y !Alt-D !y", true},
                                            TypedAhead{"BeforeTheDeletePrompt", "Down D !y n", false},
                                            TypedAhead{"BeforeTheTaggedDeletePrompt", "Ctrl-J Alt-D !y n", false},
-                                           TypedAhead{"BeforeTheDrivePrompt", "C y !d Enter", false}),
+                                           TypedAhead{"BeforeTheDrivePrompt", "C y !d Enter", false},
+                                           TypedAhead{"WhileTheTreeIsBuilt", "C y d !Enter", false}),
                          [](const ::testing::TestParamInfo<TypedAhead>& info) { return info.param.what; });
 
 }  // namespace
