@@ -528,6 +528,22 @@ std::vector<std::string> Marked(std::vector<std::string> entries, std::initializ
   return entries;
 }
 
+// Each run with each key that stops it (Esc, Ctrl-C, Ctrl-Break), named by
+// the run and the key.
+template <typename Run, size_t N>
+std::vector<Run> WithEveryStopKey(const Run (&runs)[N]) {
+  std::vector<Run> cases;
+  for (Run run : runs) {
+    for (const char* key : {"Esc", "Ctrl-C", "Ctrl-Break"}) {
+      run.stopKey = key;
+      cases.push_back(run);
+      cases.back().what = run.what + key;
+      std::erase(cases.back().what, '-');
+    }
+  }
+  return cases;
+}
+
 std::vector<Stop> Stops() {
   const Stop runs[] = {
       {"Copy",
@@ -552,16 +568,7 @@ std::vector<Stop> Stops() {
        {},
        Marked(FileOperations::Entries({"B", "C"}), {2, 3})},
   };
-  std::vector<Stop> cases;
-  for (Stop run : runs) {
-    for (const char* key : {"Esc", "Ctrl-C", "Ctrl-Break"}) {
-      run.stopKey = key;
-      cases.push_back(run);
-      cases.back().what = run.what + key;
-      std::erase(cases.back().what, '-');
-    }
-  }
-  return cases;
+  return WithEveryStopKey(runs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, StopsAfterTheFileInHand, ::testing::ValuesIn(Stops()),
@@ -620,16 +627,7 @@ std::vector<TreeStop> TreeStops() {
        "0 of 3 moved; stopped",
        Marked(FileOperations::Entries({"A", "B", "C"}), {2, 3, 4})},
   };
-  std::vector<TreeStop> cases;
-  for (TreeStop run : runs) {
-    for (const char* key : {"Esc", "Ctrl-C", "Ctrl-Break"}) {
-      run.stopKey = key;
-      cases.push_back(run);
-      cases.back().what = run.what + key;
-      std::erase(cases.back().what, '-');
-    }
-  }
-  return cases;
+  return WithEveryStopKey(runs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, StopsTheDestinationTree, ::testing::ValuesIn(TreeStops()),
