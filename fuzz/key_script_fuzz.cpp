@@ -1,8 +1,10 @@
 // libFuzzer target: headless key scripts over arbitrary text. A script is
 // either refused with a ScriptError or parsed into steps whose mouse cells
 // lie on the screen's grid; a parsed script without shots then runs to its
-// end through the toolkit's mouse read on an emulated PC, each read taking
-// at least one of its steps.
+// end on an emulated PC, as an animation meets it: a timed key wait and a
+// delay before each of the toolkit's mouse reads, each read taking at least
+// one of its steps. Its waits pass on the virtual clock once each: no less
+// than their sum, no more than that and the timed waits and delays.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,7 +13,15 @@
 
 #include "host/headless/headless.h"
 #include "machine/pc/pc.h"
+#include "platform/keyboard.h"
+#include "platform/timer.h"
 #include "toolkit/mouse.h"
+
+namespace {
+
+constexpr uint32_t TimedWaitMs = 50, DelayMs = 30;
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view script(reinterpret_cast<const char*>(data), size);
@@ -21,8 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const host::ScriptError&) {
     return 0;
   }
+  uint64_t waits = 0;
   for (const host::ScriptStep& step : steps) {
     if (step.kind == host::ScriptStep::Shot) return 0;  // no files written
+    if (step.kind == host::ScriptStep::Wait) waits += step.milliseconds;
     if (step.kind == host::ScriptStep::Mouse && (step.mouse.row == 0 || step.mouse.column == 0)) abort();
   }
   static pc::Pc pc("vga");
@@ -30,11 +42,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   toolkit::ResetMouseState();
   host::HeadlessHost headless(script);
   headless.Attach(pc);
-  for (size_t reads = 0; !headless.ScriptDone(); ++reads) {
+  const uint64_t start = pc.NowMs();
+  size_t reads = 0;
+  for (; !headless.ScriptDone(); ++reads) {
     if (reads > steps.size()) abort();
+    platform::WaitForKey(TimedWaitMs);
+    platform::Delay(DelayMs);
     toolkit::ReadKeyOrMouse();
   }
   while (pc.HasKey()) toolkit::ReadKeyOrMouse();
+  const uint64_t passed = pc.NowMs() - start;
+  if (passed < waits || passed > waits + reads * (TimedWaitMs + DelayMs)) abort();
   pc.SetHost(nullptr);
   return 0;
 }

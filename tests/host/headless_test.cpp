@@ -140,6 +140,26 @@ TEST_F(Headless, DelaysBetweenTimedKeyWaitsPassTheWaitsToo) {
   EXPECT_EQ(platform::ReadKey(), 0x3062);
 }
 
+// Shots a wait apart while an animation plays each show the frame of their
+// moment: frames of 200 ms (a digit at the screen's corner), the beep's
+// delay between loops of three.
+TEST_F(Headless, ShotsBetweenWaitsShowTheAnimationAsTheWaitsRunOut) {
+  machine_.Bios(0x0003);
+  Start("wait:100 shot:f1 wait:200 shot:f2 wait:200 shot:f3 wait:250 shot:f4 b");
+  const uint64_t t0 = machine_->NowMs();
+  for (int frame = 0;; frame = (frame + 1) % 3) {
+    platform::WriteFar(0xB800, 0, uint8_t('1' + frame));
+    if (platform::WaitForKey(200u)) break;
+    if (frame == 2) platform::Delay(100);
+  }
+  EXPECT_EQ(platform::ReadKey(), 0x3062);
+  EXPECT_EQ(machine_->NowMs() - t0, 750u);
+  EXPECT_EQ(Read("f1.txt")[0], '1');
+  EXPECT_EQ(Read("f2.txt")[0], '2');
+  EXPECT_EQ(Read("f3.txt")[0], '3');
+  EXPECT_EQ(Read("f4.txt")[0], '1');  // the second loop, 50 ms after the beep
+}
+
 TEST_F(Headless, MouseStepsGoToTheDriverAtIdleCallsOneByOne) {
   testsupport::MouseCall(0x0000);
   testsupport::MouseCall(0x0011);

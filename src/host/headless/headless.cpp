@@ -71,23 +71,39 @@ bool HeadlessHost::RunSteps(pc::Pc& pc, bool untilMouse) {
   return false;
 }
 
+// Whether the shot at step i comes once a wait has run out: a wait stands
+// before it, past other shots, with no key or mouse step between.
+bool HeadlessHost::ShotAfterWait(size_t i) const {
+  while (i > 0 && steps_[i - 1].kind == ScriptStep::Shot) --i;
+  return i > 0 && steps_[i - 1].kind == ScriptStep::Wait;
+}
+
 // The waits ahead of the next key run out on the clock of timed key waits
 // and delays (an animation's frames and the finished picture's beep between
 // its loops): false while the one in front is still longer than this wait.
-// A timed key wait ends early, where its waits ran out; a delay runs its
-// full length whatever they hold.
+// A shot between them is taken where the waits before it ran out, so that
+// shots a wait apart show the animation that much later; one at the front
+// of a timed key wait is taken there, where the key would take it. A timed
+// key wait ends early, where its waits ran out; a delay runs its full
+// length whatever they hold.
 bool HeadlessHost::RunOutWaits(pc::Pc& pc, uint32_t milliseconds, bool endsEarly) {
-  while (next_ < steps_.size() && steps_[next_].kind == ScriptStep::Wait) {
-    const uint32_t left = steps_[next_].milliseconds - waitedInStep_;
-    if (left > milliseconds) {
-      waitedInStep_ += milliseconds;
+  uint32_t passed = 0;
+  for (; next_ < steps_.size(); ++next_) {
+    const ScriptStep& step = steps_[next_];
+    if (step.kind == ScriptStep::Shot && (endsEarly || ShotAfterWait(next_))) {
+      WriteShot(pc, shotFolder_, step.name);
+      continue;
+    }
+    if (step.kind != ScriptStep::Wait) break;
+    const uint32_t left = step.milliseconds - waitedInStep_;
+    if (left > milliseconds - passed) {
+      waitedInStep_ += milliseconds - passed;
       return false;
     }
-    if (endsEarly) pc.AdvanceVirtualClock(left);
-    milliseconds -= left;
+    passed += left;
     waitedInStep_ = 0;
-    ++next_;
   }
+  if (endsEarly) pc.AdvanceVirtualClock(passed);
   return true;
 }
 

@@ -7,7 +7,8 @@
 // key of a key wait. "wait:" and "shot:" steps run when the key or mouse step
 // behind them is delivered, or at the next wait when none follows; timed key
 // waits (an animation playing) let the time of "wait:" steps pass on their
-// own clock first, so that the key comes that much later. With the script
+// own clock first, so that the key comes that much later, and take the
+// shots between those waits as they run out. With the script
 // used up, every key wait and idle call receives Esc.
 #pragma once
 #include <cstddef>
@@ -43,6 +44,7 @@ class HeadlessHost : public pc::Host {
   // untilMouse (true then).
   bool RunSteps(pc::Pc& pc, bool untilMouse);
   bool PollKeyIsNext() const;
+  bool ShotAfterWait(size_t i) const;
   bool RunOutWaits(pc::Pc& pc, uint32_t milliseconds, bool endsEarly);
 
   std::vector<ScriptStep> steps_;
