@@ -54,6 +54,13 @@ fs::path EntryPath(const fs::path& path) {
   return Canonical(absolute.parent_path()) / name;
 }
 
+void RequirePictureFile(const fs::path& path) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (!fs::exists(status)) throw UsageError("no such file \"" + path.string() + "\"");
+  if (!fs::is_regular_file(status)) throw UsageError("\"" + path.string() + "\" is not a picture file");
+}
+
 std::optional<std::string> DosPathOf(char letter, const fs::path& root, const fs::path& target) {
   const fs::path base = Canonical(root);
   const fs::path full = EntryPath(target);

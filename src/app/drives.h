@@ -12,6 +12,11 @@ namespace app {
 // itself not followed: a link stays the link.
 std::filesystem::path EntryPath(const std::filesystem::path& path);
 
+// Throws UsageError unless path is a regular file (or a link to one): "no
+// such file" when nothing is there, "not a picture file" for a folder, a
+// FIFO or a device.
+void RequirePictureFile(const std::filesystem::path& path);
+
 // The DOS path ("C:\PICS\HOLIDA~1.GIF") of target, a host file or folder
 // inside root, the folder of drive letter (target's last name is that entry,
 // a link itself); nothing when it does not resolve.

@@ -1,3 +1,4 @@
+#include <cctype>
 #include <cstdlib>
 #include <iomanip>
 #include <memory>
@@ -83,14 +84,28 @@ struct Start {
   std::vector<fs::path> pictures;
 };
 
-// A single argument that is no file is the folder (or a folder that is
-// missing); every other argument must be a picture, all in one folder: the
+// Whether a name that is not there was meant as a picture: it ends in .gif.
+bool NamesAPicture(const fs::path& path) {
+  std::string extension = path.extension().string();
+  for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".gif";
+}
+
+// A single argument is the folder, unless it is a file, names a picture
+// that is not there, or is there as neither a file nor a folder (a FIFO, a
+// device); every other argument must be a picture, all in one folder: the
 // folder that holds the name given, so that a link is browsed, and deleted,
 // as itself.
 Start StartOf(const std::vector<fs::path>& paths) {
   std::error_code ec;
   if (paths.empty()) return {};
-  if (paths.size() == 1 && !fs::is_regular_file(paths[0], ec)) return {paths[0], {}};
+  if (paths.size() == 1 && !fs::is_regular_file(paths[0], ec)) {
+    const fs::file_status status = fs::status(paths[0], ec);
+    if (fs::exists(status) && !fs::is_directory(status))
+      throw UsageError("\"" + paths[0].string() + "\" is neither a picture file nor a folder");
+    if (!fs::exists(status) && NamesAPicture(paths[0])) RequirePictureFile(paths[0]);
+    return {paths[0], {}};
+  }
   Start start{EntryPath(paths[0]).parent_path(), {}};
   for (size_t i = 0; i < paths.size(); ++i) {
     const fs::path& path = paths[i];
@@ -99,7 +114,7 @@ Start StartOf(const std::vector<fs::path>& paths) {
       throw UsageError("unexpected argument \"" + extra.string() +
                        "\"; gifdesk takes one DIR or pictures of one folder");
     }
-    if (!fs::is_regular_file(path, ec)) throw UsageError("no such file \"" + path.string() + "\"");
+    RequirePictureFile(path);
     if (EntryPath(path).parent_path() != start.folder)
       throw UsageError("\"" + paths[0].string() + "\" and \"" + path.string() +
                        "\" lie in different folders; the pictures given must share one");

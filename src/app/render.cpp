@@ -111,8 +111,7 @@ pc::Frame AtDisplayShape(const pc::Frame& frame) {
 
 int Render(const RenderOptions& options, std::ostream& out) {
   pc::Pc machine(options.adapter);
-  std::error_code ec;
-  if (!fs::is_regular_file(options.file, ec)) throw UsageError("no such file \"" + options.file.string() + "\"");
+  RequirePictureFile(options.file);
   const fs::path folder = fs::absolute(options.file).parent_path();
   dos::MapDrive('C', folder);
   dos::SetCurrentDrive('C');

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -85,6 +86,8 @@ TEST_F(Command, BadCommandLinesGiveOneLineAndStatusTwo) {
     std::string err;
   };
   const std::string missing = Scratch("missing");
+  const std::string fifo = Scratch("fifo.gif");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const Case cases[] = {
       {{"--bogus"}, "gifdesk: unknown option \"--bogus\"; " + accepted},
       {{"-x", "samples"}, "gifdesk: unknown option \"-x\"; " + accepted},
@@ -103,6 +106,10 @@ TEST_F(Command, BadCommandLinesGiveOneLineAndStatusTwo) {
        "must share one"},
       {{"--screen", "window", "--keys", "Esc"}, "gifdesk: --keys and --shots belong to --screen headless"},
       {{missing}, "gifdesk: no such folder \"" + missing + "\""},
+      // A name of a picture that is not there, and a FIFO, are no folders.
+      {{missing + ".Gif"}, "gifdesk: no such file \"" + missing + ".Gif\""},
+      {{fifo}, "gifdesk: \"" + fifo + "\" is neither a picture file nor a folder"},
+      {{"samples/vga320.gif", fifo}, "gifdesk: \"" + fifo + "\" is not a picture file"},
       {{"--drive", "D=" + missing, "samples"}, "gifdesk: no such folder \"" + missing + "\" for drive D"},
       {{"--drive", "D=samples", "--drive=d=tests", "samples"}, "gifdesk: option --drive given twice for drive D"},
       {{"--drive", "C=samples", "--drive", "D=tests", "--drive", "C=samples"},
@@ -151,7 +158,9 @@ TEST_F(Command, NamesInMessagesReachTheTerminalWithoutTheirControlBytes) {
     const std::string shown = Scratch(c.shown);
     const Outcome view = Gifdesk({"samples/vga320.gif", missing});
     EXPECT_EQ(view.err, "gifdesk: no such file \"" + shown + "\"\n") << c.shown;
-    EXPECT_EQ(Gifdesk({missing}).err, "gifdesk: no such folder \"" + shown + "\"\n") << c.shown;
+    EXPECT_EQ(Gifdesk({missing}).err, std::string("gifdesk: no such ") +
+                                          (c.name.ends_with(".gif") ? "file" : "folder") + " \"" + shown + "\"\n")
+        << c.shown;
     EXPECT_EQ(Gifdesk({"--screen", c.name}).err,
               "gifdesk: unknown screen \"" + c.shown + "\"; accepted: terminal, window, headless\n");
     EXPECT_EQ(Render({missing, Scratch("o.png")}).err, "gifdesk-render: no such file \"" + shown + "\"\n");
@@ -635,6 +644,7 @@ TEST_F(Command, RenderUsageErrorsExitTwo) {
        "gifdesk-render: unknown option \"--screen\"; accepted: --adapter NAME, --svga VALUE, --aspect, --frame K, "
        "--help, -h"},
       {{"nothing.gif", "o.png"}, "gifdesk-render: no such file \"nothing.gif\""},
+      {{"samples", "o.png"}, "gifdesk-render: \"samples\" is not a picture file"},
       {{"--frame", "0", "samples/spin.gif", "o.png"},
        "gifdesk-render: option --frame needs a frame number from 1, not \"0\""},
       {{"--frame=2x", "samples/spin.gif", "o.png"},
