@@ -69,7 +69,7 @@ void DirectoryList::Search(std::vector<DirEntry>& directories, std::vector<DirEn
 }
 
 void DirectoryList::ReadDirectory() {
-  Arrange(Collect(), {}, "");
+  Arrange(Collect(), {});
   auto file = std::find_if(entries_.begin(), entries_.end(),
                            [](const DirEntry& e) { return !(e.Attr & (dos::Directory | dos::VolumeLabel)); });
   if (file != entries_.end()) SetCurrent(uint16_t(file - entries_.begin() + 1));
@@ -77,9 +77,10 @@ void DirectoryList::ReadDirectory() {
 
 void DirectoryList::ReadAgain(std::string highlight) {
   const uint16_t place = Current();
-  if (highlight.empty()) highlight = EntryName(place);
-  Arrange(Collect(), TaggedNames(), highlight);
-  if (EntryName(Current()) != highlight) SetCurrent(std::min(place, Count()));
+  Marks marks = MarksNow();
+  if (!highlight.empty()) marks.current = std::move(highlight);
+  Arrange(Collect(), marks);
+  if (EntryName(Current()) != marks.current) SetCurrent(std::min(place, Count()));
 }
 
 std::vector<DirEntry> DirectoryList::Collect() {
@@ -100,29 +101,30 @@ std::vector<DirEntry> DirectoryList::Collect() {
   return found;
 }
 
-void DirectoryList::Arrange(std::vector<DirEntry> entries, const std::vector<std::string>& tagged,
-                            const std::string& current) {
+void DirectoryList::Arrange(std::vector<DirEntry> entries, const Marks& marks) {
   const SortOrder order = Order();
   std::sort(entries.begin(), entries.end(),
             [order](const DirEntry& a, const DirEntry& b) { return SortsBefore(a, b, order); });
-  const std::set<std::string> tags(tagged.begin(), tagged.end());
+  const std::set<std::string> tags(marks.tagged.begin(), marks.tagged.end());
   std::vector<PickItem> items(entries.size());
-  uint16_t highlight = 0;
+  uint16_t highlight = 0, blockStart = 0;
   for (size_t i = 0; i < entries.size(); ++i) {
     items[i].Text = format_ ? format_(entries[i], items[i].ColorRow) : entries[i].Name;
     items[i].Taggable = !IsDirectory(entries[i]);
     items[i].Tagged = items[i].Taggable && tags.contains(entries[i].Name);
-    if (!current.empty() && entries[i].Name == current) highlight = uint16_t(i + 1);
+    if (!marks.current.empty() && entries[i].Name == marks.current) highlight = uint16_t(i + 1);
+    if (!marks.blockStart.empty() && entries[i].Name == marks.blockStart) blockStart = uint16_t(i + 1);
   }
   entries_ = std::move(entries);
   SetItems(std::move(items));
   SetCurrent(highlight);
+  SetBlockStart(blockStart);
 }
 
-std::vector<std::string> DirectoryList::TaggedNames() const {
-  std::vector<std::string> names;
-  for (uint16_t n = FirstTagged(); n <= Count(); n = NextTagged(n)) names.push_back(EntryName(n));
-  return names;
+DirectoryList::Marks DirectoryList::MarksNow() const {
+  Marks marks{{}, EntryName(Current()), EntryName(BlockStart())};
+  for (uint16_t n = FirstTagged(); n <= Count(); n = NextTagged(n)) marks.tagged.push_back(EntryName(n));
+  return marks;
 }
 
 SortOrder DirectoryList::Order() const {
@@ -132,9 +134,8 @@ SortOrder DirectoryList::Order() const {
 
 void DirectoryList::SetOrder(SortOrder order) {
   orders_[directory_] = order;
-  const std::vector<std::string> tagged = TaggedNames();
-  const std::string current = EntryName(Current());
-  Arrange(std::exchange(entries_, {}), tagged, current);
+  const Marks marks = MarksNow();
+  Arrange(std::exchange(entries_, {}), marks);
 }
 
 std::string DirectoryList::EntryName(uint16_t n) const {

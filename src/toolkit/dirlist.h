@@ -45,14 +45,15 @@ class DirectoryList : public PickList {
   // drive.
   void SetMask(std::string_view mask, uint8_t attributes);
   void ReadDirectory();
-  // Reads the directory again: entries still there keep their tags, and the
-  // highlight goes to the entry named highlight, by default its own entry,
-  // or stays on its place when that is gone.
+  // Reads the directory again: entries still there keep their tags and a
+  // block's start, and the highlight goes to the entry named highlight, by
+  // default its own entry, or stays on its place when that is gone.
   void ReadAgain(std::string highlight = {});
 
   // The order of the list's directory, kept for each directory it is set
   // for as long as the list lives; setting it sorts the entries at once,
-  // each keeping its tag, the highlight on the same entry.
+  // each keeping its tag and a block's start, the highlight on the same
+  // entry.
   SortOrder Order() const;
   void SetOrder(SortOrder order);
 
@@ -79,10 +80,16 @@ class DirectoryList : public PickList {
   void Search(std::vector<DirEntry>& directories, std::vector<DirEntry>& files);
   // The directory's entries as the list takes them, unsorted.
   std::vector<DirEntry> Collect();
-  // Shows the entries in the directory's order with the tags of the names
-  // given; the highlight on the entry named current when there is one.
-  void Arrange(std::vector<DirEntry> entries, const std::vector<std::string>& tagged, const std::string& current);
-  std::vector<std::string> TaggedNames() const;
+  // What stays on its entry, by name, when the entries are arranged anew.
+  struct Marks {
+    std::vector<std::string> tagged;
+    std::string current;
+    std::string blockStart;
+  };
+  Marks MarksNow() const;
+  // Shows the entries in the directory's order with the marks on the
+  // entries of their names, those that are there.
+  void Arrange(std::vector<DirEntry> entries, const Marks& marks);
 
   FormatProc format_ = nullptr;
   ExcludeProc exclude_ = nullptr;

@@ -116,6 +116,9 @@ class PickList {
   void RemoveItem(uint16_t n);
   // Items by number, in ascending order, in one pass.
   void RemoveItems(std::span<const uint16_t> numbers);
+  // The item a block starts at (0: none); setting one out of range forgets it.
+  uint16_t BlockStart() const { return blockStart_; }
+  void SetBlockStart(uint16_t n) { blockStart_ = Valid(n) ? n : 0; }
   // Draws the item in the second colour row.
   void MarkItem(uint16_t n) {
     if (Valid(n)) items_[n - 1].ColorRow = 1;

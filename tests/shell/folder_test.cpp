@@ -4,11 +4,13 @@
 #include <filesystem>
 
 #include "script_fixture.h"
+#include "support/printers.h"
 
 namespace shell::test {
 namespace {
 
 using namespace toolkit::test;
+using testsupport::PrintTo;
 
 // Key-script tokens that type text: a key for each character.
 std::string Typed(std::string_view text) {
@@ -46,6 +48,44 @@ TEST_F(ProgramTest, CtrlRShowsWhatChangedElsewhereKeepingTheHighlightAndTags) {
   EXPECT_EQ(EntryAttr(s[4], 3), 0x2F);
   EXPECT_EQ(RowText(s[4], 25), std::string(80, ' '));
 }
+
+// F7 on B, then the list arranged anew: F8 tags from B's entry wherever it
+// went, and nothing once B is gone.
+struct BlockCase {
+  const char* what;
+  std::vector<uint16_t> keys;
+  void (*change)(const TempDrive& drive);  // before the third key, or nothing
+  const char* tagged;
+};
+
+class BlockStartTest : public ProgramTest, public ::testing::WithParamInterface<BlockCase> {};
+
+TEST_P(BlockStartTest, OAndCtrlRKeepTheBlockStartOnItsFile) {
+  for (const char* name : {"a.gif", "b.gif", "c.gif", "d.gif"}) drive_.File(name, 10);
+  for (const auto& [name, age] : {std::pair{"a.gif", 400}, {"b.gif", 300}, {"c.gif", 200}, {"d.gif", 100}})
+    drive_.Age(name, age);
+  if (GetParam().change) host_.actions[2] = [this] { GetParam().change(drive_); };
+  host_.keys.assign(GetParam().keys.begin(), GetParam().keys.end());
+  host_.keys.push_back(Esc);
+  shell::RunProgram();
+  const pc::TextScreen& last = host_.screens.back();
+  std::string tagged;
+  for (int n = 1; n <= 5; ++n)
+    if (Tagged(last, n)) tagged += EntryCell(last, n).substr(2, 2);
+  EXPECT_EQ(tagged, GetParam().tagged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, BlockStartTest,
+    ::testing::Values(BlockCase{"newest first: D C B A", {Down, F7, 'O', Down, F8}, nullptr, "B A "},
+                      BlockCase{"a file added above",
+                                {Down, F7, CtrlR, Down, Down, F8},
+                                [](const TempDrive& drive) { drive.File("aa.gif", 10); },
+                                "B C D "},
+                      BlockCase{"B removed",
+                                {Down, F7, CtrlR, F8},
+                                [](const TempDrive& drive) { std::filesystem::remove(drive.Root() / "b.gif"); },
+                                ""}));
 
 TEST_F(ScriptTest, OGoesThroughTheOrdersEachHeldForItsFolder) {
   drive_.Folder("sub");
