@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "platform/dos.h"
-#include "platform/keyboard.h"
 #include "shell/browser.h"
 #include "shell/commands.h"
 #include "shell/status.h"
@@ -34,8 +33,6 @@ void ResetFileOperations() {
 
 namespace {
 
-constexpr uint16_t PromptRow = 25;
-constexpr uint8_t PromptAttr = 0x0F;
 constexpr size_t SingleErase = 39;  // also erases the drive question
 
 // The texts of one operation.
@@ -75,21 +72,6 @@ std::string CopyFailureReason(uint16_t result) {
     case toolkit::CopySetTimeFailed: return "cannot set the date";
     default: return "cannot finish the copy";
   }
-}
-
-// Writes the prompt, waits for a key typed after it showed, erases the
-// prompt, then reads the key.
-uint8_t Ask(std::string_view prompt, size_t eraseWidth) {
-  toolkit::WriteString(PromptRow, 1, PromptAttr, prompt);
-  toolkit::DropTypedAhead();
-  platform::WaitForKey();
-  toolkit::WriteString(PromptRow, 1, PromptAttr, std::string(eraseWidth, ' '));
-  return static_cast<uint8_t>(platform::ReadKey() & 0xFF);
-}
-
-bool Confirm(std::string_view prompt, size_t eraseWidth) {
-  uint8_t key = Ask(prompt, eraseWidth);
-  return key == 'y' || key == 'Y';
 }
 
 // A delete's question says " for good" when its file cannot go to the

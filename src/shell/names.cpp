@@ -1,5 +1,6 @@
 #include "shell/names.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -7,6 +8,8 @@
 #include "shell/browser.h"
 #include "shell/status.h"
 #include "toolkit/field.h"
+#include "toolkit/screen.h"
+#include "toolkit/strings.h"
 
 namespace shell {
 namespace {
@@ -22,6 +25,23 @@ std::optional<std::string> AskName(const std::string& prompt) {
   return name;
 }
 
+// Whether a file of this long name is still a picture of the list: the
+// name ends in .gif, in any case, after something other than dots.
+bool EndsInGif(std::string_view name) {
+  name.remove_prefix(std::min(name.find_first_not_of('.'), name.size()));
+  return name.size() > 4 && toolkit::UpperCase(name.substr(name.size() - 4)) == ".GIF";
+}
+
+// A picture renamed out of the list goes only when the user says so.
+bool MayLeaveTheList(const std::string& name, const std::string& typed) {
+  const std::string before = "Rename " + name + " to '";
+  const std::string after = "' (no .gif: it leaves the list) (Y/N)?";
+  const size_t fixed = before.size() + after.size();
+  const size_t room = std::max<size_t>(toolkit::Screen.Columns, fixed + 5) - fixed;
+  const std::string prompt = before + (typed.size() > room ? ShortenedInMiddle(typed, room) : typed) + after;
+  return Confirm(prompt, prompt.size());
+}
+
 }  // namespace
 
 void RenameCurrent(uint8_t) {
@@ -30,6 +50,8 @@ void RenameCurrent(uint8_t) {
   if (name == "..") return ReportFailure("The folder above cannot be renamed from here");
   const std::optional<std::string> typed = AskName("Rename " + name + " to: ");
   if (!typed) return;
+  const bool picture = !(DirList->Entry(n).Attr & dos::Directory);
+  if (picture && !EndsInGif(*typed) && !MayLeaveTheList(name, *typed)) return;
   const bool tagged = DirList->IsTagged(n);
   std::string dosName;
   if (uint16_t error = dos::RenameLongName(DirList->EntryPath(n), *typed, dosName)) {

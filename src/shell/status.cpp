@@ -3,10 +3,12 @@
 #include <string>
 
 #include "platform/dos.h"
+#include "platform/keyboard.h"
 #include "shell/browser.h"
 #include "toolkit/errors.h"
 #include "toolkit/mouse.h"
 #include "toolkit/screen.h"
+#include "toolkit/typeahead.h"
 
 namespace shell {
 namespace {
@@ -51,6 +53,19 @@ void AwaitMessageKey() {
   DirList->FeedKey(toolkit::ReadKeyOrMouse());
   ClearStatus();
   MessageShown = false;
+}
+
+uint8_t Ask(std::string_view prompt, size_t eraseWidth) {
+  toolkit::WriteString(StatusRow, 1, StatusAttr, prompt);
+  toolkit::DropTypedAhead();
+  platform::WaitForKey();
+  toolkit::WriteString(StatusRow, 1, StatusAttr, std::string(eraseWidth, ' '));
+  return static_cast<uint8_t>(platform::ReadKey() & 0xFF);
+}
+
+bool Confirm(std::string_view prompt, size_t eraseWidth) {
+  const uint8_t key = Ask(prompt, eraseWidth);
+  return key == 'y' || key == 'Y';
 }
 
 std::string StoppedText(uint32_t done, uint32_t total, std::string_view past) {

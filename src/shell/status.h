@@ -1,6 +1,7 @@
 // The status row (row 25) outside the prompts: the progress of a run over
 // files, and messages that say what went wrong, kept until the next key.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,6 +17,11 @@ void ShowProgress(std::string_view text);
 // tone has already sounded, ReportFailure sounds the error tone with it.
 void ShowMessage(std::string_view text);
 void ReportFailure(std::string_view text);
+// A question on the status row: writes the prompt, waits for a key typed
+// after it showed, blanks eraseWidth columns of the row and gives the key's
+// character. Confirm: whether it is Y (or y).
+uint8_t Ask(std::string_view prompt, size_t eraseWidth);
+bool Confirm(std::string_view prompt, size_t eraseWidth);
 // With a message showing: draws the list as it now stands, waits for a key
 // or a mouse action (which is left for the list) and erases the message.
 void AwaitMessageKey();

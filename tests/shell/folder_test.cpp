@@ -156,8 +156,8 @@ TEST_F(ScriptTest, RRenamesUnderTheLongNameAsTypedAndRefusesWhatDosRefuses) {
   drive_.File("a.gif", 10);
   drive_.File("b.gif", 10);
   RunScript("Space Up R" + Typed("holiday 2019.gif") + " shot:typing Enter shot:renamed R" + Typed("b.gif") +
-            " Enter shot:taken R" + Typed("B.GIF") + " Enter R x Ctrl-A y Enter shot:control R" + Typed("x/y") +
-            " Enter R z z Backspace Esc shot:cancelled R Enter shot:empty");
+            " Enter shot:taken R" + Typed("B.GIF") + " Enter R x Ctrl-A y . g i f Enter shot:control R" +
+            Typed("x/y.gif") + " Enter R z z Backspace Esc shot:cancelled R Enter shot:empty");
   EXPECT_EQ(ShotRow("typing", 25), Blanked("Rename A.GIF to: holiday 2019.gif"));
   // The list read again: the highlight and the tag on the file's alias, its
   // long name on row 4.
@@ -175,6 +175,29 @@ TEST_F(ScriptTest, RRenamesUnderTheLongNameAsTypedAndRefusesWhatDosRefuses) {
   EXPECT_TRUE(HostHas(drive_.Root() / "b.gif"));
   EXPECT_FALSE(HostHas(drive_.Root() / "a.gif"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(drive_.Root()), {}), 2);
+}
+
+// A picture renamed to a name without .gif would leave the list: the user
+// is asked first, also when the field's limit cut the .gif typed. A folder
+// is renamed as typed.
+TEST_F(ScriptTest, RenamingAPictureOutOfTheListAsksFirst) {
+  drive_.File("a.gif", 10);
+  drive_.File("b.gif", 10);
+  drive_.Folder("sub");
+  const std::string cut(255, 'z');
+  RunScript("R x Enter shot:asked n shot:kept R" + Typed(cut + "zzz.gif") + " Enter shot:cut y shot:gone Home R" +
+            Typed("pics") + " Enter shot:folder");
+  const std::string question = "' (no .gif: it leaves the list) (Y/N)?";
+  EXPECT_EQ(ShotRow("asked", 25), Blanked("Rename A.GIF to 'x" + question));
+  EXPECT_EQ(ShotRow("kept", 25), std::string(80, ' '));
+  EXPECT_EQ(ShotEntry("kept", 2), "  A            1k ");
+  EXPECT_EQ(ShotRow("cut", 25), "Rename A.GIF to '" + std::string(11, 'z') + "..." + std::string(11, 'z') + question);
+  EXPECT_EQ(ShotEntry("gone", 2), "  B            1k ");
+  EXPECT_EQ(ShotRow("folder", 25), std::string(80, ' '));
+  EXPECT_TRUE(HostHas(drive_.Root() / cut));
+  EXPECT_TRUE(HostHas(drive_.Root() / "pics"));
+  EXPECT_FALSE(HostHas(drive_.Root() / "a.gif"));
+  EXPECT_FALSE(HostHas(drive_.Root() / "x"));
 }
 
 TEST_F(ScriptTest, NMakesAFolderAndTheHighlightGoesToIt) {
@@ -195,7 +218,7 @@ TEST_F(ScriptTest, AReadOnlyFolderTakesNoRenameAndNoNewFolder) {
       drive_.Root() / "locked",
       std::filesystem::perms::owner_write | std::filesystem::perms::group_write | std::filesystem::perms::others_write,
       std::filesystem::perm_options::remove);
-  RunScript("Enter R z Enter shot:rename N z Enter shot:folder Home R shot:parent");
+  RunScript("Enter R z . g i f Enter shot:rename N z Enter shot:folder Home R shot:parent");
   std::filesystem::permissions(drive_.Root() / "locked", std::filesystem::perms::owner_all,
                                std::filesystem::perm_options::add);
   EXPECT_EQ(ShotRow("rename", 25), Blanked("X.GIF not renamed: access denied"));
@@ -214,23 +237,24 @@ TEST_F(ScriptTest, AFileReplacedElsewhereIsNotRenamedNorDescribed) {
     drive_.File("a.gif", 3000);
   };
   host_.actions[1] = replace;  // while the name is typed
-  host_.actions[4] = replace;  // before I
-  Run({'R', 'x', Enter, Home, 'I', Home});
+  host_.actions[5] = replace;  // before I
+  Run({'R', 'x', Enter, 'y', Home, 'I', Home});
   const auto& s = host_.screens;
-  ASSERT_EQ(s.size(), 7u);
-  EXPECT_EQ(RowText(s[3], 25), Blanked("A.GIF not renamed: changed on the disk"));
-  EXPECT_EQ(EntryCell(s[3], 1), "  A            3k ") << "read again";
-  EXPECT_EQ(RowText(s[5], 25), Blanked("Cannot read A.GIF: changed on the disk"));
+  ASSERT_EQ(s.size(), 8u);
+  EXPECT_EQ(RowText(s[4], 25), Blanked("A.GIF not renamed: changed on the disk"));
+  EXPECT_EQ(EntryCell(s[4], 1), "  A            3k ") << "read again";
+  EXPECT_EQ(RowText(s[6], 25), Blanked("Cannot read A.GIF: changed on the disk"));
   EXPECT_TRUE(HostHas(drive_.Root() / "a.gif"));
   EXPECT_FALSE(HostHas(drive_.Root() / "x"));
 }
 
-// Code page 437 characters typed: é is two bytes on the host, so that 130
-// of them are too long for a host name though the field takes them.
+// Code page 437 characters typed: é is two bytes on the host, so that 126
+// of them and .gif are too long for a host name though the field takes them.
 TEST_F(ScriptTest, ANameTooLongIsRefusedAndTheFieldEndsAt255Characters) {
   drive_.File("a.gif", 10);
   std::vector<uint16_t> keys{'R'};
-  keys.insert(keys.end(), 130, 0x0082);
+  keys.insert(keys.end(), 126, 0x0082);
+  for (const char c : std::string_view(".gif")) keys.push_back(uint16_t(c));
   keys.push_back(Enter);
   keys.push_back('R');
   keys.insert(keys.end(), 251, 'n');
