@@ -1,16 +1,35 @@
 // The reference decoder: the LZW decoder as it was before it was made fast,
-// unchanged but for its names and for taking the first code as following a
-// clear code. One 16 KB table per image holds the string
-// table and, in its Pending bytes, the output stack; codes are cut from a
-// 64-byte window that is refilled from the data sub-blocks only when three
-// bytes or fewer are left, one ByteSource call per byte; every pixel is
+// unchanged but for its names, for taking the first code as following a clear
+// code, and for its input side, which is written from the rule below rather
+// than shared with the program's decoder. One 16 KB table per image holds the
+// string table and, in its Pending bytes, the output stack; every pixel is
 // translated through PaletteMap as it is stored.
+//
+// When the image data is read. The program's decoder keeps the same rule,
+// since the stream position after an image and the rows handed over before a
+// cut file ends both show it. Bytes are counted in the data, the sub-blocks'
+// data bytes one after the other, their length bytes left out.
+// - Data is read in batches, each just before a code is cut: before the
+//   image's first code, and before a code whose first bit lies in byte
+//   S + 61 or later, S being the byte where the code that read the previous
+//   batch began.
+// - A batch reads data until the 64 bytes from its code's first byte on
+//   have been read, or until the terminator.
+// - A sub-block's length byte is read only when one more data byte is
+//   wanted and the sub-block before has none left, so that a batch ending
+//   with a sub-block leaves the next length byte unread.
+// - Nothing is read after the terminator (a length of 0).
+// - A code whose last bit lies past the data read once its batch (if any) is
+//   in is not there: the data ended.
+// - When decoding stops at the end code or because the data ended, nothing
+//   more is read; once the image's last row has been handed over, the rest
+//   of the sub-blocks is read through the terminator.
 #include "reference/reference_decoder.h"
 
-#include <algorithm>
-#include <cstring>
+#include <cstddef>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "display/display.h"
 #include "display/picture.h"
@@ -28,65 +47,73 @@ struct LzwEntry {
   uint8_t Pending;  // one slot of the output stack
 };
 
-constexpr uint16_t WindowSize = 64;
-constexpr uint16_t RefillIndex = WindowSize - 3;
 // What ReadCode gives when the data ended before the end code.
 constexpr uint16_t NoMoreCodes = 0xFFFF;
 constexpr uint16_t MaxCodeWidth = 12;
+// The batch rule: a batch holds the BatchSize bytes from its code's first
+// byte on, and the next one is read for a code from BatchSize - 3 bytes on.
+constexpr size_t BatchSize = 64;
+constexpr size_t NextBatchAfter = BatchSize - 3;
 
-constexpr std::array<uint16_t, MaxCodeWidth + 1> CodeMask = [] {
-  std::array<uint16_t, MaxCodeWidth + 1> masks{};
-  for (uint16_t n = 1; n <= MaxCodeWidth; ++n) masks[n] = uint16_t((1u << n) - 1);
-  return masks;
-}();
-
-// The window and where the data sub-blocks stand. The bit position and the
-// count of filled bits live in the decoder, which reads them for every code.
-struct BitInput {
-  std::array<uint8_t, WindowSize> BitWindow{};
-  uint16_t SubBlockLeft = 0;
-  bool DataEnded = false;
-
-  // Keeps the unread tail, fills the rest from the sub-blocks; returns the
-  // new bit position and sets filledBits.
-  uint16_t RefillWindow(uint16_t bitPosition, uint16_t& filledBits);
+// The image data read from ByteSource one byte per call, and the codes cut
+// from it bit by bit, the first bit of a code its lowest.
+class DataReader {
+ public:
+  // The next code of width bits, or NoMoreCodes when the data ended before
+  // its last bit.
+  uint16_t ReadCode(uint16_t width);
   // Reads the rest of the sub-blocks, their terminator included.
-  void SkipData();
+  void SkipRest();
+
+ private:
+  // The next data byte; false at the terminator or after it.
+  bool NextDataByte(uint8_t& byte);
+  bool Bit(size_t position) const { return (data_[position / 8] >> (position % 8) & 1) != 0; }
+
+  std::vector<uint8_t> data_;  // the data read so far
+  size_t codePosition_ = 0;    // the bit where the next code begins
+  size_t nextBatchAt_ = 0;     // a code beginning in this byte or later reads a batch first
+  uint16_t subBlockLeft_ = 0;  // data bytes of the current sub-block not yet read
+  bool terminated_ = false;
 };
 
-uint16_t BitInput::RefillWindow(uint16_t bitPosition, uint16_t& filledBits) {
-  const uint16_t index = bitPosition >> 3;
-  const uint16_t filledBytes = filledBits >> 3;
-  uint16_t filled = 0;
-  if (index < WindowSize) {
-    std::memmove(BitWindow.data(), BitWindow.data() + index, WindowSize - index);
-    filled = filledBytes > index ? uint16_t(filledBytes - index) : 0;
-  }
-  while (!DataEnded && filled < WindowSize) {
-    if (SubBlockLeft == 0) {
-      SubBlockLeft = ByteSource();
-      if (SubBlockLeft == 0) {
-        DataEnded = true;
-        break;
-      }
+bool DataReader::NextDataByte(uint8_t& byte) {
+  if (terminated_) return false;
+  if (subBlockLeft_ == 0) {
+    subBlockLeft_ = ByteSource();
+    if (subBlockLeft_ == 0) {
+      terminated_ = true;
+      return false;
     }
-    const uint16_t take = std::min<uint16_t>(SubBlockLeft, uint16_t(WindowSize - filled));
-    for (uint8_t *to = BitWindow.data() + filled, *end = to + take; to != end; ++to) *to = ByteSource();
-    filled = uint16_t(filled + take);
-    SubBlockLeft = uint16_t(SubBlockLeft - take);
   }
-  filledBits = uint16_t(filled * 8);
-  return bitPosition & 7;
+  byte = ByteSource();
+  --subBlockLeft_;
+  return true;
 }
 
-void BitInput::SkipData() {
-  uint16_t filledBits = 0;
-  while (!DataEnded) RefillWindow(8 * WindowSize, filledBits);
+uint16_t DataReader::ReadCode(uint16_t width) {
+  const size_t firstByte = codePosition_ / 8;
+  if (firstByte >= nextBatchAt_) {
+    uint8_t byte = 0;
+    while (data_.size() < firstByte + BatchSize && NextDataByte(byte)) data_.push_back(byte);
+    nextBatchAt_ = firstByte + NextBatchAfter;
+  }
+  if (codePosition_ + width > 8 * data_.size()) return NoMoreCodes;
+  uint16_t code = 0;
+  for (uint16_t bit = 0; bit < width; ++bit) code = uint16_t(code | Bit(codePosition_ + bit) << bit);
+  codePosition_ += width;
+  return code;
+}
+
+void DataReader::SkipRest() {
+  uint8_t byte = 0;
+  while (NextDataByte(byte)) {
+  }
 }
 
 class LzwDecoder {
  public:
-  LzwDecoder(LzwEntry* table, uint16_t codeSize, BitInput& input)
+  LzwDecoder(LzwEntry* table, uint16_t codeSize, DataReader& input)
       : table_(table),
         input_(input),
         width_(ImageDescriptor.ImageWidth),
@@ -111,7 +138,7 @@ class LzwDecoder {
   void AddEntry();
 
   LzwEntry* const table_;
-  BitInput& input_;
+  DataReader& input_;
   const uint8_t* const map_ = display::PaletteMap.data();
   uint8_t* const row_ = display::RowBuffer.data();
   const uint16_t width_;
@@ -126,19 +153,9 @@ class LzwDecoder {
   uint16_t OldCode = 0;
   uint16_t FirstChar = 0;
   uint16_t column_ = 0;
-  uint16_t bitPosition_ = 8 * WindowSize;  // the first ReadCode fills the window
-  uint16_t filledBits_ = 0;                // bits of the window holding this image's data
 };
 
-inline uint16_t LzwDecoder::ReadCode() {
-  if ((bitPosition_ >> 3) >= RefillIndex) bitPosition_ = input_.RefillWindow(bitPosition_, filledBits_);
-  if (bitPosition_ + CodeWidth > filledBits_) return NoMoreCodes;
-  const uint8_t* bytes = input_.BitWindow.data() + (bitPosition_ >> 3);
-  const uint32_t value = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16;
-  const uint16_t code = uint16_t((value >> (bitPosition_ & 7)) & CodeMask[CodeWidth]);
-  bitPosition_ = uint16_t(bitPosition_ + CodeWidth);
-  return code;
-}
+inline uint16_t LzwDecoder::ReadCode() { return input_.ReadCode(CodeWidth); }
 
 void LzwDecoder::ResetCodes() {
   CodeWidth = uint16_t(CodeSize + 1);
@@ -203,7 +220,7 @@ inline void LzwDecoder::AddEntry() {
 }
 
 int16_t LzwDecoder::Run() {
-  if (rowsLeft_ == 0 || DecodeRows()) input_.SkipData();
+  if (rowsLeft_ == 0 || DecodeRows()) input_.SkipRest();
   return DecodeDone;
 }
 
@@ -247,7 +264,7 @@ int16_t DecodeImage() {
   if (!table) return NoTableMemory;
   const uint16_t codeSize = ByteSource();
   if (codeSize < 2 || codeSize > 8) return BadCodeSize;
-  BitInput input;
+  DataReader input;
   return LzwDecoder(table.get(), codeSize, input).Run();
 }
 
