@@ -104,6 +104,33 @@ TEST(AgainstReference, EveryCutOffPrefix) {
   }
 }
 
+// Image data without its end code, cut after every byte and closed with the
+// terminator: the data ends inside a code or with one, at every place of the
+// reading, in the kept tail after a refill as well. One pixel per row, so
+// that a code cut from past the data or refused at its end shows as a row.
+TEST(AgainstReference, DataEndingAtEveryByte) {
+  struct Case {
+    uint8_t codeSize;
+    std::vector<uint8_t> lengths;
+  };
+  constexpr uint16_t Height = 700;
+  for (const Case& c : {Case{8, {255}}, Case{5, {64}}, Case{2, {61, 3}}}) {
+    tools::LzwOptions lzw = test::Lzw(c.codeSize, c.lengths);
+    lzw.endCode = false;
+    const std::vector<uint8_t> codes =
+        tools::PackCodes(tools::LzwCodes(test::TestPixels(1, Height, 1 << c.codeSize, 5), lzw));
+    for (size_t length = 0; length <= codes.size(); ++length) {
+      tools::Raw image{{0x2C, 0, 0, 0, 0, 1, 0, uint8_t(Height), uint8_t(Height >> 8), 0, c.codeSize}};
+      const std::vector<uint8_t> blocks =
+          tools::SubBlocks(std::vector<uint8_t>(codes.begin(), codes.begin() + std::ptrdiff_t(length)), c.lengths);
+      image.bytes.insert(image.bytes.end(), blocks.begin(), blocks.end());
+      tools::File file{.width = 1, .height = Height, .globalTable = std::vector<tools::Rgb>(256), .blocks = {image}};
+      EXPECT_TRUE(BehaveAlike(tools::Encode(file), std::span(&BlockSizes[length % BlockSizes.size()], 1)))
+          << "code size " << int(c.codeSize) << ", " << length << " of " << codes.size() << " bytes";
+    }
+  }
+}
+
 // A few random changes: bytes overwritten, bits flipped, bytes inserted or
 // taken out, anywhere in the file.
 std::vector<uint8_t> Mutated(std::vector<uint8_t> file, std::mt19937& random) {
