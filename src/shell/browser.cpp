@@ -133,11 +133,13 @@ void ConfigurePathList() {
 namespace {
 
 // One read of the list's folder, with the reading message on the status row
-// while it lasts, and what went wrong after it.
+// while it lasts, and what went wrong after it. Row 4 asks DOS again: a
+// name may lead to another file now.
 template <typename Read>
 void ReadWithMessage(Read read) {
   toolkit::WriteString(25, 28, 0x8E, "<< Reading Directory >>");
   read();
+  LongNameShown.reset();
   toolkit::WriteRepeated(25, 28, 0x0F, ' ', 23);
   uint16_t error = DirList->GetLastError();
   if (error == toolkit::TooManyFiles)

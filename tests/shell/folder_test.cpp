@@ -87,6 +87,23 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](const TempDrive& drive) { std::filesystem::remove(drive.Root() / "b.gif"); },
                                 ""}));
 
+// holiday 1.gif (HOLIDA~1) is removed elsewhere and holiday 0.gif added,
+// which takes its alias once the folder is read again: row 4 names the file
+// the highlighted alias leads to now, not the one it led to before.
+TEST_F(ProgramTest, CtrlRShowsTheLongNameOfTheFileAnAliasNowLeadsTo) {
+  drive_.File("holiday 1.gif", 10);
+  host_.actions[0] = [this] {
+    std::filesystem::remove(drive_.Root() / "holiday 1.gif");
+    drive_.File("holiday 0.gif", 10);
+  };
+  Run({CtrlR, Esc});
+  const auto& s = host_.screens;
+  ASSERT_EQ(s.size(), 2u);
+  EXPECT_EQ(EntryCell(s[1], 1), "  HOLIDA~1     1k ");
+  EXPECT_EQ(RowText(s[0], 4), Blanked("holiday 1.gif"));
+  EXPECT_EQ(RowText(s[1], 4), Blanked("holiday 0.gif"));
+}
+
 TEST_F(ScriptTest, OGoesThroughTheOrdersEachHeldForItsFolder) {
   drive_.Folder("sub");
   drive_.File("sub/x.gif", 10);
