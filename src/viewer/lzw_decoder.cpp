@@ -3,14 +3,19 @@
 // the bytes the byte source already holds in memory.
 //
 // Every table entry keeps its string ready to be written: its length, its
-// first value, its last one to eight pixels already translated through
-// PaletteMap, and the entry whose string is all the pixels before those, so
-// that a string is written with one 8-byte store per eight pixels. That copy
-// is trusted only where it must equal what the entry's chain of Prefix links
+// last one to eight pixels already translated through PaletteMap, and the
+// entry whose string is all the pixels before those, so that a string is
+// written with one 8-byte store per eight pixels; beside it the entry's
+// Prefix in the chain (its Suffix is the last of those pixels). That copy is
+// trusted only where it must equal what the entry's chain of Prefix links
 // spells: for roots and for entries built from them one pixel at a time below
 // NextFree. Strings of damaged data (the arbitrary code after a clear code,
 // codes above NextFree, entries left from before a clear code) are spelled by
 // walking that chain, bounded by the table size.
+//
+// Codes whose strings are kept and end inside the row are decoded by a loop
+// of their own that calls nothing, so that its state stays in registers;
+// every other code leaves it for the general step.
 #include "viewer/lzw_decoder.h"
 
 #include <algorithm>
@@ -34,63 +39,76 @@ constexpr uint16_t MaxCodeWidth = 12;
 // The pixels an entry keeps in its tail, one 8-byte store.
 constexpr uint16_t TailSize = 8;
 
-// An entry's string as it is written out: the last 1 to 8 pixels,
-// translated, the first of them in the lowest byte; and, packed in Meta, its
-// length, the entry whose string is the pixels before Tail, and its first
-// value, untranslated.
+// One table entry: its string as it is written out. Tail holds the string's
+// last 1 to 8 pixels, translated, the first of them in the lowest byte and
+// zeros above the last; Meta packs the string's length and the entry whose
+// string is the pixels before Tail (its link).
 struct KeptString {
   uint64_t Tail;
-  uint64_t Meta;
+  uint32_t Meta;
 };
 // A length of NotKept and above marks a string that is not kept and is
 // spelled from its chain. A string extended from it is not kept either: its
 // length stays at NotKept or above, however long it grows.
 constexpr uint32_t NotKept = 0x8000;
+// The length the clear code and the end code read as: no string ends inside
+// the row with it, so that both leave the in-place path.
+constexpr uint32_t ControlLength = 0xFFFF;
 
-constexpr uint64_t MetaOf(uint32_t length, uint32_t link, uint8_t first) {
-  return length | uint64_t(link) << 16 | uint64_t(first) << 32;
-}
-constexpr uint32_t LengthOf(uint64_t meta) { return uint16_t(meta); }
-constexpr uint32_t LinkOf(uint64_t meta) { return uint16_t(meta >> 16); }
-constexpr uint8_t FirstOf(uint64_t meta) { return uint8_t(meta >> 32); }
-// The same string marked as not kept.
-constexpr uint64_t NotKeptMeta(uint64_t meta) { return MetaOf(NotKept, 0, FirstOf(meta)); }
+constexpr uint32_t MetaOf(uint32_t length, uint32_t link = 0) { return length | link << 16; }
+constexpr uint32_t LengthOf(uint32_t meta) { return uint16_t(meta); }
+constexpr uint32_t LinkOf(uint32_t meta) { return meta >> 16; }
+constexpr bool IsKept(uint32_t meta) { return LengthOf(meta) < NotKept; }
 
-// An entry as the chain walk reads it.
-struct ChainEntry {
-  uint16_t Prefix;
-  uint8_t Suffix;
-};
-
-// The per-image block: about 84 KB. Only the roots are set up for each image:
-// a chain entry at or above the highest entry the image has added reads as
-// prefix 0 and suffix 0.
+// The per-image block: about 60 KB. Only the roots are set up for each image:
+// an entry at or above the highest entry the image has added reads in the
+// chain walk as prefix 0 and suffix PaletteMap[0].
 struct DecoderTables {
-  std::array<KeptString, LzwTableSize> Strings;
-  std::array<ChainEntry, LzwTableSize> Chains;
+  // The entries' strings, Tail and Meta each in an array of its own so that
+  // an entry is reached by its code scaled.
+  std::array<uint64_t, LzwTableSize> Tails;
+  std::array<uint32_t, LzwTableSize> Metas;
+  // The chain: each entry's Prefix. Its Suffix is the last pixel of its Tail;
+  // every entry the table adds has it there, kept or not.
+  std::array<uint16_t, LzwTableSize> Prefixes;
   // A string spelled or copied out before it is stored piece by piece.
   std::array<uint8_t, LzwTableSize + TailSize> Spelled;
+
+  KeptString At(uint32_t code) const { return {Tails[code], Metas[code]}; }
+  // Adds the entry code: string, whose chain's Prefix is prefix.
+  void Add(uint32_t code, const KeptString& string, uint32_t prefix) {
+    Tails[code] = string.Tail;
+    Metas[code] = string.Meta;
+    Prefixes[code] = uint16_t(prefix);
+  }
+  uint8_t SuffixOf(uint32_t code) const {
+    return uint8_t(Tails[code] >> (8 * ((LengthOf(Metas[code]) - 1) & (TailSize - 1))));
+  }
 };
 
 // The string of prefix (the string of prefixCode) followed by one pixel.
 inline KeptString Extend(const KeptString& prefix, uint32_t prefixCode, uint8_t pixel) {
   const uint32_t kept = prefix.Meta & (TailSize - 1);  // 0: the tail is full
-  if (kept == 0) return {pixel, (prefix.Meta & ~uint64_t(0xFFFF0000)) + (uint64_t(prefixCode) << 16) + 1};
+  if (kept == 0) return {pixel, MetaOf(LengthOf(prefix.Meta) + 1, prefixCode)};
   return {prefix.Tail | uint64_t(pixel) << (8 * kept), prefix.Meta + 1};
 }
 
 inline void Store8(uint8_t* to, uint64_t pixels) { std::memcpy(to, &pixels, sizeof pixels); }
 
-// Writes a kept string from out on, and up to 7 bytes after its end.
-inline void WriteString(uint8_t* out, const KeptString& string, const KeptString* strings) {
+// Writes a kept string from out on, and up to 7 bytes after its end; returns
+// its first pixel.
+inline uint8_t WriteString(uint8_t* out, const KeptString& string, const DecoderTables& tables) {
   uint32_t head = (LengthOf(string.Meta) - 1) & ~uint32_t(TailSize - 1);
-  Store8(out + head, string.Tail);
+  uint64_t pixels = string.Tail;
+  Store8(out + head, pixels);
   uint32_t link = LinkOf(string.Meta);
   while (head != 0) {
     head -= TailSize;
-    Store8(out + head, strings[link].Tail);
-    link = LinkOf(strings[link].Meta);
+    pixels = tables.Tails[link];
+    Store8(out + head, pixels);
+    link = LinkOf(tables.Metas[link]);
   }
+  return uint8_t(pixels);
 }
 
 // The next bytes of the image data, from the held bytes where there are any,
@@ -164,13 +182,12 @@ uint16_t BitInput::Fill(uint16_t filled) {
 // handed over: a column is always below the width.
 constexpr uint16_t RowsComplete = 0xFFFF;
 
+// How a code taken off the in-place path ended.
+enum class Step : uint8_t { Next, RowsDone, Stop };
+
 class LzwDecoder {
  public:
-  LzwDecoder(DecoderTables& tables, uint16_t codeSize)
-      : tables_(tables),
-        width_(ImageDescriptor.ImageWidth),
-        rowsLeft_(ImageDescriptor.ImageHeight),
-        CodeSize(codeSize) {}
+  LzwDecoder(DecoderTables& tables, uint16_t codeSize);
   // Decodes until the end code, the end of the data, or the image's last row;
   // the data after that row is skipped.
   int16_t Run();
@@ -178,24 +195,118 @@ class LzwDecoder {
  private:
   // True when it stopped at the image's last row.
   bool DecodeRows();
+  // The table as a clear code leaves it.
+  void ResetCodes();
+  void SetPlainLimit();
+  // One more bit a code once the entry codeMask_ has been added.
+  void GrowWidth();
+  // Cuts the next code, refilling the window first when it must; false when
+  // the data ended before it.
+  bool ReadCode(uint32_t& code);
+  // Takes code, the first after a clear code, as a root; false once the
+  // image's last row has been handed over.
+  bool StartString(uint32_t code);
+  // Decodes code and the codes after it for as long as each one's string is
+  // kept and ends in place and each code is cut without a refill; Adding
+  // while the table is not full. Returns true with the first code it did not
+  // take in code, false when the next code is for ReadCode to cut.
+  template <bool Adding>
+  bool DecodeInPlace(uint32_t& code);
+  // Any code but the clear code and the end code, off the in-place path.
+  Step TakeCode(uint32_t code);
   // Stores pixels under the row rules: columns past RowBuffer are not
   // stored, and every full row is handed to RowStepper. Returns the column,
   // or RowsComplete once the image's last row has been handed over.
   uint16_t StoreRun(const uint8_t* pixels, uint16_t count, uint16_t column);
   // Spells the string of code from its chain into the end of Spelled,
   // translated, after pending when there is one (a code not yet in the
-  // table); entries from added on were never added. Sets root to the root it
-  // reached. Returns the string's length, 0 when the chain is longer than the
-  // table, which only damaged data can make.
-  uint16_t SpellChain(uint16_t code, bool withPending, uint8_t pending, uint16_t firstFree, uint16_t added,
-                      uint16_t& root);
+  // table); entries from added on were never added. Returns the string's
+  // length, 0 when the chain is longer than the table, which only damaged
+  // data can make.
+  uint16_t SpellChain(uint16_t code, bool withPending, uint8_t pending, uint16_t added);
 
   DecoderTables& tables_;
   BitInput input_;
+  const uint8_t* const map_ = display::PaletteMap.data();
   const uint16_t width_;
   uint16_t rowsLeft_;
-  const uint16_t CodeSize;
+  const uint32_t clearCode_;
+  const uint32_t firstFree_;
+  // A kept string is written in place when it ends before this column: inside
+  // the row, and far enough inside RowBuffer for the up to TailSize - 1 bytes
+  // stored after its end, which the next string or row overwrites; and
+  // before NotKept, so that a length that ends before it is a kept one's.
+  const uint32_t inPlaceEnd_;
+  const uint32_t initialWidth_;
+
+  uint32_t codeWidth_ = 0;
+  uint32_t codeMask_ = 0;
+  uint32_t nextFree_ = 0;
+  uint32_t added_ = 0;                     // the highest entry added so far, plus one
+  uint32_t bitPosition_ = 8 * WindowSize;  // the first code fills the window
+  uint16_t filledBits_ = 0;                // bits of the window holding this image's data
+  // Up to this bit position a code of the current width is cut without a
+  // refill and without running past the filled bits.
+  int32_t plainLimit_ = -1;
+  uint32_t oldCode_ = 0;
+  // The string of oldCode_, as kept, and its first pixel: that of the
+  // string decoded last, whether it is kept or not.
+  KeptString previous_{};
+  uint8_t previousFirst_ = 0;
+  uint32_t column_ = 0;
 };
+
+LzwDecoder::LzwDecoder(DecoderTables& tables, uint16_t codeSize)
+    : tables_(tables),
+      width_(ImageDescriptor.ImageWidth),
+      rowsLeft_(ImageDescriptor.ImageHeight),
+      clearCode_(1u << codeSize),
+      firstFree_(clearCode_ + 2),
+      inPlaceEnd_(std::min<uint32_t>({width_, display::RowBufferSize - TailSize + 1, NotKept})),
+      initialWidth_(codeSize + 1u) {}
+
+void LzwDecoder::SetPlainLimit() {
+  plainLimit_ = std::min<int32_t>(RefillBit - 1, int32_t(filledBits_) - int32_t(codeWidth_));
+}
+
+void LzwDecoder::ResetCodes() {
+  added_ = std::max(added_, nextFree_);
+  codeWidth_ = initialWidth_;
+  codeMask_ = (1u << codeWidth_) - 1;
+  nextFree_ = firstFree_;
+  SetPlainLimit();
+}
+
+void LzwDecoder::GrowWidth() {
+  if (nextFree_ > codeMask_ && codeWidth_ < MaxCodeWidth) {
+    ++codeWidth_;
+    codeMask_ = (1u << codeWidth_) - 1;
+    SetPlainLimit();
+  }
+}
+
+inline bool LzwDecoder::ReadCode(uint32_t& code) {
+  if (int32_t(bitPosition_) > plainLimit_) {
+    if (bitPosition_ >= RefillBit) bitPosition_ = input_.RefillWindow(uint16_t(bitPosition_), filledBits_);
+    if (bitPosition_ + codeWidth_ > filledBits_) return false;
+    SetPlainLimit();
+  }
+  uint32_t bits;
+  std::memcpy(&bits, input_.BitWindow.data() + (bitPosition_ >> 3), sizeof bits);
+  code = (bits >> (bitPosition_ & 7)) & codeMask_;
+  bitPosition_ += codeWidth_;
+  return true;
+}
+
+bool LzwDecoder::StartString(uint32_t code) {
+  // Codes above 255 (code size 8) are stored by their low 8 bits.
+  const uint8_t pixel = map_[code & 0xFF];
+  oldCode_ = code;
+  previous_ = {pixel, MetaOf(code < firstFree_ ? 1 : NotKept)};
+  previousFirst_ = pixel;
+  column_ = StoreRun(&pixel, 1, uint16_t(column_));
+  return column_ != RowsComplete;
+}
 
 [[gnu::noinline]] uint16_t LzwDecoder::StoreRun(const uint8_t* pixels, uint16_t count, uint16_t column) {
   uint8_t* const row = display::RowBuffer.data();
@@ -217,24 +328,120 @@ class LzwDecoder {
   return column;
 }
 
-[[gnu::noinline]] uint16_t LzwDecoder::SpellChain(uint16_t code, bool withPending, uint8_t pending, uint16_t firstFree,
-                                                  uint16_t added, uint16_t& root) {
-  const ChainEntry* const chains = tables_.Chains.data();
+[[gnu::noinline]] uint16_t LzwDecoder::SpellChain(uint16_t code, bool withPending, uint8_t pending, uint16_t added) {
   uint8_t* const spelled = tables_.Spelled.data();
   uint16_t at = LzwTableSize;
   if (withPending) spelled[--at] = pending;
-  while (code >= firstFree) {
+  while (code >= firstFree_) {
     if (at == 0) return 0;
-    const ChainEntry entry = code < added ? chains[code] : ChainEntry{0, 0};
-    spelled[--at] = entry.Suffix;
-    code = entry.Prefix;
+    const bool inTable = code < added;
+    spelled[--at] = inTable ? tables_.SuffixOf(code) : map_[0];
+    code = inTable ? tables_.Prefixes[code] : uint16_t(0);
   }
   if (at == 0) return 0;
-  spelled[--at] = uint8_t(code);
-  root = code;
-  const uint8_t* const map = display::PaletteMap.data();
-  for (uint16_t k = at; k < LzwTableSize; ++k) spelled[k] = map[spelled[k]];
+  spelled[--at] = map_[uint8_t(code)];
   return uint16_t(LzwTableSize - at);
+}
+
+template <bool Adding>
+bool LzwDecoder::DecodeInPlace(uint32_t& codeInHand) {
+  DecoderTables& tables = tables_;
+  const uint8_t* const window = input_.BitWindow.data();
+  uint8_t* const start = display::RowBuffer.data() + column_;
+  uint8_t* const inPlaceEnd = display::RowBuffer.data() + inPlaceEnd_;
+  const uint32_t codeWidth = codeWidth_;
+  const uint32_t codeMask = codeMask_;
+  const int32_t plainLimit = plainLimit_;
+  uint32_t bitPosition = bitPosition_;
+  uint32_t nextFree = nextFree_;
+  uint32_t oldCode = oldCode_;
+  KeptString previous = previous_;
+  uint8_t* out = start;
+  uint32_t code = codeInHand;
+  bool inHand = true;
+  for (;;) {
+    if (Adding && code >= nextFree) break;
+    const KeptString current = tables.At(code);
+    uint8_t* const end = out + LengthOf(current.Meta);
+    if (end >= inPlaceEnd) break;
+    uint8_t first;
+    if (LengthOf(current.Meta) <= TailSize) [[likely]] {
+      Store8(out, current.Tail);
+      first = uint8_t(current.Tail);
+    } else {
+      first = WriteString(out, current, tables);
+    }
+    out = end;
+    if constexpr (Adding) {
+      tables.Add(nextFree, Extend(previous, oldCode, first), oldCode);
+      previous = current;
+    }
+    oldCode = code;
+    if (Adding && ++nextFree > codeMask) [[unlikely]] {
+      inHand = false;  // the next code is one bit wider
+      break;
+    }
+    if (int32_t(bitPosition) > plainLimit) [[unlikely]] {
+      inHand = false;
+      break;
+    }
+    uint32_t bits;
+    std::memcpy(&bits, window + (bitPosition >> 3), sizeof bits);
+    code = (bits >> (bitPosition & 7)) & codeMask;
+    bitPosition += codeWidth;
+  }
+  if (out != start) {
+    // The last string taken was written just before out.
+    previous_ = Adding ? previous : tables.At(oldCode);
+    previousFirst_ = *(out - LengthOf(previous_.Meta));
+    oldCode_ = oldCode;
+    column_ = uint32_t(out - display::RowBuffer.data());
+  }
+  bitPosition_ = bitPosition;
+  nextFree_ = nextFree;
+  codeInHand = code;
+  if (!inHand) GrowWidth();
+  return inHand;
+}
+
+[[gnu::noinline]] Step LzwDecoder::TakeCode(uint32_t code) {
+  uint8_t* const spelled = tables_.Spelled.data();
+  // A code not yet in the table is the string of oldCode_ and its first pixel.
+  const bool unknown = code >= nextFree_;
+  KeptString current = unknown ? Extend(previous_, oldCode_, previousFirst_) : tables_.At(code);
+  const uint32_t length = LengthOf(current.Meta);
+  uint8_t first;
+  if (IsKept(current.Meta)) {
+    if (column_ + length < inPlaceEnd_) {
+      first = WriteString(display::RowBuffer.data() + column_, current, tables_);
+      column_ += length;
+    } else {
+      first = WriteString(spelled, current, tables_);
+      column_ = StoreRun(spelled, uint16_t(length), uint16_t(column_));
+      if (column_ == RowsComplete) return Step::RowsDone;
+    }
+  } else {
+    const uint16_t spelledLength =
+        SpellChain(uint16_t(unknown ? oldCode_ : code), unknown, previousFirst_, uint16_t(std::max(added_, nextFree_)));
+    if (spelledLength == 0) return Step::Stop;
+    const uint8_t* const string = spelled + (LzwTableSize - spelledLength);
+    column_ = StoreRun(string, spelledLength, uint16_t(column_));
+    if (column_ == RowsComplete) return Step::RowsDone;
+    first = string[0];
+    current.Meta = MetaOf(NotKept);
+  }
+  if (nextFree_ < LzwTableSize) {  // full until the next clear code
+    tables_.Add(nextFree_, Extend(previous_, oldCode_, first), oldCode_);
+    // A code above the entry just added leaves the next entry's prefix at
+    // or above itself: that string is not kept.
+    if (code > nextFree_) current.Meta = MetaOf(NotKept);
+    ++nextFree_;
+    GrowWidth();
+  }
+  previous_ = current;
+  previousFirst_ = first;
+  oldCode_ = code;
+  return Step::Next;
 }
 
 int16_t LzwDecoder::Run() {
@@ -243,127 +450,37 @@ int16_t LzwDecoder::Run() {
 }
 
 bool LzwDecoder::DecodeRows() {
-  KeptString* const strings = tables_.Strings.data();
-  ChainEntry* const chains = tables_.Chains.data();
-  uint8_t* const spelled = tables_.Spelled.data();
-  const uint8_t* const map = display::PaletteMap.data();
-  uint8_t* const row = display::RowBuffer.data();
-  const uint8_t* const window = input_.BitWindow.data();
-  // A kept string is written in place when it ends before this column: inside
-  // the row, and far enough inside RowBuffer for the up to TailSize - 1 bytes
-  // stored after its end, which the next string or row overwrites; and
-  // before NotKept, so that a length that ends before it is a kept one's.
-  const uint32_t inPlaceEnd = std::min<uint32_t>({width_, display::RowBufferSize - TailSize + 1, NotKept});
-
-  const uint32_t clearCode = 1u << CodeSize;
-  const uint32_t endCode = clearCode + 1;
-  const uint32_t firstFree = clearCode + 2;
-  // Roots, the clear code and the end code stand for their low 8 bits.
-  for (uint32_t code = 0; code < firstFree; ++code) {
-    strings[code] = {map[code & 0xFF], MetaOf(1, 0, uint8_t(code))};
+  for (uint32_t code = 0; code < clearCode_; ++code) {
+    tables_.Tails[code] = map_[code & 0xFF];
+    tables_.Metas[code] = MetaOf(1);
   }
+  for (const uint32_t code : {clearCode_, clearCode_ + 1}) {
+    tables_.Tails[code] = 0;
+    tables_.Metas[code] = MetaOf(ControlLength);
+  }
+  const uint32_t endCode = clearCode_ + 1;
 
-  uint32_t codeWidth = 0;
-  uint32_t codeMask = 0;
-  uint32_t nextFree = 0;
-  uint32_t added = 0;                     // the highest entry added so far, plus one
-  uint32_t bitPosition = 8 * WindowSize;  // the first code fills the window
-  uint16_t filledBits = 0;                // bits of the window holding this image's data
-  // Up to this bit position a code of the current width is cut without a
-  // refill and without running past the filled bits.
-  int32_t plainLimit = -1;
-  const auto setPlainLimit = [&] {
-    plainLimit = std::min<int32_t>(RefillBit - 1, int32_t(filledBits) - int32_t(codeWidth));
-  };
-  const auto resetCodes = [&] {
-    added = std::max(added, nextFree);
-    codeWidth = CodeSize + 1u;
-    codeMask = (1u << codeWidth) - 1;
-    nextFree = firstFree;
-    setPlainLimit();
-  };
-  // False when the data ended before the next code.
-  const auto readCode = [&](uint32_t& code) {
-    if (int32_t(bitPosition) > plainLimit) [[unlikely]] {
-      if (bitPosition >= RefillBit) bitPosition = input_.RefillWindow(uint16_t(bitPosition), filledBits);
-      if (bitPosition + codeWidth > filledBits) return false;
-      setPlainLimit();
-    }
-    uint32_t bits;
-    std::memcpy(&bits, window + (bitPosition >> 3), sizeof bits);
-    code = (bits >> (bitPosition & 7)) & codeMask;
-    bitPosition += codeWidth;
-    return true;
-  };
-
-  resetCodes();
-  uint32_t oldCode = 0;
-  // The string of oldCode, as kept; its first value is FirstChar, the first
-  // value of the string decoded last, whether it is kept or not.
-  KeptString previous = strings[0];
-  uint32_t column = 0;
+  ResetCodes();
   uint32_t code;
-  if (!readCode(code)) return false;
+  if (!ReadCode(code)) return false;
   // The first code follows a clear code whether or not the data starts with
-  // one; each pass of this loop starts at a clear code or at that first code.
+  // one: the end code first ends the image, a clear code first is a clear
+  // code. Each pass of this loop starts at a clear code or at that first code.
   for (;;) {
     if (code == endCode) return false;
-    if (code == clearCode) {
-      resetCodes();
-      if (!readCode(code)) return false;
+    if (code == clearCode_) {
+      ResetCodes();
+      if (!ReadCode(code)) return false;
     }
-    // Taken as a root code without a test; codes above 255 (code size 8)
-    // are stored by their low 8 bits.
-    oldCode = code;
-    previous = code < firstFree ? strings[code] : KeptString{0, MetaOf(NotKept, 0, uint8_t(code))};
-    column = StoreRun(&map[code & 0xFF], 1, uint16_t(column));
-    if (column == RowsComplete) return true;
+    // Taken as a root code without a test, even the clear or the end code.
+    if (!StartString(code)) return true;
     for (;;) {
-      if (!readCode(code)) return false;
-      if (code - clearCode < 2) [[unlikely]]
-        break;
-      const uint8_t firstChar = FirstOf(previous.Meta);
-      // A code not yet in the table is the string of oldCode and FirstChar.
-      KeptString current = code < nextFree ? strings[code] : Extend(previous, oldCode, map[firstChar]);
-      const uint32_t length = LengthOf(current.Meta);
-      const uint32_t end = column + length;
-      if (end < inPlaceEnd) [[likely]] {
-        WriteString(row + column, current, strings);
-        column = end;
-      } else if (length < NotKept) {
-        if (column >= display::RowBufferSize && end < width_) {
-          column = end;  // past RowBuffer inside the row: nothing is stored
-        } else {
-          WriteString(spelled, current, strings);
-          column = StoreRun(spelled, uint16_t(length), uint16_t(column));
-          if (column == RowsComplete) return true;
-        }
-      } else {
-        const bool unknown = code >= nextFree;
-        uint16_t root = 0;
-        const uint16_t spelledLength = SpellChain(uint16_t(unknown ? oldCode : code), unknown, firstChar,
-                                                  uint16_t(firstFree), uint16_t(std::max(added, nextFree)), root);
-        if (spelledLength == 0) return false;
-        column = StoreRun(spelled + (LzwTableSize - spelledLength), spelledLength, uint16_t(column));
-        if (column == RowsComplete) return true;
-        current.Meta = MetaOf(NotKept, 0, uint8_t(root));
-      }
-      if (nextFree < LzwTableSize) {  // full until the next clear code
-        const uint8_t first = FirstOf(current.Meta);
-        chains[nextFree] = {uint16_t(oldCode), first};
-        strings[nextFree] = Extend(previous, oldCode, map[first]);
-        // A code above the entry just added leaves the next entry's prefix
-        // at or above itself: that string is not kept.
-        if (code > nextFree) [[unlikely]]
-          current.Meta = NotKeptMeta(current.Meta);
-        if (++nextFree > codeMask && codeWidth < MaxCodeWidth) {
-          ++codeWidth;
-          codeMask = (1u << codeWidth) - 1;
-          setPlainLimit();
-        }
-      }
-      previous = current;
-      oldCode = code;
+      if (!ReadCode(code)) return false;
+      const bool inHand = nextFree_ < LzwTableSize ? DecodeInPlace<true>(code) : DecodeInPlace<false>(code);
+      if (!inHand) continue;
+      if (code - clearCode_ < 2) break;
+      const Step step = TakeCode(code);
+      if (step != Step::Next) return step == Step::RowsDone;
     }
   }
 }
