@@ -267,6 +267,12 @@ TEST(WritePixel, PlanarModesSetOrXorAllFourPlanesAndRestoreTheController) {
   EXPECT_EQ(a.Gr(0x03), 0x00);
   EXPECT_EQ(a.Gr(0x08), 0xFF);
   EXPECT_EQ(a.Gr(0x05), 0x02) << "the write mode survives";
+  EXPECT_EQ(a.Gr(0x00), 0x01) << "set/reset holds the last colour";
+  platform::Out16(0x3CE, 0x0005);
+  machine.Bios(0x0C05, 0, 0, 1);
+  platform::Out16(0x3CE, 0x0F01);
+  WriteFar(0xA000, 240, 0x00);  // a program's write takes the colour from set/reset
+  for (int p = 0; p < 4; ++p) EXPECT_EQ(Plane(*machine, p, 240), p % 2 ? 0x00 : 0xFF) << "plane " << p;
   machine.Bios(0x000D);
   machine.Bios(0x0C0F, 0, 319, 199);
   EXPECT_EQ(Plane(*machine, 2, 199 * 40 + 39), 0x01);

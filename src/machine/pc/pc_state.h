@@ -10,6 +10,7 @@
 #include "machine/pc/adapters/adapter.h"
 #include "machine/pc/mouse.h"
 #include "machine/pc/pc.h"
+#include "platform/bios.h"
 #include "platform/bios_data.h"
 #include "platform/keyboard.h"
 
@@ -40,6 +41,9 @@ struct Pc::State final : StandardBios {
   bool tracing = false;
   std::vector<PortAccess> trace;
   uint64_t modeChanges = 0;
+  // AH=0Ch for the mode being shown, chosen at each mode set (vbios_pixels.cpp).
+  using PixelWriter = void (*)(State& s, const platform::Regs& regs);
+  PixelWriter writePixel = [](State&, const platform::Regs&) {};
 
   // Memory map: RAM below A0000h, the adapter's windows to BFFFFh, its ROM at
   // C0000h; everything else reads FFh.

@@ -102,6 +102,7 @@ bool SetVideoMode(Pc::State& s, uint16_t mode, bool keepMemory, uint16_t dataAre
   a.SetTextWindowOffset(0);
   a.SetFullRatePixels(m.layout == Layout::Packed256 && a.HasExtendedMode(m.number));
   a.SetMode(m);
+  s.writePixel = PixelWriterFor(m);
   if (!keepMemory) ClearMemory(s, m);
   FillBiosData(s, *base, keepMemory, dataAreaMode);
   // The cursor shape the data area records; EGA and VGA keep the cursor

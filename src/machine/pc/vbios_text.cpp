@@ -45,7 +45,11 @@ void DrawGlyph(Pc::State& s, uint8_t row, uint8_t column, uint8_t c, uint8_t col
     for (int x = 0; x < 8; ++x) {
       const bool set = glyph[y] & (0x80 >> x);
       if (xorDraw && !set) continue;
-      WritePixel(s, 0, uint16_t(column * 8 + x), uint16_t(row * height + y), set ? ink : uint8_t(0));
+      platform::Regs pixel;
+      pixel.ax = uint16_t(0x0C00 | (set ? ink : 0));
+      pixel.cx = uint16_t(column * 8 + x);
+      pixel.dx = uint16_t(row * height + y);
+      WritePixel(s, pixel);
     }
   }
 }

@@ -369,20 +369,6 @@ void Adapter::WritePlanesIn(Adapter& adapter, uint32_t planeOffset, uint8_t plan
   adapter.NoteChange();
 }
 
-void Adapter::WriteBiosPixel(uint32_t planeOffset, uint8_t bit, uint8_t colour) {
-  uint8_t* p = &memory_[(planeOffset & planeMask_) * 4];
-  std::memcpy(&latch_, p, 4);
-  const uint32_t data = colour & 0x80 ? PlaneBytes(colour) ^ latch_ : PlaneBytes(colour);
-  const uint32_t bits = EveryPlane(bit);
-  const uint32_t word = (data & bits) | (latch_ & ~bits);
-  std::memcpy(p, &word, 4);
-  // Written only where they differ: from the second pixel on, at most GR00
-  // does, a standard register without lock or hook.
-  StoreIndexed(gr_, RegisterFile::Graphics, 0x00, colour & 0x0F, gr_.definition[0x00].writable);
-  if ((gr_.value[0x01] | gr_.value[0x03]) != 0x00 || gr_.value[0x08] != 0xFF) [[unlikely]]
-    EndBiosPixelWrites();
-}
-
 void Adapter::EndBiosPixelWrites() {
   SetGr(0x01, 0x00);
   SetGr(0x03, 0x00);

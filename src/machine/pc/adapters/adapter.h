@@ -354,11 +354,17 @@ constexpr uint32_t PlaneBytes(uint8_t bits) { return kPlaneBytes[bits & 0x0F]; }
 
 inline void Adapter::Out16(uint16_t port, uint16_t value) {
   const uint8_t index = uint8_t(value), data = uint8_t(value >> 8);
-  if (HasGraphicsController() && (port == 0x3C4 || port == 0x3CE)) {
-    const bool sequencer = port == 0x3C4;
-    IndexedRegisters& regs = sequencer ? sr_ : gr_;
-    regs.index = index;
-    return WriteIndexed(regs, sequencer ? RegisterFile::Sequencer : RegisterFile::Graphics, index, data);
+  if (HasGraphicsController()) {
+    // Each file on a path of its own, so that the one a planar row writer
+    // takes for every pixel (GR08) tests nothing of the others.
+    if (port == 0x3CE) {
+      gr_.index = index;
+      return WriteIndexed(gr_, RegisterFile::Graphics, index, data);
+    }
+    if (port == 0x3C4) {
+      sr_.index = index;
+      return WriteIndexed(sr_, RegisterFile::Sequencer, index, data);
+    }
   }
   OutBytes(port, value);
 }
@@ -398,6 +404,26 @@ inline uint8_t Adapter::ReadPlanes(uint32_t planeOffset, int plane) {
   std::memcpy(&latch_, &memory_[(planeOffset & planeMask_) * 4], 4);
   if (gr_.value[5] & 0x08) return CompareColours();
   return uint8_t(latch_ >> 8 * (plane & 3));
+}
+
+// GR00, fully writable on every board, is stored as its register write
+// stores it, without a test of its old value: a picture's colours change
+// from pixel to pixel. GR01, GR03 and GR08 are written only where they
+// differ, which from the second pixel on they no longer do.
+inline void Adapter::WriteBiosPixel(uint32_t planeOffset, uint8_t bit, uint8_t colour) {
+  uint8_t* p = &memory_[(planeOffset & planeMask_) * 4];
+  std::memcpy(&latch_, p, 4);
+  const uint32_t setReset = planes::PlaneBytes(colour);
+  uint32_t data = setReset;
+  if (colour & 0x80) data ^= latch_;
+  const uint32_t bits = planes::EveryPlane(bit);
+  const uint32_t word = (data & bits) | (latch_ & ~bits);
+  std::memcpy(p, &word, 4);
+  NoteChange();
+  gr_.value[0x00] = uint8_t(colour & 0x0F);
+  write_.setReset = setReset;
+  if ((gr_.value[0x01] | gr_.value[0x03]) != 0x00 || gr_.value[0x08] != 0xFF) [[unlikely]]
+    EndBiosPixelWrites();
 }
 
 inline void Adapter::WritePlanes(uint32_t planeOffset, uint8_t planes, uint8_t value) {
