@@ -60,11 +60,12 @@ void BM_ViewGif(benchmark::State& state, const std::string& adapter, const char*
 constexpr const char* Photo = "C:\\PHOTO1K.GIF";
 constexpr const char* Animation = "C:\\ANIM1K.GIF";  // the timed wait after its frame gets Esc: no host
 
-// The photo on every board but the monochrome adapter, which shows no
-// pictures; the animation on two.
+// The photo on every board but the monochrome adapter and the MCGA, on which
+// the program shows no pictures (it names the video system unsupported); the
+// animation on two.
 const bool registered = [] {
   for (const auto& [name, description] : pc::Pc::AdapterNames()) {
-    if (name == "mda") continue;
+    if (name == "mda" || name == "mcga") continue;
     benchmark::RegisterBenchmark(("BM_ViewGif/" + name + "/photo1k.gif").c_str(), BM_ViewGif, name, Photo)
         ->Unit(benchmark::kMillisecond);
   }
