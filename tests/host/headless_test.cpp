@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "host/headless/shots.h"
 #include "platform/farmem.h"
@@ -213,12 +217,35 @@ pc::Frame ReadPng(const std::filesystem::path& file) {
   if (!png_image_begin_read_from_file(&image, file.c_str())) return {};
   image.format = PNG_FORMAT_RGB;
   std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr);
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
   pc::Frame frame{int(image.width), int(image.height), {}};
   for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
     frame.pixels.push_back(uint32_t(rgb[i]) << 16 | uint32_t(rgb[i + 1]) << 8 | rgb[i + 2]);
   }
   return frame;
+}
+
+// The types of the PNG's chunks in order; empty when its signature or a
+// chunk's CRC is wrong, or a chunk is cut short.
+std::vector<std::string> ChunkTypes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.compare(0, 8, "\x89PNG\r\n\x1A\n") != 0) return {};
+  const auto word = [&](size_t at) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i) value = value << 8 | uint8_t(bytes[at + i]);
+    return value;
+  };
+  std::vector<std::string> types;
+  for (size_t at = 8; at != bytes.size();) {
+    if (bytes.size() - at < 12 || bytes.size() - at - 12 < word(at)) return {};
+    const size_t length = word(at);
+    const auto* typeAndData = reinterpret_cast<const Bytef*>(bytes.data() + at + 4);
+    if (crc32(0, typeAndData, uInt(4 + length)) != word(at + 8 + length)) return {};
+    types.push_back(bytes.substr(at + 4, 4));
+    at += 12 + length;
+  }
+  return types;
 }
 
 void ExpectSameFrame(const pc::Frame& a, const pc::Frame& b) {
@@ -268,7 +295,8 @@ TEST_F(Headless, GraphicsShotIsThePictureAloneAtTheModesResolution) {
 }
 
 // A frame of up to 256 colours, as every screen of the PC is, is written with
-// a palette; one of more in RGB; either reads back as it was.
+// a palette; one of more in RGB; either reads back as it was, its chunks
+// whole. The frame's rows take several compressed blocks.
 TEST_F(Headless, PngHasAPaletteUpTo256ColoursAndIsRgbBeyond) {
   struct Case {
     const char* name;
@@ -276,12 +304,15 @@ TEST_F(Headless, PngHasAPaletteUpTo256ColoursAndIsRgbBeyond) {
     bool paletted;
   };
   for (const Case& c : {Case{"one colour", 1, true}, Case{"256 colours", 256, true}, Case{"257 colours", 257, false},
-                        Case{"a colour of each pixel", 640 * 3, false}}) {
-    pc::Frame frame{640, 3, {}};
-    for (uint32_t i = 0; i < 640 * 3; ++i) frame.pixels.push_back((i * 7 % c.colours) * 0x010203u & 0xFFFFFF);
+                        Case{"a colour of each pixel", 640 * 64, false}}) {
+    pc::Frame frame{640, 64, {}};
+    for (uint32_t i = 0; i < 640 * 64; ++i) frame.pixels.push_back((i * 7 % c.colours) * 0x010203u & 0xFFFFFF);
     const std::filesystem::path file = folder_ / "frame.png";
     host::WritePng(frame, file);
     ExpectSameFrame(ReadPng(file), frame);
+    const std::vector<std::string> chunks = c.paletted ? std::vector<std::string>{"IHDR", "PLTE", "IDAT", "IEND"}
+                                                       : std::vector<std::string>{"IHDR", "IDAT", "IEND"};
+    EXPECT_EQ(ChunkTypes(file), chunks) << c.name;
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     ASSERT_TRUE(png_image_begin_read_from_file(&image, file.c_str())) << c.name;

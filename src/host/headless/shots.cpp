@@ -1,119 +1,133 @@
 #include "host/headless/shots.h"
 
-#include <png.h>
 #include <zlib.h>
 
 #include <array>
 #include <cerrno>
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <span>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
+#include "host/headless/deflate.h"
 #include "machine/pc/cp437.h"
 
 namespace host {
 
 namespace {
 
-// The frame's colours in the order they first appear, and each pixel's index
-// among them; empty when it has more than 256.
-struct IndexedFrame {
-  std::vector<uint8_t> colormap;  // RGB triples
-  std::vector<uint8_t> indices;
+// The frame as PNG image data before compression: each row a filter byte
+// (none) and its pixels, an index into the palette each or three bytes of
+// RGB.
+struct Scanlines {
+  std::vector<uint8_t> palette;  // RGB triples; empty for RGB rows
+  std::vector<uint8_t> bytes;
 };
 
-IndexedFrame Indexed(const pc::Frame& frame) {
-  uint32_t high = 0;
-  for (const uint32_t pixel : frame.pixels) high |= pixel;
-  if (high > 0xFFFFFF) return {};  // not 0xRRGGBB: kEmpty could match one
+constexpr uint8_t kNoFilter = 0;
+
+// The rows as indices into the frame's colours in the order they first
+// appear; false when it has more than 256.
+bool IndexedRows(const pc::Frame& frame, Scanlines& rows) {
   // Open addressing over a table sixteen times the largest palette, so that
-  // nearly every colour is found at its first slot.
+  // nearly every colour is found at its first slot; a slot holds a colour
+  // and its index, colour << 8 | index, or kEmpty, which no colour matches.
   constexpr size_t kSlots = 4096;
-  constexpr uint32_t kEmpty = ~0u;
-  std::array<uint32_t, kSlots> colours;
-  std::array<uint8_t, kSlots> indices{};
-  colours.fill(kEmpty);
-  IndexedFrame indexed;
-  indexed.indices.resize(frame.pixels.size());
-  uint8_t* to = indexed.indices.data();
-  for (const uint32_t pixel : frame.pixels) {
-    size_t slot = (pixel * 2654435761u) >> 20;
-    while (colours[slot] != pixel) [[unlikely]] {
-        if (colours[slot] == kEmpty) {
-          if (indexed.colormap.size() == 3 * 256) return {};
-          colours[slot] = pixel;
-          indices[slot] = uint8_t(indexed.colormap.size() / 3);
-          indexed.colormap.insert(indexed.colormap.end(), {uint8_t(pixel >> 16), uint8_t(pixel >> 8), uint8_t(pixel)});
-          break;
+  constexpr uint64_t kEmpty = ~uint64_t{0};
+  std::array<uint64_t, kSlots> slots;
+  slots.fill(kEmpty);
+  rows.bytes.resize(size_t(frame.height) * (size_t(frame.width) + 1));
+  uint8_t* to = rows.bytes.data();
+  const uint32_t* from = frame.pixels.data();
+  for (int y = 0; y < frame.height; ++y) {
+    *to++ = kNoFilter;
+    for (const uint32_t* const end = from + frame.width; from != end; ++from) {
+      const uint32_t pixel = *from;
+      size_t slot = (pixel * 2654435761u) >> 20;
+      while (slots[slot] >> 8 != pixel) [[unlikely]] {
+          if (slots[slot] == kEmpty) {
+            if (rows.palette.size() == 3 * 256) return false;
+            slots[slot] = uint64_t{pixel} << 8 | rows.palette.size() / 3;
+            rows.palette.insert(rows.palette.end(), {uint8_t(pixel >> 16), uint8_t(pixel >> 8), uint8_t(pixel)});
+            break;
+          }
+          slot = (slot + 1) % kSlots;
         }
-        slot = (slot + 1) % kSlots;
-      }
-    *to++ = indices[slot];
+      *to++ = uint8_t(slots[slot]);
+    }
   }
-  return indexed;
+  return true;
 }
 
-// libpng's writer over rows of stride bytes, at zlib's fastest level with
-// matches only of runs, and without row filters; false on failure, with the reason in why. Nothing here
-// needs destroying when libpng jumps back out of a failure.
-bool WriteRows(FILE* out, const pc::Frame& frame, const IndexedFrame& indexed, const uint8_t* pixels, size_t stride,
-               char (&why)[128]) {
-  png_structp png = png_create_write_struct(
-      PNG_LIBPNG_VER_STRING, why,
-      [](png_structp failing, png_const_charp message) {
-        std::snprintf(static_cast<char*>(png_get_error_ptr(failing)), sizeof why, "%s", message);
-        png_longjmp(failing, 1);
-      },
-      nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
+Scanlines RgbRows(const pc::Frame& frame) {
+  Scanlines rows;
+  rows.bytes.reserve(size_t(frame.height) * (size_t(frame.width) * 3 + 1));
+  for (int y = 0; y < frame.height; ++y) {
+    rows.bytes.push_back(kNoFilter);
+    const auto row = frame.pixels.begin() + ptrdiff_t(size_t(y) * size_t(frame.width));
+    for (auto p = row; p != row + frame.width; ++p)
+      rows.bytes.insert(rows.bytes.end(), {uint8_t(*p >> 16), uint8_t(*p >> 8), uint8_t(*p)});
   }
-  png_init_io(png, out);
-  png_set_compression_level(png, 1);
-  png_set_compression_strategy(png, Z_RLE);  // nearly Huffman coding's speed, and runs for flat areas
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  const bool paletted = !indexed.colormap.empty();
-  png_set_IHDR(png, info, png_uint_32(frame.width), png_uint_32(frame.height), 8,
-               paletted ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
-               PNG_FILTER_TYPE_BASE);
-  if (paletted) {
-    png_set_PLTE(png, info, reinterpret_cast<png_const_colorp>(indexed.colormap.data()),
-                 int(indexed.colormap.size() / 3));
-  }
-  png_write_info(png, info);
-  for (int y = 0; y < frame.height; ++y) png_write_row(png, pixels + size_t(y) * stride);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return true;
+  return rows;
+}
+
+// Indexed when the frame has at most 256 colours, as the PC's screens have
+// (the DAC is the palette), else RGB.
+Scanlines ScanlinesOf(const pc::Frame& frame) {
+  Scanlines rows;
+  if (IndexedRows(frame, rows)) return rows;
+  return RgbRows(frame);
+}
+
+void PutBigEndian(uint8_t* to, uint32_t value) {
+  for (int i = 0; i < 4; ++i) to[i] = uint8_t(value >> (24 - 8 * i));
+}
+
+// A chunk: its data's length, its type, the data, the CRC of type and data.
+bool WriteChunk(FILE* out, std::string_view type, std::span<const uint8_t> data) {
+  uint8_t head[8], crc[4];
+  PutBigEndian(head, uint32_t(data.size()));
+  std::memcpy(head + 4, type.data(), 4);
+  // No data (IEND) has a null pointer, which would start the CRC again and
+  // must not go to fwrite.
+  uLong sum = crc32_z(0, head + 4, 4);
+  if (!data.empty()) sum = crc32_z(sum, data.data(), data.size());
+  PutBigEndian(crc, uint32_t(sum));
+  return std::fwrite(head, 1, sizeof head, out) == sizeof head &&
+         (data.empty() || std::fwrite(data.data(), 1, data.size(), out) == data.size()) &&
+         std::fwrite(crc, 1, sizeof crc, out) == sizeof crc;
+}
+
+bool WritePngFile(FILE* out, const pc::Frame& frame, const Scanlines& rows, std::span<const uint8_t> compressed) {
+  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  constexpr uint8_t kPaletteColours = 3, kRgb = 2;
+  std::array<uint8_t, 13> header{};  // compression, filter method and interlacing 0
+  PutBigEndian(&header[0], uint32_t(frame.width));
+  PutBigEndian(&header[4], uint32_t(frame.height));
+  header[8] = 8;  // bits a sample
+  header[9] = rows.palette.empty() ? kRgb : kPaletteColours;
+  return std::fwrite(kSignature, 1, sizeof kSignature, out) == sizeof kSignature && WriteChunk(out, "IHDR", header) &&
+         (rows.palette.empty() || WriteChunk(out, "PLTE", rows.palette)) && WriteChunk(out, "IDAT", compressed) &&
+         WriteChunk(out, "IEND", {});
 }
 
 }  // namespace
 
 void WritePng(const pc::Frame& frame, const std::filesystem::path& file) {
-  const IndexedFrame indexed = Indexed(frame);
-  std::vector<uint8_t> rgb;
-  if (indexed.colormap.empty()) {
-    rgb.reserve(frame.pixels.size() * 3);
-    for (uint32_t p : frame.pixels) rgb.insert(rgb.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
-  }
-  const bool paletted = !indexed.colormap.empty();
-  const std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(file.c_str(), "wb"), std::fclose);
-  char why[128] = "";
-  if (!out) std::snprintf(why, sizeof why, "%s", std::strerror(errno));
-  const bool written = out &&
-                       WriteRows(out.get(), frame, indexed, paletted ? indexed.indices.data() : rgb.data(),
-                                 size_t(frame.width) * (paletted ? 1 : 3), why) &&
-                       std::fflush(out.get()) == 0;
-  if (!written) {
-    if (why[0] == 0) std::snprintf(why, sizeof why, "%s", std::strerror(errno));
-    throw std::runtime_error("cannot write " + file.string() + ": " + why);
-  }
+  const std::string failed = "cannot write " + file.string() + ": ";
+  if (frame.width <= 0 || frame.height <= 0) throw std::runtime_error(failed + "the picture has no pixels");
+  const Scanlines rows = ScanlinesOf(frame);
+  // Left uninitialised: only the stream's length of it is written, and read.
+  const auto compressed = std::make_unique_for_overwrite<uint8_t[]>(ZlibStreamBound(rows.bytes.size()));
+  const size_t length = ZlibStream(rows.bytes, compressed.get());
+  std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(file.c_str(), "wb"), std::fclose);
+  const bool written =
+      out && WritePngFile(out.get(), frame, rows, {compressed.get(), length}) && std::fclose(out.release()) == 0;
+  if (!written) throw std::runtime_error(failed + std::strerror(errno));
 }
 
 std::string TextDump(const pc::TextScreen& text) {

@@ -9,9 +9,9 @@
 
 namespace host {
 
-// Writes the frame as a PNG at a fast compression level: indexed when it has
-// at most 256 colours, as the PC's screens have (the DAC is the palette),
-// else 8-bit RGB. Throws std::runtime_error on failure.
+// Writes the frame as a PNG, compressed fast: indexed when it has at most 256
+// colours, as the PC's screens have (the DAC is the palette), else 8-bit
+// RGB. Throws std::runtime_error on failure.
 void WritePng(const pc::Frame& frame, const std::filesystem::path& file);
 
 // The rows of characters as UTF-8, one line per row with trailing blanks

@@ -1,0 +1,359 @@
+#include "host/headless/deflate.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <vector>
+
+namespace host {
+
+namespace {
+
+constexpr size_t kSymbols = 286;  // literals 0-255, the block's end, run lengths 257-285
+constexpr uint16_t kEndOfBlock = 256, kFirstRunSymbol = 257;
+constexpr size_t kShortestRun = 3, kLongestRun = 258;
+constexpr int kLongestCode = 15, kLongestLengthCode = 7;
+// Each block's codes are made for its own part of the data, as a picture's
+// colours change from one area to the next.
+constexpr size_t kBlockBytes = 16384;
+
+// The run length symbols: each one's first length and extra bits.
+struct RunCode {
+  uint16_t first;
+  uint8_t extra;
+};
+constexpr std::array<RunCode, 29> kRunCodes = {
+    {{3, 0},  {4, 0},  {5, 0},  {6, 0},   {7, 0},   {8, 0},   {9, 0},   {10, 0},  {11, 1}, {13, 1},
+     {15, 1}, {17, 1}, {19, 2}, {23, 2},  {27, 2},  {31, 2},  {35, 3},  {43, 3},  {51, 3}, {59, 3},
+     {67, 4}, {83, 4}, {99, 4}, {115, 4}, {131, 5}, {163, 5}, {195, 5}, {227, 5}, {258, 0}}};
+
+// Each run length's place in kRunCodes.
+constexpr std::array<uint8_t, kLongestRun + 1> kRunCodeOf = [] {
+  std::array<uint8_t, kLongestRun + 1> table{};
+  for (size_t code = 0; code < kRunCodes.size(); ++code)
+    for (size_t length = kRunCodes[code].first; length <= kLongestRun; ++length) table[length] = uint8_t(code);
+  return table;
+}();
+
+// The order in which the block's header gives the code length code's lengths.
+constexpr std::array<uint8_t, 19> kLengthOrder = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+
+uint64_t LoadLittleEndian(const uint8_t* from) {
+  uint64_t value;
+  std::memcpy(&value, from, sizeof value);
+  if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap64(value);
+  return value;
+}
+
+void StoreLittleEndian(uint8_t* to, uint64_t value) {
+  if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap64(value);
+  std::memcpy(to, &value, sizeof value);
+}
+
+// The top bit of each of the word's zero bytes, no other bit.
+constexpr uint64_t ZeroBytes(uint64_t word) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
+  return ~(((word & kLow7) + kLow7) | word | kLow7);
+}
+
+// How far the byte before at repeats from at on, up to limit.
+const uint8_t* RunEnd(const uint8_t* at, const uint8_t* limit) {
+  const uint64_t repeated = at[-1] * uint64_t{0x0101010101010101};
+  for (; limit - at >= 8; at += 8) {
+    const uint64_t differing = LoadLittleEndian(at) ^ repeated;
+    if (differing != 0) return at + std::countr_zero(differing) / 8;
+  }
+  while (at != limit && *at == uint8_t(repeated)) ++at;
+  return at;
+}
+
+// A stretch that repeats the byte before it 3 to 258 times: a match at
+// distance 1.
+struct Run {
+  size_t at, length;
+};
+
+// The runs of the part [from, to) of the data, each within it. Eight bytes
+// at a time are compared with the eight before them, so that stretches
+// without a run go by six bytes a step, without a branch a byte.
+std::vector<Run> RunsOf(std::span<const uint8_t> data, size_t from, size_t to) {
+  std::vector<Run> runs;
+  const uint8_t* at = data.data() + std::max<size_t>(from, 1);  // the first byte has none before it
+  const uint8_t* const end = data.data() + to;
+  const auto takeRun = [&] {
+    const uint8_t* const past = RunEnd(at + kShortestRun, at + std::min(size_t(end - at), kLongestRun));
+    runs.push_back({size_t(at - data.data()), size_t(past - at)});
+    at = past;
+  };
+  while (end - at >= 8) {
+    // A byte's top bit where it repeats the one before, then where a run
+    // of three starts: at one of the first six bytes.
+    const uint64_t repeats = ZeroBytes(LoadLittleEndian(at) ^ LoadLittleEndian(at - 1));
+    const uint64_t starts = repeats & repeats >> 8 & repeats >> 16;
+    at += starts == 0 ? 6 : size_t(std::countr_zero(starts) / 8);
+    if (starts != 0) takeRun();
+  }
+  while (end - at >= ptrdiff_t(kShortestRun)) {
+    if (at[0] == at[-1] && at[1] == at[-1] && at[2] == at[-1]) {
+      takeRun();
+    } else {
+      ++at;
+    }
+  }
+  return runs;
+}
+
+// Huffman code lengths for the symbols' counts, none longer than limit:
+// while the tree is too deep the counts are halved (a used symbol keeps at
+// least 1), which flattens it. At least two symbols get a code, so that the
+// code is complete even when one symbol alone is used.
+template <size_t N>
+std::array<uint8_t, N> CodeLengths(std::array<uint32_t, N> counts, int limit) {
+  size_t used = size_t(std::count_if(counts.begin(), counts.end(), [](uint32_t c) { return c != 0; }));
+  for (size_t s = 0; used < 2; ++s) {
+    if (counts[s] == 0) counts[s] = 1, ++used;
+  }
+  std::array<uint8_t, N> lengths{};
+  for (;;) {
+    // Leaves by count, then the two smallest of leaves and made nodes
+    // joined until one root is left; the nodes are made in order of weight.
+    std::array<uint16_t, N> symbols;
+    size_t leaves = 0;
+    for (size_t s = 0; s < N; ++s)
+      if (counts[s] != 0) symbols[leaves++] = uint16_t(s);
+    std::sort(symbols.begin(), symbols.begin() + ptrdiff_t(leaves),
+              [&](uint16_t a, uint16_t b) { return counts[a] < counts[b] || (counts[a] == counts[b] && a < b); });
+    std::array<uint64_t, 2 * N> weight;
+    std::array<uint16_t, 2 * N> parent;
+    for (size_t i = 0; i < leaves; ++i) weight[i] = counts[symbols[i]];
+    size_t leaf = 0, node = leaves;
+    const auto smallest = [&](size_t made) {
+      return leaf < leaves && (node == made || weight[leaf] <= weight[node]) ? leaf++ : node++;
+    };
+    const size_t root = 2 * leaves - 2;
+    for (size_t made = leaves; made <= root; ++made) {
+      const size_t a = smallest(made), b = smallest(made);
+      weight[made] = weight[a] + weight[b];
+      parent[a] = parent[b] = uint16_t(made);
+    }
+    std::array<uint16_t, 2 * N> depth;
+    depth[root] = 0;
+    int deepest = 0;
+    for (size_t i = root; i-- > 0;) {
+      depth[i] = uint16_t(depth[parent[i]] + 1);
+      deepest = std::max<int>(deepest, depth[i]);
+    }
+    if (deepest <= limit) {
+      for (size_t i = 0; i < leaves; ++i) lengths[symbols[i]] = uint8_t(depth[i]);
+      return lengths;
+    }
+    for (uint32_t& c : counts) c = (c + 1) / 2;
+  }
+}
+
+// The canonical code of each symbol of the lengths, its bits reversed: a
+// code goes into the stream from its top bit, and the stream fills each
+// byte from its lowest.
+template <size_t N>
+std::array<uint16_t, N> Codes(const std::array<uint8_t, N>& lengths) {
+  std::array<uint16_t, kLongestCode + 1> count{}, next{};
+  for (const uint8_t length : lengths) ++count[length];
+  count[0] = 0;
+  for (size_t bits = 1; bits <= kLongestCode; ++bits) next[bits] = uint16_t((next[bits - 1] + count[bits - 1]) << 1);
+  std::array<uint16_t, N> codes{};
+  for (size_t s = 0; s < N; ++s) {
+    const int length = lengths[s];
+    uint16_t code = length ? next[size_t(length)]++ : 0, reversed = 0;
+    for (int bit = 0; bit < length; ++bit, code >>= 1) reversed = uint16_t(reversed << 1 | (code & 1));
+    codes[s] = reversed;
+  }
+  return codes;
+}
+
+// Bits into a buffer, each byte filled from its lowest bit. Put adds up to
+// 57 bits between two calls of Flush, which writes the whole bytes eight at
+// a time (so the buffer has eight bytes to spare past the last).
+class BitWriter {
+ public:
+  explicit BitWriter(uint8_t* to) : to_(to) {}
+  void Put(uint64_t bits, int count) {
+    pending_ |= bits << filled_;
+    filled_ += count;
+  }
+  void Flush() {
+    StoreLittleEndian(to_, pending_);
+    to_ += filled_ / 8;
+    pending_ >>= filled_ & ~7;
+    filled_ &= 7;
+  }
+  void PutFlushed(uint64_t bits, int count) {
+    Put(bits, count);
+    Flush();
+  }
+  // Fills the last byte begun with zeros; returns the end of what was written.
+  uint8_t* EndByte() {
+    Flush();
+    if (filled_ != 0) *to_++ = uint8_t(pending_);
+    pending_ = 0;
+    filled_ = 0;
+    return to_;
+  }
+  void PutBytes(std::span<const uint8_t> bytes) {
+    uint8_t* const to = EndByte();
+    if (bytes.empty()) return;  // no data's null pointer goes to memcpy
+    std::memcpy(to, bytes.data(), bytes.size());
+    to_ += bytes.size();
+  }
+
+ private:
+  uint8_t* to_;
+  uint64_t pending_ = 0;
+  int filled_ = 0;
+};
+
+// How often each byte occurs, in the first 256 of the symbols' counts; four
+// tallies, so that a byte repeated does not wait for its own count.
+std::array<uint32_t, kSymbols> ByteCounts(std::span<const uint8_t> bytes) {
+  std::array<std::array<uint32_t, 256>, 4> tallies{};
+  size_t i = 0;
+  for (; i + 4 <= bytes.size(); i += 4)
+    for (size_t k = 0; k < 4; ++k) ++tallies[k][bytes[i + k]];
+  for (; i < bytes.size(); ++i) ++tallies[0][bytes[i]];
+  std::array<uint32_t, kSymbols> counts{};
+  for (size_t b = 0; b < 256; ++b) counts[b] = tallies[0][b] + tallies[1][b] + tallies[2][b] + tallies[3][b];
+  return counts;
+}
+
+constexpr uint32_t kLastBlock = 1, kStoredBlock = 0 << 1, kHuffmanBlock = 2 << 1;
+
+// A block of Huffman codes made for a part of the data's literals and runs
+// (RFC 1951 3.2.7): the codes' lengths, the codes of those lengths, the
+// part.
+class HuffmanBlock {
+ public:
+  HuffmanBlock(std::span<const uint8_t> data, size_t from, size_t to)
+      : data_(data), from_(from), to_(to), runs_(RunsOf(data, from, to)) {
+    // Every byte's count, less those that runs repeat.
+    std::array<uint32_t, kSymbols> counts = ByteCounts(data.subspan(from, to - from));
+    for (const Run& run : runs_) {
+      counts[data[run.at]] -= uint32_t(run.length);
+      ++counts[kFirstRunSymbol + kRunCodeOf[run.length]];
+    }
+    counts[kEndOfBlock] = 1;
+    lengths_ = CodeLengths(counts, kLongestCode);
+    codes_ = Codes(lengths_);
+    sentCodes_ = kFirstRunSymbol;
+    for (size_t s = kFirstRunSymbol; s < kSymbols; ++s)
+      if (lengths_[s] != 0) sentCodes_ = s + 1;
+    std::array<uint32_t, 19> lengthCounts{};
+    for (size_t s = 0; s < sentCodes_; ++s) ++lengthCounts[lengths_[s]];
+    lengthCounts[kDistanceLength] += 2;
+    lengthLengths_ = CodeLengths(lengthCounts, kLongestLengthCode);
+    lengthCodes_ = Codes(lengthLengths_);
+    sentLengthLengths_ = kLengthOrder.size();
+    while (sentLengthLengths_ > 4 && lengthLengths_[kLengthOrder[sentLengthLengths_ - 1]] == 0) --sentLengthLengths_;
+
+    bits_ = 3 + 5 + 5 + 4 + 3 * sentLengthLengths_;
+    for (size_t s = 0; s < sentCodes_; ++s) bits_ += lengthLengths_[lengths_[s]];
+    bits_ += 2 * lengthLengths_[kDistanceLength];
+    for (size_t s = 0; s < kSymbols; ++s) {
+      const size_t extra = s < kFirstRunSymbol ? 0 : kRunCodes[s - kFirstRunSymbol].extra + kDistanceLength;
+      bits_ += uint64_t(counts[s]) * (lengths_[s] + extra);
+    }
+  }
+  uint64_t Bits() const { return bits_; }
+
+  void Write(BitWriter& out, bool last) const {
+    out.PutFlushed((last ? kLastBlock : 0) | kHuffmanBlock, 3);
+    out.PutFlushed(sentCodes_ - kFirstRunSymbol, 5);
+    out.PutFlushed(2 - 1, 5);  // two distance codes
+    out.PutFlushed(sentLengthLengths_ - 4, 4);
+    for (size_t i = 0; i < sentLengthLengths_; ++i) out.PutFlushed(lengthLengths_[kLengthOrder[i]], 3);
+    const auto putLength = [&](uint8_t length) { out.PutFlushed(lengthCodes_[length], lengthLengths_[length]); };
+    for (size_t s = 0; s < sentCodes_; ++s) putLength(lengths_[s]);
+    // Distance 1, the only one used, and a second code so that theirs is
+    // complete: a bit each, 0 for distance 1.
+    putLength(kDistanceLength);
+    putLength(kDistanceLength);
+    size_t at = from_;
+    const auto putLiterals = [&](size_t end) {
+      // Three codes of at most 15 bits between flushes.
+      for (; end - at >= 3; at += 3) {
+        for (size_t i = at; i < at + 3; ++i) out.Put(codes_[data_[i]], lengths_[data_[i]]);
+        out.Flush();
+      }
+      for (; at != end; ++at) out.PutFlushed(codes_[data_[at]], lengths_[data_[at]]);
+    };
+    for (const Run& run : runs_) {
+      putLiterals(run.at);
+      const size_t code = kRunCodeOf[run.length], symbol = kFirstRunSymbol + code;
+      const int codeLength = lengths_[symbol], extra = kRunCodes[code].extra;
+      // The length's code and extra bits, then distance 1's code, 0.
+      out.PutFlushed(codes_[symbol] | uint64_t(run.length - kRunCodes[code].first) << codeLength,
+                     codeLength + extra + kDistanceLength);
+      at += run.length;
+    }
+    putLiterals(to_);
+    out.PutFlushed(codes_[kEndOfBlock], lengths_[kEndOfBlock]);
+  }
+
+ private:
+  static constexpr uint8_t kDistanceLength = 1;
+  std::span<const uint8_t> data_;
+  size_t from_, to_;
+  std::vector<Run> runs_;
+  std::array<uint8_t, kSymbols> lengths_;
+  std::array<uint16_t, kSymbols> codes_;
+  size_t sentCodes_;
+  std::array<uint8_t, 19> lengthLengths_;
+  std::array<uint16_t, 19> lengthCodes_;
+  size_t sentLengthLengths_;
+  uint64_t bits_;
+};
+
+// A stored block (RFC 1951 3.2.4): its header's bits, the rest of the byte,
+// the length and its complement, the bytes.
+constexpr uint64_t StoredBits(size_t bytes) { return 3 + 7 + 32 + 8 * uint64_t(bytes); }
+
+void WriteStored(BitWriter& out, std::span<const uint8_t> bytes, bool last) {
+  out.PutFlushed((last ? kLastBlock : 0) | kStoredBlock, 3);
+  const uint32_t length = uint32_t(bytes.size());
+  const uint8_t lengths[4] = {uint8_t(length), uint8_t(length >> 8), uint8_t(~length), uint8_t(~length >> 8)};
+  out.PutBytes(lengths);
+  out.PutBytes(bytes);
+}
+
+}  // namespace
+
+size_t ZlibStreamBound(size_t size) {
+  const size_t blocks = std::max<size_t>(1, (size + kBlockBytes - 1) / kBlockBytes);
+  // Each block stored, or smaller; the adler-32; the writer's spare bytes.
+  return 2 + blocks * size_t((StoredBits(0) + 7) / 8) + size + 4 + 8;
+}
+
+size_t ZlibStream(std::span<const uint8_t> data, uint8_t* out) {
+  out[0] = 0x78;  // deflate, a 32 KB window
+  out[1] = 0x01;  // the fastest level; the header's check makes 0x7801 a multiple of 31
+  BitWriter bits(&out[2]);
+  size_t from = 0;
+  do {
+    const size_t to = std::min(data.size(), from + kBlockBytes);
+    const bool last = to == data.size();
+    const HuffmanBlock block(data, from, to);
+    if (block.Bits() < StoredBits(to - from)) {
+      block.Write(bits, last);
+    } else {
+      WriteStored(bits, data.subspan(from, to - from), last);
+    }
+    from = to;
+  } while (from != data.size());
+  uint8_t* end = bits.EndByte();
+  const uint32_t adler = uint32_t(adler32_z(1, data.data(), data.size()));  // from 1, Adler-32's start
+  for (int shift = 24; shift >= 0; shift -= 8) *end++ = uint8_t(adler >> shift);
+  return size_t(end - out);
+}
+
+}  // namespace host
