@@ -93,11 +93,11 @@ std::string SummaryLine(const Picture& p, viewer::ViewEnding ending) {
 }
 
 // The frame at the 4:3 shape the monitor shows it in: its rows repeated
-// (nearest row) up to three quarters of its width; a frame of that shape
-// already, or taller, as it is.
-pc::Frame AtDisplayShape(const pc::Frame& frame) {
+// (nearest row) up to three quarters of its width; none for a frame of that
+// shape already, or taller, which is shown as it is.
+std::optional<pc::Frame> AtDisplayShape(const pc::Frame& frame) {
   const int height = frame.width * 3 / 4;
-  if (height <= frame.height) return frame;
+  if (height <= frame.height) return std::nullopt;
   pc::Frame shaped;
   shaped.width = frame.width;
   shaped.height = height;
@@ -139,7 +139,8 @@ int Render(const RenderOptions& options, std::ostream& out) {
                      std::to_string(viewer::Animation.FramesDrawn) + " frames");
   }
 
-  host::WritePng(options.aspect ? AtDisplayShape(picture.frame) : picture.frame, options.out);
+  const std::optional<pc::Frame> shaped = options.aspect ? AtDisplayShape(picture.frame) : std::nullopt;
+  host::WritePng(shaped ? *shaped : picture.frame, options.out);
   out << SummaryLine(picture, ending) << '\n';
   return ending == viewer::ViewEnding::Trailer ? 0 : 1;
 }
