@@ -16,6 +16,7 @@
 #include "toolkit/strings.h"
 #include "toolkit/typeahead.h"
 #include "viewer/gif_stream.h"
+#include "viewer/view.h"
 #include "viewer/viewer.h"
 
 namespace shell {
@@ -54,33 +55,65 @@ uint16_t PictureBeside(uint16_t n, int step) {
   return 0;
 }
 
+// What a single view's steps met on their way, for the status row once it
+// ends: the entry found changed on the disk (which ends the view), the last
+// file passed over as no GIF file.
+struct StepNotes {
+  std::string Changed;
+  std::string NotGif;
+};
+
+// The picture a step from entry n lands on: the nearest file entry in the
+// step's direction that still is the file listed and a GIF file. A file
+// that is no GIF file is passed over with the viewer's beep; 0 at the end
+// of the list, or at an entry that changed on the disk since the list was
+// read (noted: the list no longer says what comes next).
+uint16_t StepTarget(uint16_t n, int step, StepNotes& notes) {
+  for (uint16_t k = PictureBeside(n, step); k != 0; k = PictureBeside(k, step)) {
+    const std::string path = DirList->EntryPath(k);
+    uint8_t attr = 0;
+    const uint16_t error = dos::GetAttributes(path, attr);
+    if (error == dos::InvalidDiskChange) {
+      notes.Changed = DirList->EntryName(k);
+      return 0;
+    }
+    if (error == 0 && viewer::IsGifFile(path)) return k;
+    viewer::Beep();
+    notes.NotGif = DirList->EntryName(k);
+  }
+  return 0;
+}
+
 // A single view of the picture at path, entry n of the list (0: none). At
 // the picture the viewer's keys move and fit it; Space and Backspace show
 // the next and previous picture (its comments first), with the tone at the
 // ends of the list; any other key returns to the browser, the highlight on
 // the picture shown last. A file that is not a GIF file has had its tone and
 // pause: the status row names it at once, with no key waited for, and the
-// next key typed after it showed acts in the list.
+// next key typed after it showed acts in the list. A step onto an entry that
+// changed on the disk ends the view as Enter on it would: the status row
+// says so and the folder is read again.
 void ViewEntry(uint16_t n, std::string path) {
   SaveBrowserScreen();
   bool notGif = false;
+  StepNotes notes;
   for (;;) {
     const bool shown =
         viewer::ViewGifFile(path, viewer::PlayUntilKey, viewer::PictureKeys::MoveAndFit) != viewer::ViewEnding::Aborted;
     notGif = !shown && !viewer::GifSignature.empty() && !viewer::SignatureValid();
-    if (notGif) break;
+    if (!shown) break;
     uint16_t key = 0, next = 0;
     for (;;) {
       key = viewer::ReadPictureKey();
       const int step = StepOf(key);
       if (step == 0) break;
-      next = PictureBeside(n, step);
-      if (next != 0) break;
+      next = StepTarget(n, step, notes);
+      if (next != 0 || !notes.Changed.empty()) break;
       toolkit::ErrorTone();
     }
     const bool commented = viewer::ShowCommentsAfter(key);
     if (next == 0) {
-      if (commented) platform::ReadKey();  // the comments, then any key
+      if (commented && notes.Changed.empty()) platform::ReadKey();  // the comments, then any key
       break;
     }
     n = next;
@@ -92,10 +125,14 @@ void ViewEntry(uint16_t n, std::string path) {
     DirList->SetCurrent(n);
     DirList->Draw();
   }
+  if (!notes.Changed.empty()) {
+    ReportFailure(notes.Changed + " " + DosErrorText(dos::InvalidDiskChange));
+    return ReadDirectoryAgain({notes.Changed});
+  }
+  if (!notes.NotGif.empty()) ShowMessage(notes.NotGif + " is not a GIF file");
   if (!notGif) return;
   toolkit::DropTypedAhead();
-  const std::string name = path.substr(path.find_last_of('\\') + 1);
-  ShowMessage(name + " is not a GIF file");
+  ShowMessage(path.substr(path.find_last_of('\\') + 1) + " is not a GIF file");
 }
 
 }  // namespace

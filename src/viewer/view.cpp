@@ -3,6 +3,7 @@
 #include "viewer/view.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <list>
 #include <memory>
@@ -208,6 +209,16 @@ ViewEnding ViewGifFile(std::string_view path, uint32_t playOnMs, PictureKeys key
   // then the comments, unless that key is Esc or a break.
   if (keys == PictureKeys::EndView && !CommentLines.empty()) ShowCommentsAfter(platform::ReadKey());
   return reading == Reading::Cut ? ViewEnding::Cut : ViewEnding::Trailer;
+}
+
+bool IsGifFile(std::string_view path) {
+  dos::Handle handle = 0;
+  if (dos::OpenRead(path, handle) != 0) return false;
+  std::array<char, 6> signature{};
+  uint16_t got = 0;
+  const bool read = dos::Read(handle, reinterpret_cast<uint8_t*>(signature.data()), 6, got) == 0;
+  dos::Close(handle);
+  return read && IsGifSignature(std::string_view(signature.data(), got));
 }
 
 bool ShowCommentsAfter(uint16_t key) {

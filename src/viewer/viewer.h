@@ -26,6 +26,9 @@ enum class ViewEnding : uint8_t { Trailer, Cut, Aborted };
 // until a key is pressed, which is left waiting for the caller).
 ViewEnding ViewGifFile(std::string_view path, uint32_t playOnMs = PlayUntilKey,
                        PictureKeys keys = PictureKeys::EndView);
+// Whether the file at path begins with a GIF signature; false when it
+// cannot be read. It draws nothing, so the screen stays as it is.
+bool IsGifFile(std::string_view path);
 // Whether the last view played an animation through the caller's wait.
 bool PlayedThroughWait();
 
