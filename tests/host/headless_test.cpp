@@ -164,6 +164,17 @@ TEST_F(Headless, ShotsBetweenWaitsShowTheAnimationAsTheWaitsRunOut) {
   EXPECT_EQ(Read("f4.txt")[0], '1');  // the second loop, 50 ms after the beep
 }
 
+// A wait that runs out inside a timed key wait, and the next that does not:
+// the timed wait still lasts its own time, the second wait goes on from it.
+TEST_F(Headless, WaitsInARowPassOnATimedKeyWaitOnce) {
+  Start("wait:10 wait:100 a");
+  const uint64_t t0 = machine_->NowMs();
+  EXPECT_FALSE(platform::WaitForKey(50u));
+  EXPECT_EQ(machine_->NowMs() - t0, 50u);
+  EXPECT_TRUE(platform::WaitForKey(100u));
+  EXPECT_EQ(machine_->NowMs() - t0, 110u);
+}
+
 TEST_F(Headless, MouseStepsGoToTheDriverAtIdleCallsOneByOne) {
   testsupport::MouseCall(0x0000);
   testsupport::MouseCall(0x0011);
