@@ -1,6 +1,6 @@
 // The PNG writer's compression: every stream inflates, through zlib's own
-// inflate, to its data, whatever its runs and however skewed its bytes, and
-// none is much larger than the data stored.
+// inflate, to its data, whatever its runs, however skewed its bytes and
+// however long its blocks, and none is much larger than the data stored.
 #include "host/headless/deflate.h"
 
 #include <gtest/gtest.h>
@@ -13,10 +13,17 @@
 
 namespace {
 
-std::vector<uint8_t> Stream(const std::vector<uint8_t>& data) {
-  std::vector<uint8_t> stream(host::ZlibStreamBound(data.size()));
-  stream.resize(host::ZlibStream(data, stream.data()));
-  return stream;
+// The data's stream, handed over in blocks of blockBytes.
+std::vector<uint8_t> Stream(const std::vector<uint8_t>& data, size_t blockBytes = host::ZlibWriter::kBlockBytes) {
+  host::ZlibWriter writer(data.size());
+  size_t at = 0;
+  do {
+    const size_t count = std::min(blockBytes, data.size() - at);
+    std::copy_n(data.begin() + ptrdiff_t(at), count, writer.Block());
+    at += count;
+    writer.Compress(count, at == data.size());
+  } while (at != data.size());
+  return std::move(writer).Stream();
 }
 
 std::vector<uint8_t> Inflated(const std::vector<uint8_t>& stream, size_t size) {
@@ -81,6 +88,10 @@ TEST(Deflate, StreamsInflateToTheirData) {
     const std::vector<uint8_t> stream = Stream(c.data);
     EXPECT_EQ(Inflated(stream, c.data.size()), c.data) << c.name;
     EXPECT_LE(stream.size(), c.data.size() + c.data.size() / 1000 + 16) << c.name;
+    // Blocks of other lengths: a run goes on from the block before.
+    for (const size_t blockBytes : {size_t{1}, size_t{7}, size_t{1000}}) {
+      EXPECT_EQ(Inflated(Stream(c.data, blockBytes), c.data.size()), c.data) << c.name << ", blocks of " << blockBytes;
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <span>
 #include <vector>
 
 namespace host {
@@ -16,9 +17,6 @@ constexpr size_t kSymbols = 286;  // literals 0-255, the block's end, run length
 constexpr uint16_t kEndOfBlock = 256, kFirstRunSymbol = 257;
 constexpr size_t kShortestRun = 3, kLongestRun = 258;
 constexpr int kLongestCode = 15, kLongestLengthCode = 7;
-// Each block's codes are made for its own part of the data, as a picture's
-// colours change from one area to the next.
-constexpr size_t kBlockBytes = 16384;
 
 // The run length symbols: each one's first length and extra bits.
 struct RunCode {
@@ -76,16 +74,17 @@ struct Run {
   size_t at, length;
 };
 
-// The runs of the part [from, to) of the data, each within it. Eight bytes
-// at a time are compared with the eight before them, so that stretches
-// without a run go by six bytes a step, without a branch a byte.
-std::vector<Run> RunsOf(std::span<const uint8_t> data, size_t from, size_t to) {
+// The runs of the block of count bytes at data, whose byte before is at
+// data[-1] unless it is the stream's first. Eight bytes at a time are
+// compared with the eight before them, so that stretches without a run go by
+// six bytes a step, without a branch a byte.
+std::vector<Run> RunsOf(const uint8_t* data, size_t count, bool first) {
   std::vector<Run> runs;
-  const uint8_t* at = data.data() + std::max<size_t>(from, 1);  // the first byte has none before it
-  const uint8_t* const end = data.data() + to;
+  const uint8_t* at = data + (first && count != 0 ? 1 : 0);
+  const uint8_t* const end = data + count;
   const auto takeRun = [&] {
     const uint8_t* const past = RunEnd(at + kShortestRun, at + std::min(size_t(end - at), kLongestRun));
-    runs.push_back({size_t(at - data.data()), size_t(past - at)});
+    runs.push_back({size_t(at - data), size_t(past - at)});
     at = past;
   };
   while (end - at >= 8) {
@@ -178,7 +177,7 @@ std::array<uint16_t, N> Codes(const std::array<uint8_t, N>& lengths) {
 // a time (so the buffer has eight bytes to spare past the last).
 class BitWriter {
  public:
-  explicit BitWriter(uint8_t* to) : to_(to) {}
+  BitWriter(uint8_t* to, uint64_t pending, int filled) : to_(to), pending_(pending), filled_(filled) {}
   void Put(uint64_t bits, int count) {
     pending_ |= bits << filled_;
     filled_ += count;
@@ -193,6 +192,10 @@ class BitWriter {
     Put(bits, count);
     Flush();
   }
+  // The end of the whole bytes written, and the bits not yet written.
+  uint8_t* To() const { return to_; }
+  uint64_t Pending() const { return pending_; }
+  int Filled() const { return filled_; }
   // Fills the last byte begun with zeros; returns the end of what was written.
   uint8_t* EndByte() {
     Flush();
@@ -210,8 +213,8 @@ class BitWriter {
 
  private:
   uint8_t* to_;
-  uint64_t pending_ = 0;
-  int filled_ = 0;
+  uint64_t pending_;
+  int filled_;
 };
 
 // How often each byte occurs, in the first 256 of the symbols' counts; four
@@ -234,10 +237,12 @@ constexpr uint32_t kLastBlock = 1, kStoredBlock = 0 << 1, kHuffmanBlock = 2 << 1
 // part.
 class HuffmanBlock {
  public:
-  HuffmanBlock(std::span<const uint8_t> data, size_t from, size_t to)
-      : data_(data), from_(from), to_(to), runs_(RunsOf(data, from, to)) {
+  // The block of count bytes at data, whose byte before is at data[-1]
+  // unless it is the stream's first.
+  HuffmanBlock(const uint8_t* data, size_t count, bool first)
+      : data_(data), count_(count), runs_(RunsOf(data, count, first)) {
     // Every byte's count, less those that runs repeat.
-    std::array<uint32_t, kSymbols> counts = ByteCounts(data.subspan(from, to - from));
+    std::array<uint32_t, kSymbols> counts = ByteCounts({data, count});
     for (const Run& run : runs_) {
       counts[data[run.at]] -= uint32_t(run.length);
       ++counts[kFirstRunSymbol + kRunCodeOf[run.length]];
@@ -278,7 +283,7 @@ class HuffmanBlock {
     // complete: a bit each, 0 for distance 1.
     putLength(kDistanceLength);
     putLength(kDistanceLength);
-    size_t at = from_;
+    size_t at = 0;
     const auto putLiterals = [&](size_t end) {
       // Three codes of at most 15 bits between flushes.
       for (; end - at >= 3; at += 3) {
@@ -296,14 +301,14 @@ class HuffmanBlock {
                      codeLength + extra + kDistanceLength);
       at += run.length;
     }
-    putLiterals(to_);
+    putLiterals(count_);
     out.PutFlushed(codes_[kEndOfBlock], lengths_[kEndOfBlock]);
   }
 
  private:
   static constexpr uint8_t kDistanceLength = 1;
-  std::span<const uint8_t> data_;
-  size_t from_, to_;
+  const uint8_t* data_;
+  size_t count_;
   std::vector<Run> runs_;
   std::array<uint8_t, kSymbols> lengths_;
   std::array<uint16_t, kSymbols> codes_;
@@ -328,32 +333,41 @@ void WriteStored(BitWriter& out, std::span<const uint8_t> bytes, bool last) {
 
 }  // namespace
 
-size_t ZlibStreamBound(size_t size) {
-  const size_t blocks = std::max<size_t>(1, (size + kBlockBytes - 1) / kBlockBytes);
-  // Each block stored, or smaller; the adler-32; the writer's spare bytes.
-  return 2 + blocks * size_t((StoredBits(0) + 7) / 8) + size + 4 + 8;
+ZlibWriter::ZlibWriter(size_t expected) {
+  // Room for the data stored, which no stream exceeds: reserved, so that
+  // memory is touched only as the stream grows.
+  stream_.reserve(2 + expected + (expected / kBlockBytes + 1) * size_t((StoredBits(0) + 7) / 8) + 4 + kSpare);
+  stream_ = {0x78, 0x01};  // deflate, a 32 KB window; the fastest level, and 0x7801 a multiple of 31
 }
 
-size_t ZlibStream(std::span<const uint8_t> data, uint8_t* out) {
-  out[0] = 0x78;  // deflate, a 32 KB window
-  out[1] = 0x01;  // the fastest level; the header's check makes 0x7801 a multiple of 31
-  BitWriter bits(&out[2]);
-  size_t from = 0;
-  do {
-    const size_t to = std::min(data.size(), from + kBlockBytes);
-    const bool last = to == data.size();
-    const HuffmanBlock block(data, from, to);
-    if (block.Bits() < StoredBits(to - from)) {
-      block.Write(bits, last);
-    } else {
-      WriteStored(bits, data.subspan(from, to - from), last);
-    }
-    from = to;
-  } while (from != data.size());
-  uint8_t* end = bits.EndByte();
-  const uint32_t adler = uint32_t(adler32_z(1, data.data(), data.size()));  // from 1, Adler-32's start
-  for (int shift = 24; shift >= 0; shift -= 8) *end++ = uint8_t(adler >> shift);
-  return size_t(end - out);
+void ZlibWriter::Compress(size_t count, bool last) {
+  const uint8_t* const data = &block_[1];
+  adler_ = uint32_t(adler32_z(adler_, data, count));
+  // The block comes out no larger than stored; then the Adler-32 and the
+  // bit writer's eight bytes past the last.
+  const size_t written = stream_.size();
+  stream_.resize(written + size_t((StoredBits(count) + 7) / 8) + 1 + 4 + kSpare);
+  BitWriter bits(&stream_[written], pending_, filled_);
+  const HuffmanBlock block(data, count, first_);
+  if (block.Bits() < StoredBits(count)) {
+    block.Write(bits, last);
+  } else {
+    WriteStored(bits, {data, count}, last);
+  }
+  uint8_t* end = bits.To();
+  if (last) {
+    end = bits.EndByte();
+    for (int shift = 24; shift >= 0; shift -= 8) *end++ = uint8_t(adler_ >> shift);
+  }
+  pending_ = bits.Pending();
+  filled_ = bits.Filled();
+  stream_.resize(size_t(end - stream_.data()));
+  if (count != 0) {
+    block_[0] = data[count - 1];
+    first_ = false;
+  }
 }
+
+std::vector<uint8_t> ZlibWriter::Stream() && { return std::move(stream_); }
 
 }  // namespace host

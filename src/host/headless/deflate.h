@@ -1,17 +1,38 @@
 // Compression of a picture's rows for PNG, fast: a zlib stream (RFC 1950)
-// of one deflate block (RFC 1951) whose Huffman codes are made for the data
-// and whose only matches are runs of the byte before; stored blocks where
-// those would come out larger.
+// of deflate blocks (RFC 1951), each with Huffman codes made for its own
+// data (a picture's colours change from one area to the next), whose only
+// matches are runs of the byte before; a block is stored where those would
+// come out larger. The data is handed over a block at a time, so that it
+// need not be held whole.
 #pragma once
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <span>
+#include <vector>
 
 namespace host {
 
-// The most bytes ZlibStream writes for data of size bytes.
-size_t ZlibStreamBound(size_t size);
-// Writes the data's stream to out, which has room for ZlibStreamBound of
-// its size; returns the stream's length.
-size_t ZlibStream(std::span<const uint8_t> data, uint8_t* out);
+class ZlibWriter {
+ public:
+  static constexpr size_t kBlockBytes = 16384;
+  // Room is kept for the stream of about expected bytes of data.
+  explicit ZlibWriter(size_t expected);
+  // The next block's data goes here, up to kBlockBytes.
+  uint8_t* Block() { return &block_[1]; }
+  // Compresses the count bytes put at Block(); the last block ends the
+  // stream.
+  void Compress(size_t count, bool last);
+  // The stream, once the last block is compressed.
+  std::vector<uint8_t> Stream() &&;
+
+ private:
+  static constexpr size_t kSpare = 8;
+  std::array<uint8_t, kBlockBytes + 1> block_;  // the byte before the block, then the block
+  bool first_ = true;
+  std::vector<uint8_t> stream_;
+  uint64_t pending_ = 0;  // bits of the stream's last byte begun
+  int filled_ = 0;
+  uint32_t adler_ = 1;  // Adler-32's start
+};
 
 }  // namespace host

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -20,67 +21,103 @@ namespace host {
 
 namespace {
 
-// The frame as PNG image data before compression: each row a filter byte
-// (none) and its pixels, an index into the palette each or three bytes of
-// RGB.
-struct Scanlines {
-  std::vector<uint8_t> palette;  // RGB triples; empty for RGB rows
-  std::vector<uint8_t> bytes;
+// A PNG's palette (RGB triples; none for RGB pixels) and its image data,
+// compressed.
+struct PngData {
+  std::vector<uint8_t> palette;
+  std::vector<uint8_t> stream;
 };
 
 constexpr uint8_t kNoFilter = 0;
 
-// The rows as indices into the frame's colours in the order they first
-// appear; false when it has more than 256.
-bool IndexedRows(const pc::Frame& frame, Scanlines& rows) {
-  // Open addressing over a table sixteen times the largest palette, so that
-  // nearly every colour is found at its first slot; a slot holds a colour
-  // and its index, colour << 8 | index, or kEmpty, which no colour matches.
-  constexpr size_t kSlots = 4096;
-  constexpr uint64_t kEmpty = ~uint64_t{0};
-  std::array<uint64_t, kSlots> slots;
-  slots.fill(kEmpty);
-  rows.bytes.resize(size_t(frame.height) * (size_t(frame.width) + 1));
-  uint8_t* to = rows.bytes.data();
-  const uint32_t* from = frame.pixels.data();
-  for (int y = 0; y < frame.height; ++y) {
-    *to++ = kNoFilter;
-    for (const uint32_t* const end = from + frame.width; from != end; ++from) {
-      const uint32_t pixel = *from;
-      size_t slot = (pixel * 2654435761u) >> 20;
-      while (slots[slot] >> 8 != pixel) [[unlikely]] {
-          if (slots[slot] == kEmpty) {
-            if (rows.palette.size() == 3 * 256) return false;
-            slots[slot] = uint64_t{pixel} << 8 | rows.palette.size() / 3;
-            rows.palette.insert(rows.palette.end(), {uint8_t(pixel >> 16), uint8_t(pixel >> 8), uint8_t(pixel)});
-            break;
-          }
-          slot = (slot + 1) % kSlots;
-        }
-      *to++ = uint8_t(slots[slot]);
+// Compresses the frame's rows, each a filter byte (none) and its pixels,
+// pixelBytes a pixel, which put(pixels, count, to) writes; false when put
+// gives up. A block ends at a pixel's end.
+template <typename Put>
+bool CompressRows(const pc::Frame& frame, size_t pixelBytes, ZlibWriter& stream, Put put) {
+  const size_t width = size_t(frame.width), height = size_t(frame.height);
+  size_t row = 0, x = 0;  // the next pixel
+  bool filtered = false;  // its row's filter byte given
+  while (row < height) {
+    uint8_t* const block = stream.Block();
+    size_t used = 0;
+    while (row < height) {
+      if (!filtered) {
+        if (used == ZlibWriter::kBlockBytes) break;
+        block[used++] = kNoFilter;
+        filtered = true;
+      }
+      const size_t count = std::min(width - x, (ZlibWriter::kBlockBytes - used) / pixelBytes);
+      if (count == 0) break;
+      if (!put(&frame.pixels[row * width + x], count, block + used)) return false;
+      used += count * pixelBytes;
+      x += count;
+      if (x == width) {
+        x = 0;
+        ++row;
+        filtered = false;
+      }
     }
+    stream.Compress(used, row == height);
   }
   return true;
 }
 
-Scanlines RgbRows(const pc::Frame& frame) {
-  Scanlines rows;
-  rows.bytes.reserve(size_t(frame.height) * (size_t(frame.width) * 3 + 1));
-  for (int y = 0; y < frame.height; ++y) {
-    rows.bytes.push_back(kNoFilter);
-    const auto row = frame.pixels.begin() + ptrdiff_t(size_t(y) * size_t(frame.width));
-    for (auto p = row; p != row + frame.width; ++p)
-      rows.bytes.insert(rows.bytes.end(), {uint8_t(*p >> 16), uint8_t(*p >> 8), uint8_t(*p)});
+// Each colour's index in the order the colours first appear, up to 256.
+class ColourIndex {
+ public:
+  ColourIndex() { slots_.fill(kEmpty); }
+  // Writes the pixels' indices; false once there are more than 256 colours.
+  bool Put(const uint32_t* pixels, size_t count, uint8_t* to) {
+    for (const uint32_t* const end = pixels + count; pixels != end; ++pixels) {
+      const uint32_t pixel = *pixels;
+      size_t slot = (pixel * 2654435761u) >> 20;
+      while (slots_[slot] >> 8 != pixel) [[unlikely]] {
+          if (slots_[slot] == kEmpty) {
+            if (palette.size() == 3 * 256) return false;
+            slots_[slot] = uint64_t{pixel} << 8 | palette.size() / 3;
+            palette.insert(palette.end(), {uint8_t(pixel >> 16), uint8_t(pixel >> 8), uint8_t(pixel)});
+            break;
+          }
+          slot = (slot + 1) % kSlots;
+        }
+      *to++ = uint8_t(slots_[slot]);
+    }
+    return true;
   }
-  return rows;
-}
+  std::vector<uint8_t> palette;  // RGB triples
+
+ private:
+  // Open addressing over a table sixteen times the largest palette, so that
+  // nearly every colour is found at its first slot; a slot holds a colour
+  // and its index, colour << 8 | index, or kEmpty, which no colour matches.
+  static constexpr size_t kSlots = 4096;
+  static constexpr uint64_t kEmpty = ~uint64_t{0};
+  std::array<uint64_t, kSlots> slots_;
+};
 
 // Indexed when the frame has at most 256 colours, as the PC's screens have
 // (the DAC is the palette), else RGB.
-Scanlines ScanlinesOf(const pc::Frame& frame) {
-  Scanlines rows;
-  if (IndexedRows(frame, rows)) return rows;
-  return RgbRows(frame);
+PngData PngDataOf(const pc::Frame& frame) {
+  const size_t rowBytes = size_t(frame.width) + 1;
+  {
+    ColourIndex index;
+    ZlibWriter stream(size_t(frame.height) * rowBytes);
+    if (CompressRows(frame, 1, stream,
+                     [&](const uint32_t* pixels, size_t count, uint8_t* to) { return index.Put(pixels, count, to); })) {
+      return {std::move(index.palette), std::move(stream).Stream()};
+    }
+  }
+  ZlibWriter stream(size_t(frame.height) * (rowBytes * 3 - 2));
+  CompressRows(frame, 3, stream, [](const uint32_t* pixels, size_t count, uint8_t* to) {
+    for (const uint32_t* const end = pixels + count; pixels != end; ++pixels, to += 3) {
+      to[0] = uint8_t(*pixels >> 16);
+      to[1] = uint8_t(*pixels >> 8);
+      to[2] = uint8_t(*pixels);
+    }
+    return true;
+  });
+  return {{}, std::move(stream).Stream()};
 }
 
 void PutBigEndian(uint8_t* to, uint32_t value) {
@@ -102,16 +139,16 @@ bool WriteChunk(FILE* out, std::string_view type, std::span<const uint8_t> data)
          std::fwrite(crc, 1, sizeof crc, out) == sizeof crc;
 }
 
-bool WritePngFile(FILE* out, const pc::Frame& frame, const Scanlines& rows, std::span<const uint8_t> compressed) {
+bool WritePngFile(FILE* out, const pc::Frame& frame, const PngData& png) {
   static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   constexpr uint8_t kPaletteColours = 3, kRgb = 2;
   std::array<uint8_t, 13> header{};  // compression, filter method and interlacing 0
   PutBigEndian(&header[0], uint32_t(frame.width));
   PutBigEndian(&header[4], uint32_t(frame.height));
   header[8] = 8;  // bits a sample
-  header[9] = rows.palette.empty() ? kRgb : kPaletteColours;
+  header[9] = png.palette.empty() ? kRgb : kPaletteColours;
   return std::fwrite(kSignature, 1, sizeof kSignature, out) == sizeof kSignature && WriteChunk(out, "IHDR", header) &&
-         (rows.palette.empty() || WriteChunk(out, "PLTE", rows.palette)) && WriteChunk(out, "IDAT", compressed) &&
+         (png.palette.empty() || WriteChunk(out, "PLTE", png.palette)) && WriteChunk(out, "IDAT", png.stream) &&
          WriteChunk(out, "IEND", {});
 }
 
@@ -120,13 +157,9 @@ bool WritePngFile(FILE* out, const pc::Frame& frame, const Scanlines& rows, std:
 void WritePng(const pc::Frame& frame, const std::filesystem::path& file) {
   const std::string failed = "cannot write " + file.string() + ": ";
   if (frame.width <= 0 || frame.height <= 0) throw std::runtime_error(failed + "the picture has no pixels");
-  const Scanlines rows = ScanlinesOf(frame);
-  // Left uninitialised: only the stream's length of it is written, and read.
-  const auto compressed = std::make_unique_for_overwrite<uint8_t[]>(ZlibStreamBound(rows.bytes.size()));
-  const size_t length = ZlibStream(rows.bytes, compressed.get());
+  const PngData png = PngDataOf(frame);
   std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(file.c_str(), "wb"), std::fclose);
-  const bool written =
-      out && WritePngFile(out.get(), frame, rows, {compressed.get(), length}) && std::fclose(out.release()) == 0;
+  const bool written = out && WritePngFile(out.get(), frame, png) && std::fclose(out.release()) == 0;
   if (!written) throw std::runtime_error(failed + std::strerror(errno));
 }
 
