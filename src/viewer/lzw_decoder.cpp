@@ -60,57 +60,6 @@ constexpr uint32_t LengthOf(uint32_t meta) { return uint16_t(meta); }
 constexpr uint32_t LinkOf(uint32_t meta) { return meta >> 16; }
 constexpr bool IsKept(uint32_t meta) { return LengthOf(meta) < NotKept; }
 
-// The per-image block: about 60 KB. Only the roots are set up for each image:
-// an entry at or above the highest entry the image has added reads in the
-// chain walk as prefix 0 and suffix PaletteMap[0].
-struct DecoderTables {
-  // The entries' strings, Tail and Meta each in an array of its own so that
-  // an entry is reached by its code scaled.
-  std::array<uint64_t, LzwTableSize> Tails;
-  std::array<uint32_t, LzwTableSize> Metas;
-  // The chain: each entry's Prefix. Its Suffix is the last pixel of its Tail;
-  // every entry the table adds has it there, kept or not.
-  std::array<uint16_t, LzwTableSize> Prefixes;
-  // A string spelled or copied out before it is stored piece by piece.
-  std::array<uint8_t, LzwTableSize + TailSize> Spelled;
-
-  KeptString At(uint32_t code) const { return {Tails[code], Metas[code]}; }
-  // Adds the entry code: string, whose chain's Prefix is prefix.
-  void Add(uint32_t code, const KeptString& string, uint32_t prefix) {
-    Tails[code] = string.Tail;
-    Metas[code] = string.Meta;
-    Prefixes[code] = uint16_t(prefix);
-  }
-  uint8_t SuffixOf(uint32_t code) const {
-    return uint8_t(Tails[code] >> (8 * ((LengthOf(Metas[code]) - 1) & (TailSize - 1))));
-  }
-};
-
-// The string of prefix (the string of prefixCode) followed by one pixel.
-inline KeptString Extend(const KeptString& prefix, uint32_t prefixCode, uint8_t pixel) {
-  const uint32_t kept = prefix.Meta & (TailSize - 1);  // 0: the tail is full
-  if (kept == 0) return {pixel, MetaOf(LengthOf(prefix.Meta) + 1, prefixCode)};
-  return {prefix.Tail | uint64_t(pixel) << (8 * kept), prefix.Meta + 1};
-}
-
-inline void Store8(uint8_t* to, uint64_t pixels) { std::memcpy(to, &pixels, sizeof pixels); }
-
-// Writes a kept string from out on, and up to 7 bytes after its end; returns
-// its first pixel.
-inline uint8_t WriteString(uint8_t* out, const KeptString& string, const DecoderTables& tables) {
-  uint32_t head = (LengthOf(string.Meta) - 1) & ~uint32_t(TailSize - 1);
-  uint64_t pixels = string.Tail;
-  Store8(out + head, pixels);
-  uint32_t link = LinkOf(string.Meta);
-  while (head != 0) {
-    head -= TailSize;
-    pixels = tables.Tails[link];
-    Store8(out + head, pixels);
-    link = LinkOf(tables.Metas[link]);
-  }
-  return uint8_t(pixels);
-}
-
 // The next bytes of the image data, from the held bytes where there are any,
 // else one ByteSource call at a time.
 uint8_t NextDataByte() {
@@ -176,6 +125,58 @@ uint16_t BitInput::Fill(uint16_t filled) {
     SubBlockLeft = uint16_t(SubBlockLeft - got);
   }
   return filled;
+}
+
+// The per-image block: about 60 KB. Only the roots are set up for each
+// image: an entry at or above the highest entry the image has added
+// reads in the chain walk as prefix 0 and suffix PaletteMap[0].
+struct DecoderTables {
+  // The entries' strings, Tail and Meta each in an array of its own so that
+  // an entry is reached by its code scaled.
+  std::array<uint64_t, LzwTableSize> Tails;
+  std::array<uint32_t, LzwTableSize> Metas;
+  // The chain: each entry's Prefix. Its Suffix is the last pixel of its Tail;
+  // every entry the table adds has it there, kept or not.
+  std::array<uint16_t, LzwTableSize> Prefixes;
+  // A string spelled or copied out before it is stored piece by piece.
+  std::array<uint8_t, LzwTableSize + TailSize> Spelled;
+
+  KeptString At(uint32_t code) const { return {Tails[code], Metas[code]}; }
+  // Adds the entry code: string, whose chain's Prefix is prefix.
+  void Add(uint32_t code, const KeptString& string, uint32_t prefix) {
+    Tails[code] = string.Tail;
+    Metas[code] = string.Meta;
+    Prefixes[code] = uint16_t(prefix);
+  }
+  uint8_t SuffixOf(uint32_t code) const {
+    return uint8_t(Tails[code] >> (8 * ((LengthOf(Metas[code]) - 1) & (TailSize - 1))));
+  }
+};
+
+// The string of prefix (the string of prefixCode) followed by one pixel.
+inline KeptString Extend(const KeptString& prefix, uint32_t prefixCode, uint8_t pixel) {
+  const uint32_t kept = prefix.Meta & (TailSize - 1);  // 0: the tail is full
+  if (kept != 0) [[likely]]
+    return {prefix.Tail | uint64_t(pixel) << (8 * kept), prefix.Meta + 1};
+  return {pixel, MetaOf(LengthOf(prefix.Meta) + 1, prefixCode)};
+}
+
+inline void Store8(uint8_t* to, uint64_t pixels) { std::memcpy(to, &pixels, sizeof pixels); }
+
+// Writes a kept string from out on, and up to 7 bytes after its end; returns
+// its first pixel.
+inline uint8_t WriteString(uint8_t* out, const KeptString& string, const DecoderTables& tables) {
+  uint32_t head = (LengthOf(string.Meta) - 1) & ~uint32_t(TailSize - 1);
+  uint64_t pixels = string.Tail;
+  Store8(out + head, pixels);
+  uint32_t link = LinkOf(string.Meta);
+  while (head != 0) {
+    head -= TailSize;
+    pixels = tables.Tails[link];
+    Store8(out + head, pixels);
+    link = LinkOf(tables.Metas[link]);
+  }
+  return uint8_t(pixels);
 }
 
 // What StoreRun gives instead of a column once the image's last row has been
@@ -253,6 +254,8 @@ class LzwDecoder {
   // string decoded last, whether it is kept or not.
   KeptString previous_{};
   uint8_t previousFirst_ = 0;
+  // Whether previous_ is the table's entry oldCode_.
+  bool previousInTable_ = false;
   uint32_t column_ = 0;
 };
 
@@ -304,6 +307,7 @@ bool LzwDecoder::StartString(uint32_t code) {
   oldCode_ = code;
   previous_ = {pixel, MetaOf(code < firstFree_ ? 1 : NotKept)};
   previousFirst_ = pixel;
+  previousInTable_ = code < clearCode_;
   column_ = StoreRun(&pixel, 1, uint16_t(column_));
   return column_ != RowsComplete;
 }
@@ -344,9 +348,11 @@ bool LzwDecoder::StartString(uint32_t code) {
 }
 
 template <bool Adding>
-bool LzwDecoder::DecodeInPlace(uint32_t& codeInHand) {
+[[gnu::noinline]] bool LzwDecoder::DecodeInPlace(uint32_t& codeInHand) {
+  // The entry each code adds extends the string of the code before it, as
+  // the table has it.
+  if (Adding && !previousInTable_) return true;
   DecoderTables& tables = tables_;
-  const uint8_t* const window = input_.BitWindow.data();
   uint8_t* const start = display::RowBuffer.data() + column_;
   uint8_t* const inPlaceEnd = display::RowBuffer.data() + inPlaceEnd_;
   const uint32_t codeWidth = codeWidth_;
@@ -355,27 +361,23 @@ bool LzwDecoder::DecodeInPlace(uint32_t& codeInHand) {
   uint32_t bitPosition = bitPosition_;
   uint32_t nextFree = nextFree_;
   uint32_t oldCode = oldCode_;
-  KeptString previous = previous_;
   uint8_t* out = start;
   uint32_t code = codeInHand;
   bool inHand = true;
   for (;;) {
     if (Adding && code >= nextFree) break;
     const KeptString current = tables.At(code);
-    uint8_t* const end = out + LengthOf(current.Meta);
-    if (end >= inPlaceEnd) break;
+    const uint32_t length = LengthOf(current.Meta);
+    if (out + length >= inPlaceEnd) break;
     uint8_t first;
-    if (LengthOf(current.Meta) <= TailSize) [[likely]] {
+    if (length <= TailSize) [[likely]] {
       Store8(out, current.Tail);
       first = uint8_t(current.Tail);
     } else {
       first = WriteString(out, current, tables);
     }
-    out = end;
-    if constexpr (Adding) {
-      tables.Add(nextFree, Extend(previous, oldCode, first), oldCode);
-      previous = current;
-    }
+    out += length;
+    if constexpr (Adding) tables.Add(nextFree, Extend(tables.At(oldCode), oldCode, first), oldCode);
     oldCode = code;
     if (Adding && ++nextFree > codeMask) [[unlikely]] {
       inHand = false;  // the next code is one bit wider
@@ -386,13 +388,14 @@ bool LzwDecoder::DecodeInPlace(uint32_t& codeInHand) {
       break;
     }
     uint32_t bits;
-    std::memcpy(&bits, window + (bitPosition >> 3), sizeof bits);
+    std::memcpy(&bits, &input_.BitWindow[bitPosition >> 3], sizeof bits);
     code = (bits >> (bitPosition & 7)) & codeMask;
     bitPosition += codeWidth;
   }
   if (out != start) {
+    previous_ = tables.At(oldCode);
+    previousInTable_ = true;
     // The last string taken was written just before out.
-    previous_ = Adding ? previous : tables.At(oldCode);
     previousFirst_ = *(out - LengthOf(previous_.Meta));
     oldCode_ = oldCode;
     column_ = uint32_t(out - display::RowBuffer.data());
@@ -430,6 +433,8 @@ bool LzwDecoder::DecodeInPlace(uint32_t& codeInHand) {
     first = string[0];
     current.Meta = MetaOf(NotKept);
   }
+  // A code not yet in the table is the entry added now, or above it.
+  previousInTable_ = IsKept(current.Meta) && code <= nextFree_;
   if (nextFree_ < LzwTableSize) {  // full until the next clear code
     tables_.Add(nextFree_, Extend(previous_, oldCode_, first), oldCode_);
     // A code above the entry just added leaves the next entry's prefix at
