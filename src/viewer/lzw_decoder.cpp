@@ -357,9 +357,13 @@ template <bool Adding>
   uint8_t* const inPlaceEnd = display::RowBuffer.data() + inPlaceEnd_;
   const uint32_t codeWidth = codeWidth_;
   const uint32_t codeMask = codeMask_;
-  const int32_t plainLimit = plainLimit_;
   uint32_t bitPosition = bitPosition_;
   uint32_t nextFree = nextFree_;
+  // The loop stops where the next code needs ReadCode and, each code adding
+  // one entry, where the entry codeMask has been added: the next code is
+  // one bit wider.
+  int32_t limit = plainLimit_;
+  if (Adding) limit = std::min(limit, int32_t(bitPosition + (codeMask - nextFree) * codeWidth) - 1);
   uint32_t oldCode = oldCode_;
   uint8_t* out = start;
   uint32_t code = codeInHand;
@@ -379,11 +383,8 @@ template <bool Adding>
     out += length;
     if constexpr (Adding) tables.Add(nextFree, Extend(tables.At(oldCode), oldCode, first), oldCode);
     oldCode = code;
-    if (Adding && ++nextFree > codeMask) [[unlikely]] {
-      inHand = false;  // the next code is one bit wider
-      break;
-    }
-    if (int32_t(bitPosition) > plainLimit) [[unlikely]] {
+    if (Adding) ++nextFree;
+    if (int32_t(bitPosition) > limit) [[unlikely]] {
       inHand = false;
       break;
     }
