@@ -369,8 +369,16 @@ template <bool Adding>
   uint32_t code = codeInHand;
   bool inHand = true;
   for (;;) {
-    if (Adding && code >= nextFree) break;
-    const KeptString current = tables.At(code);
+    KeptString current;
+    if (!Adding || code < nextFree) [[likely]] {
+      current = tables.At(code);
+    } else {
+      // A code not yet in the table is the string of oldCode and its first
+      // pixel; that string was written just before out, if by this loop.
+      if (code != nextFree || out == start) break;
+      const KeptString previous = tables.At(oldCode);
+      current = Extend(previous, oldCode, out[-int32_t(LengthOf(previous.Meta))]);
+    }
     const uint32_t length = LengthOf(current.Meta);
     if (out + length >= inPlaceEnd) break;
     uint8_t first;
