@@ -424,9 +424,24 @@ template <bool Adding>
   const uint32_t length = LengthOf(current.Meta);
   uint8_t first;
   if (IsKept(current.Meta)) {
-    if (column_ + length < inPlaceEnd_) {
-      first = WriteString(display::RowBuffer.data() + column_, current, tables_);
-      column_ += length;
+    uint8_t* const row = display::RowBuffer.data();
+    const uint32_t end = column_ + length;
+    if (end < inPlaceEnd_) {
+      first = WriteString(row + column_, current, tables_);
+      column_ = end;
+    } else if (end >= width_ && end - width_ <= TailSize && end - width_ < width_ &&
+               end <= display::RowBufferSize - TailSize) {
+      // Past the row's end by at most 8 pixels, none of them at the end of
+      // the next row too: written in place, the pixels past the end kept
+      // over the row's hand-over (RowStepper may use RowBuffer) to start the
+      // next row.
+      first = WriteString(row + column_, current, tables_);
+      uint64_t next;
+      std::memcpy(&next, row + width_, sizeof next);
+      RowStepper();
+      if (--rowsLeft_ == 0) return Step::RowsDone;
+      Store8(row, next);
+      column_ = end - width_;
     } else {
       first = WriteString(spelled, current, tables_);
       column_ = StoreRun(spelled, uint16_t(length), uint16_t(column_));
