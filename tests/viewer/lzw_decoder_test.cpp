@@ -248,6 +248,27 @@ TEST_F(DecoderTest, DataPastTheLastRowIsSkippedToTheTerminator) {
   }
 }
 
+// A row writer may use RowBuffer as it likes while its row is handed over
+// (an animation's frame composes the screen's row there): the pixels of the
+// next row the decoder already holds survive it, whatever the width.
+TEST_F(DecoderTest, PixelsOfTheNextRowSurviveARowStepperThatOverwritesRowBuffer) {
+  static std::vector<uint8_t> handedOver;
+  for (const uint16_t width : {uint16_t(1), uint16_t(3), uint16_t(9), uint16_t(40), uint16_t(61)}) {
+    const std::vector<uint8_t> pixels = test::TestPixels(width, 30, 16, 3);
+    std::iota(display::PaletteMap.begin(), display::PaletteMap.end(), uint8_t(0));
+    ImageDescriptor = {0, 0, width, 30};
+    MemorySource::Use(tools::ImageData(pixels, Lzw(4)));
+    handedOver.clear();
+    RowStepper = [] {
+      const auto row = display::RowBuffer.begin();
+      handedOver.insert(handedOver.end(), row, row + ImageDescriptor.ImageWidth);
+      std::fill_n(row, 4096, uint8_t(0xEE));
+    };
+    EXPECT_EQ(DecodeImage(), DecodeDone) << width;
+    EXPECT_EQ(handedOver, pixels) << width;
+  }
+}
+
 TEST_F(DecoderTest, RowsWiderThanTheScreenAreKeptWhole) {
   // Runs of one value per third of a row; every pixel of every row reaches
   // RowBuffer, also past column 32768.
