@@ -1,7 +1,7 @@
 // libFuzzer target: ViewGifFile over arbitrary bytes on a fresh emulated PC
 // with a virtual clock, the bytes written as C:\FUZZ.GIF; an animation plays
-// a dozen frames, a picture larger than the screen is moved, fitted and moved
-// back by the keys of a single view. The picture information of the same
+// a dozen frames, a picture larger than the screen (an animation while it
+// plays) is moved, fitted and moved back by the keys of a single view. The picture information of the same
 // bytes must agree with what the view found.
 #include <stdlib.h>
 
@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "display/display.h"
@@ -26,16 +27,34 @@
 
 namespace {
 
+// The moving keys of a single view: End, Left, Z, Z, Home (drawn again in
+// video memory or from the file or the copy of an animation's logical
+// screen, reduced, and at full size again).
+constexpr uint16_t MovingKeys[] = {0x4F00, 0x4B00, 0x2C7A, 0x2C7A, 0x4700};
+
 // Lets an animation play some frames (and loops), then stops it as a key
-// would; every blocking wait gets Esc.
+// would; every blocking wait gets Esc. An animation that the keys may move
+// gets the moving keys while it plays, one at each of its first frames'
+// waits and Right while a frame is decoded, and must stay in its graphics
+// mode.
 class PlayingHost : public pc::Host {
  public:
   void Pump(pc::Pc& pc, pc::WaitKind kind, uint32_t) override {
-    if (kind == pc::WaitKind::Timed && ++timedWaits_ > 12 && !pc.HasKey()) pc.PushKey(0x011B);
+    const bool movable = viewer::Animation.Playing && viewer::Viewport.Movable;
+    if (kind == pc::WaitKind::Timed && movable && !display::GraphicsActive) abort();
+    if (kind == pc::WaitKind::Poll && movable && !typed_ && viewer::Animation.FramesDrawn == 2 && !pc.HasKey()) {
+      pc.PushKey(0x4D00);
+      typed_ = true;
+    }
+    if (kind != pc::WaitKind::Timed || pc.HasKey()) return;
+    ++timedWaits_;
+    if (movable && timedWaits_ <= int(std::size(MovingKeys))) pc.PushKey(MovingKeys[timedWaits_ - 1]);
+    if (timedWaits_ > 12) pc.PushKey(0x011B);
   }
 
  private:
   int timedWaits_ = 0;
+  bool typed_ = false;
 };
 
 // The picture information agrees with the view: a picture shown is a GIF
@@ -67,10 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                      viewer::ViewEnding::Aborted;
   // True leaves the picture's mode on, false leaves text mode.
   if (shown != display::GraphicsActive) abort();
-  // End, Left, Z, Z, Home: drawn again in video memory or from the file,
-  // reduced, and at full size again; a picture that cannot be drawn again
-  // is left in text mode and moves no more.
-  for (uint16_t key : {0x4F00, 0x4B00, 0x2C7A, 0x2C7A, 0x4700}) {
+  // A still picture: a picture that cannot be drawn again is left in text
+  // mode and moves no more. An animation is movable only while it plays.
+  if (viewer::Animation.Playing && viewer::Viewport.Movable) abort();
+  for (uint16_t key : MovingKeys) {
     if (!viewer::Viewport.Movable) break;
     if (!viewer::MovePicture(key)) abort();
     if (viewer::Viewport.Movable != display::GraphicsActive) abort();

@@ -207,6 +207,8 @@ bool PlanVirtualScreen(uint32_t width, uint32_t height, VirtualScreenRecord& scr
 void SetVirtualPitch(const VirtualScreenRecord& screen);
 // Shows the virtual screen from pixel (x, y) on; x a multiple of StartStep.
 void SetDisplayStart(const VirtualScreenRecord& screen, uint32_t x, uint32_t y);
+// The mode's own pitch and start again, after a virtual screen.
+void ShowModeScreen(const VirtualScreenRecord& screen);
 // The mode's row writer putting RowBuffer on a row of the virtual screen.
 void WriteVirtualRow(const VirtualScreenRecord& screen, uint16_t row);
 

@@ -47,6 +47,16 @@ void SetDisplayStart(const VirtualScreenRecord& screen, uint32_t x, uint32_t y) 
   platform::Out16(CrtcPort, uint16_t((start & 0xFF) << 8 | 0x0D));
 }
 
+void ShowModeScreen(const VirtualScreenRecord& screen) {
+  const DisplayStateRecord& shown = DisplayState;
+  VirtualScreenRecord mode = screen;
+  // A planar mode's rows are BytesPerRow apart in each plane, a 256-colour
+  // one's a byte per pixel.
+  mode.Pitch = screen.BytesPerStep == 1 ? shown.BytesPerRow : shown.ScreenWidth;
+  SetVirtualPitch(mode);
+  SetDisplayStart(mode, 0, 0);
+}
+
 void WriteVirtualRow(const VirtualScreenRecord& screen, uint16_t row) {
   DisplayStateRecord& state = DisplayState;
   const uint16_t width = state.ScreenWidth, bytesPerRow = state.BytesPerRow;

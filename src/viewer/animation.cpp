@@ -13,6 +13,7 @@
 #include "viewer/frame_colors.h"
 #include "viewer/lzw_decoder.h"
 #include "viewer/view.h"
+#include "viewer/viewport.h"
 
 namespace viewer {
 
@@ -27,13 +28,38 @@ bool UntilKey() { return A.PlayOnMs == PlayUntilKey; }
 
 uint32_t DelayMs(const FrameRecord& frame) { return FrameDelayMs(frame.Control.Delay); }
 
+// The time of day in milliseconds, from the clock's ticks.
+uint32_t ClockMs() {
+  platform::Regs regs;  // AH=00h: the ticks since midnight
+  platform::Int1A(regs);
+  return uint32_t((uint64_t(regs.cx) << 16 | regs.dx) * 10000 / 182);
+}
+
+// Waits up to ms for a key (PlayUntilKey: for as long as it takes); true
+// when one came. While the animation is movable, the viewport's keys move
+// it and the wait goes on for what is left of it; the first other key is
+// read and held for the caller.
+bool WaitForKeyMoving(uint32_t ms) {
+  if (!Viewport.Movable) return platform::WaitForKey(ms);
+  const uint32_t start = ClockMs();
+  for (;;) {
+    const uint32_t spent = ClockMs() - start;
+    if (ms == PlayUntilKey) {
+      platform::WaitForKey();
+    } else if (spent >= ms || !platform::WaitForKey(ms - spent)) {
+      return false;
+    }
+    if (!TakePlayingKey(platform::ReadKey())) return true;
+  }
+}
+
 // Shows frame for its delay less what it was shown already, or for what is
 // left of budget; false when the playing is to end (a key, or the budget
 // spent).
 bool ShowFor(const FrameRecord& frame, uint32_t& budget, uint32_t shownMs = 0) {
   const uint32_t ms = DelayMs(frame) - std::min(DelayMs(frame), shownMs);
   if (UntilKey()) {
-    A.Stopped = platform::WaitForKey(ms);
+    A.Stopped = WaitForKeyMoving(ms);
     return !A.Stopped;
   }
   const uint32_t shown = std::min(ms, budget);
@@ -85,8 +111,10 @@ void PlayThroughWait() {
       StartLoopCanvas();
       next = S.First;
     } else {
-      // The last frame stays; the rest of a timed wait passes on it.
+      // The last frame stays; the rest of a timed wait passes on it, and
+      // a movable one moves until another key.
       if (!UntilKey()) platform::Delay(budget);
+      if (UntilKey() && Viewport.Movable) WaitForKeyMoving(PlayUntilKey);
       return;
     }
     DrawFrame(next);
@@ -139,12 +167,15 @@ void PlayOn() {
 }
 
 void StepFrameRow() {
-  if (platform::KeyPressed()) {
-    if (uint8_t(platform::ReadKey()) == EscCharacter) AbortView(false);
-    // Any other key ends the playing after this frame, where a key may.
-    if (UntilKey()) A.Stopped = true;
-  }
   KeepFrameRow();
+  if (!platform::KeyPressed()) return;
+  const uint16_t key = platform::ReadKey();
+  if (uint8_t(key) == EscCharacter) AbortView(false);
+  // A moving key moves a movable animation at once (the frame decoded so
+  // far is in its own buffer, the copy untouched); any other key ends the
+  // playing after this frame, where a key may.
+  if (Viewport.Movable && MovePicture(key)) return;
+  if (UntilKey()) A.Stopped = true;
 }
 
 }  // namespace viewer

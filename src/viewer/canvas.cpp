@@ -7,9 +7,11 @@
 #include <new>
 
 #include "display/display.h"
+#include "viewer/fit.h"
 #include "viewer/frame_colors.h"
 #include "viewer/placement.h"
 #include "viewer/view.h"
+#include "viewer/viewport.h"
 
 namespace viewer {
 
@@ -23,6 +25,21 @@ ScreenRect Intersection(const ScreenRect& a, const ScreenRect& b) {
 }
 
 ScreenRect Display() { return {0, 0, display::DisplayState.ScreenWidth, display::DisplayState.ScreenHeight}; }
+
+// What the screen shows at full size from the viewport's origin on.
+ScreenRect View() {
+  const display::DisplayStateRecord& screen = display::DisplayState;
+  return {Viewport.OriginX, Viewport.OriginY, Viewport.OriginX + screen.ScreenWidth,
+          Viewport.OriginY + screen.ScreenHeight};
+}
+
+// The placed logical screen and the display together: what a virtual
+// screen holds.
+ScreenRect Plane() {
+  const display::DisplayStateRecord& screen = display::DisplayState;
+  return {0, 0, std::max<int32_t>(V.Canvas.Right, screen.ScreenWidth),
+          std::max<int32_t>(V.Canvas.Bottom, screen.ScreenHeight)};
+}
 
 size_t Area(const ScreenRect& r) { return r.Empty() ? 0 : size_t(r.Right - r.Left) * size_t(r.Bottom - r.Top); }
 
@@ -41,10 +58,9 @@ std::unique_ptr<T[]> Allocated(size_t count) {
   return block;
 }
 
-// One row of the screen into RowBuffer from ImageWindow.Left to .Right: the
-// copy's pixels where it lies, the colour around it elsewhere.
-void FillScreenRow(int32_t y) {
-  const int32_t left = display::ImageWindow.Left, right = display::ImageWindow.Right;
+// Row y of the plane from column left to right into RowBuffer: the copy's
+// pixels where it lies, the colour around it elsewhere.
+void FillPlaneRow(int32_t y, int32_t left, int32_t right) {
   uint8_t* row = display::RowBuffer.data();
   const uint8_t surround = C.ScreenValues[C.SurroundSlot];
   const ScreenRect& c = V.Canvas;
@@ -64,13 +80,55 @@ void FillScreenRow(int32_t y) {
   std::memset(out + (to - from), surround, size_t(right - to));
 }
 
+// Draws a rectangle of the plane at full size where the screen shows it:
+// moved by the viewport's origin, or on the virtual screen.
+void DrawFullSize(const ScreenRect& rect) {
+  const ViewportRecord& v = Viewport;
+  const ScreenRect shown = Intersection(rect, v.OnVirtual ? Plane() : View());
+  if (shown.Empty()) return;
+  const int32_t dx = v.OnVirtual ? int32_t(v.Shift) : -v.OriginX, dy = v.OnVirtual ? 0 : -v.OriginY;
+  display::ImageWindow.Left = uint16_t(shown.Left + dx);
+  display::ImageWindow.Right = uint16_t(shown.Right + dx);
+  for (int32_t y = shown.Top; y < shown.Bottom; ++y) {
+    FillPlaneRow(y, shown.Left, shown.Right);
+    if (v.OnVirtual) {
+      display::WriteVirtualRow(v.Virtual, uint16_t(y));
+    } else {
+      display::DisplayState.ActiveRowWriter(uint16_t(y + dy));
+    }
+  }
+}
+
+// The screen value of the copy's pixel (x, y) from its corner, for a
+// reduction that samples.
+uint8_t SampleShown(int32_t x, int32_t y) {
+  return C.ScreenValues[V.Shown[size_t(y) * size_t(CanvasWidth()) + size_t(x)]];
+}
+
+// Draws the reduced screen pixels that cover a rectangle of the plane.
+void DrawFitted(const ScreenRect& rect) {
+  const ScreenRect part = Intersection(rect, V.Canvas);
+  if (part.Empty()) return;
+  DrawCanvasFit(V.Pixels.get(), part.Left - V.Canvas.Left, part.Top - V.Canvas.Top, part.Right - V.Canvas.Left,
+                part.Bottom - V.Canvas.Top);
+}
+
 void DrawRect(const ScreenRect& rect) {
   if (rect.Empty()) return;
-  display::ImageWindow.Left = uint16_t(rect.Left);
-  display::ImageWindow.Right = uint16_t(rect.Right);
-  for (int32_t y = rect.Top; y < rect.Bottom; ++y) {
-    FillScreenRow(y);
-    display::DisplayState.ActiveRowWriter(uint16_t(y));
+  if (Viewport.Fitted) {
+    DrawFitted(rect);
+  } else {
+    DrawFullSize(rect);
+  }
+}
+
+// All that the screen shows of the copy.
+void DrawAll() {
+  if (Viewport.Fitted) {
+    DrawFitted(V.Canvas);
+    DrawCanvasFitAgain(C.Surround);
+  } else {
+    DrawFullSize(Viewport.OnVirtual ? Plane() : View());
   }
 }
 
@@ -123,23 +181,28 @@ bool ReslotRect(const ScreenRect& rect) {
 CanvasRecord AnimationCanvas{};
 
 void PlaceLogicalScreen() {
+  const display::DisplayStateRecord& screen = display::DisplayState;
   const uint16_t width = ScreenDescriptor.LogicalWidth;
   const uint16_t height = ScreenDescriptor.LogicalHeight;
   const Corner corner = PlacedCorner(0, 0, width, height);
   V.OriginLeft = int16_t(corner.Left);
   V.OriginTop = int16_t(corner.Top);
   const ScreenRect logical{V.OriginLeft, V.OriginTop, V.OriginLeft + width, V.OriginTop + height};
-  V.Canvas = Intersection(logical, Display());
-  if (V.Canvas.Empty()) {
+  const ScreenRect shown = Intersection(logical, Display());
+  V.Whole = Viewport.Keys == PictureKeys::MoveAndFit && (width > screen.ScreenWidth || height > screen.ScreenHeight) &&
+            Area(logical) <= WholeCanvasPixels;
+  V.Canvas = V.Whole ? logical : shown;
+  if (shown.Empty()) {
     V.Canvas = {};
     return;
   }
   const size_t size = Area(V.Canvas);
-  V.SurroundPixels = uint32_t(Area(Display()) - size);
+  V.SurroundPixels = uint32_t(Area(Display()) - Area(shown));
   V.Pixels = Allocated<Color>(size);
   V.Shown = Allocated<uint8_t>(size);
   V.Values = Allocated<uint8_t>(size);
   V.RowsDecoded = Allocated<bool>(size_t(V.Canvas.Bottom - V.Canvas.Top));
+  NoteMovable();
 }
 
 void ReleaseCanvas() {
@@ -148,6 +211,19 @@ void ReleaseCanvas() {
   V.Saved.reset();
   V.Values.reset();
   V.RowsDecoded.reset();
+  ReleaseCanvasFit();
+}
+
+void DrawCanvasAgain() {
+  const ViewportRecord& v = Viewport;
+  // Back from the virtual screen, the mode's own pitch and start.
+  if (v.Pannable && !v.OnVirtual) display::ShowModeScreen(v.Virtual);
+  if (!v.Fitted) {
+    ReleaseCanvasFit();
+  } else if (!CanvasFitStarted()) {
+    StartCanvasFit(uint16_t(CanvasWidth()), uint16_t(V.Canvas.Bottom - V.Canvas.Top), SampleShown);
+  }
+  DrawAll();
 }
 
 void StartLoopCanvas() {
@@ -218,11 +294,14 @@ void ShowFrame() {
   const bool chooseAll = V.ChooseAll || C.Approximate || !TakeFrameSlots();
   ComposeFrame(!chooseAll);
   if (chooseAll) ChooseSlots(V.Pixels.get(), Area(V.Canvas), V.SurroundPixels, V.Shown.get());
+  const bool newPalette = C.SlotsChanged;
   if (LoadSlotPalette() || chooseAll || V.DrawAll) {
-    DrawRect(Display());
+    DrawAll();
   } else {
     DrawRect(V.Disposed);
     DrawRect(V.FrameClip);
+    // Reduced pixels show the nearest of the colours in force, which changed.
+    if (newPalette && Viewport.Fitted) DrawCanvasFitAgain(C.Surround);
   }
   V.Disposed = {};
   V.ChooseAll = V.DrawAll = false;

@@ -23,9 +23,11 @@ struct ScreenRect {
 };
 
 struct CanvasRecord {
-  // The logical screen on the display, clipped to it; the logical screen's
-  // corner; the pixels of the display around it.
+  // The logical screen as placed from the screen's top left corner, clipped
+  // to the display, or whole where a single view moves and fits it; the
+  // logical screen's corner; the pixels of the display around it.
   ScreenRect Canvas;
+  bool Whole = false;
   int32_t OriginLeft = 0, OriginTop = 0;
   uint32_t SurroundPixels = 0;
   // Row by row over Canvas: the colours, the slot each pixel is shown
@@ -51,8 +53,14 @@ struct CanvasRecord {
 extern CanvasRecord AnimationCanvas;
 
 // The logical screen goes where the placement rules put an image of its
-// size at 0, 0; the copy of it is allocated.
+// size at 0, 0; the copy of it is allocated: whole for a single view of a
+// logical screen larger than the display (WholeCanvasPixels at most), so
+// that the viewport's keys can move and fit it while it plays.
+constexpr size_t WholeCanvasPixels = size_t(4096) * 4096;
 void PlaceLogicalScreen();
+// Draws the copy as the viewport now says (moved, on its virtual screen,
+// or reduced), from the copy alone.
+void DrawCanvasAgain();
 // Gives up the copies.
 void ReleaseCanvas();
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "display/display.h"
@@ -214,6 +215,53 @@ class NearestColor {
   std::array<uint64_t, ReciprocalsKept> reciprocals_{};
 };
 
+// The reduction of an animation's copy.
+struct CanvasFitRecord {
+  FitSize Size{};
+  uint16_t Left = 0, Top = 0;             // on the screen
+  uint16_t Width = 0, Height = 0;         // of the copy
+  SampleProc Sample = nullptr;            // set where the screen pixels are sampled
+  std::vector<Span> Columns, Rows;        // per screen column, row: the copy's columns, rows
+  std::vector<uint32_t> Averages;         // per screen pixel: its colour, or its sampled screen value
+  std::unique_ptr<NearestColor> Nearest;  // for the palette in force, made when first needed
+};
+CanvasFitRecord CanvasFit;
+
+// The screen pixels along one side whose spans meet [from, to) of the copy.
+Span ScreenSpan(const std::vector<Span>& spans, uint32_t from, uint32_t to) {
+  const auto first = std::partition_point(spans.begin(), spans.end(), [&](const Span& s) { return s.To <= from; });
+  const auto last = std::partition_point(first, spans.end(), [&](const Span& s) { return s.From < to; });
+  return {uint32_t(first - spans.begin()), uint32_t(last - spans.begin())};
+}
+
+// The screen value of a kept average.
+uint8_t CanvasFitValue(uint32_t average) {
+  CanvasFitRecord& f = CanvasFit;
+  if (f.Sample != nullptr) return uint8_t(average);
+  if (!f.Nearest) f.Nearest = std::make_unique<NearestColor>();
+  return f.Nearest->Of({average >> 16 & 0xFF, average >> 8 & 0xFF, average & 0xFF, 1});
+}
+
+// The average colour of the copy's pixels under screen pixel (i, j), or its
+// sampled screen value.
+uint32_t CanvasFitAverage(const uint32_t* pixels, uint32_t i, uint32_t j) {
+  const CanvasFitRecord& f = CanvasFit;
+  const Span& columns = f.Columns[i];
+  const Span& rows = f.Rows[j];
+  if (f.Sample != nullptr) return f.Sample(int32_t(columns.From), int32_t(rows.From));
+  uint64_t red = 0, green = 0, blue = 0;
+  for (uint32_t y = rows.From; y < rows.To; ++y) {
+    const uint32_t* row = pixels + size_t(y) * f.Width;
+    for (uint32_t x = columns.From; x < columns.To; ++x) {
+      red += row[x] >> 16 & 0xFF;
+      green += row[x] >> 8 & 0xFF;
+      blue += row[x] & 0xFF;
+    }
+  }
+  const uint64_t count = uint64_t(columns.To - columns.From) * (rows.To - rows.From);
+  return uint32_t(red / count) << 16 | uint32_t(green / count) << 8 | uint32_t(blue / count);
+}
+
 }  // namespace
 
 FitSize FittedSize(uint16_t width, uint16_t height, uint16_t screenWidth, uint16_t screenHeight) {
@@ -292,5 +340,63 @@ void DrawFit() {
 }
 
 void ReleaseFit() { Fit = {}; }
+
+void StartCanvasFit(uint16_t width, uint16_t height, SampleProc sample) {
+  const display::DisplayStateRecord& screen = display::DisplayState;
+  CanvasFitRecord& f = CanvasFit;
+  f = {};
+  f.Width = std::max<uint16_t>(width, 1);
+  f.Height = std::max<uint16_t>(height, 1);
+  f.Size = FittedSize(f.Width, f.Height, screen.ScreenWidth, screen.ScreenHeight);
+  f.Left = uint16_t((screen.ScreenWidth - f.Size.Width) / 2);
+  f.Top = uint16_t((screen.ScreenHeight - f.Size.Height) / 2);
+  std::array<Rgb, 256> colors;
+  if (display::ShownColors(CurrentMode, colors) == 0) f.Sample = sample;
+  for (uint32_t i = 0; i < f.Size.Width; ++i) f.Columns.push_back(SpanOf(i, f.Size.Width, f.Width));
+  for (uint32_t j = 0; j < f.Size.Height; ++j) f.Rows.push_back(SpanOf(j, f.Size.Height, f.Height));
+  f.Averages.assign(size_t(f.Size.Width) * f.Size.Height, 0);
+}
+
+bool CanvasFitStarted() { return !CanvasFit.Averages.empty(); }
+
+void DrawCanvasFit(const uint32_t* pixels, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  CanvasFitRecord& f = CanvasFit;
+  if (left >= right || top >= bottom) return;
+  const Span across = ScreenSpan(f.Columns, uint32_t(left), uint32_t(right));
+  const Span down = ScreenSpan(f.Rows, uint32_t(top), uint32_t(bottom));
+  if (across.From >= across.To) return;
+  display::ImageWindowRecord& window = display::ImageWindow;
+  window.Left = uint16_t(f.Left + across.From);
+  window.Right = uint16_t(f.Left + across.To);
+  for (uint32_t j = down.From; j < down.To; ++j) {
+    uint32_t* averages = &f.Averages[size_t(j) * f.Size.Width];
+    for (uint32_t i = across.From; i < across.To; ++i) {
+      averages[i] = CanvasFitAverage(pixels, i, j);
+      display::RowBuffer[i - across.From] = CanvasFitValue(averages[i]);
+    }
+    display::DisplayState.ActiveRowWriter(uint16_t(f.Top + j));
+  }
+}
+
+void DrawCanvasFitAgain(uint32_t around) {
+  CanvasFitRecord& f = CanvasFit;
+  const display::DisplayStateRecord& screen = display::DisplayState;
+  f.Nearest.reset();
+  const uint8_t aroundValue = f.Sample != nullptr ? 0 : CanvasFitValue(around);
+  display::ImageWindowRecord& window = display::ImageWindow;
+  window.Left = 0;
+  window.Right = screen.ScreenWidth;
+  uint8_t* row = display::RowBuffer.data();
+  for (uint32_t y = 0; y < screen.ScreenHeight; ++y) {
+    std::fill_n(row, screen.ScreenWidth, aroundValue);
+    if (y >= f.Top && y < uint32_t(f.Top + f.Size.Height)) {
+      const uint32_t* averages = &f.Averages[size_t(y - f.Top) * f.Size.Width];
+      for (uint32_t i = 0; i < f.Size.Width; ++i) row[f.Left + i] = CanvasFitValue(averages[i]);
+    }
+    screen.ActiveRowWriter(uint16_t(y));
+  }
+}
+
+void ReleaseCanvasFit() { CanvasFit = {}; }
 
 }  // namespace viewer

@@ -198,13 +198,15 @@ ViewEnding ViewGifFile(std::string_view path, uint32_t playOnMs, PictureKeys key
     Beep();
     PlayOn();
   });
+  // An animation was movable while it played, over the copy now given up.
+  if (Animation.Playing) EndMoving();
   if (reading == Reading::NotOpened || reading == Reading::Aborted) return ViewEnding::Aborted;
   // A file cut short sounds the warning beeps instead of the success beep.
   if (reading == Reading::Cut) {
     Beep();
     Beep();
   }
-  NoteMovable();
+  if (!Animation.Playing) NoteMovable();
   // The picture stays until a key (an animation: the key that stopped it);
   // then the comments, unless that key is Esc or a break.
   if (keys == PictureKeys::EndView && !CommentLines.empty()) ShowCommentsAfter(platform::ReadKey());

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 #include "display/display.h"
 #include "display/picture.h"
 #include "platform/keyboard.h"
 #include "viewer/animation.h"
+#include "viewer/canvas.h"
 #include "viewer/gif_stream.h"
 #include "viewer/placement.h"
 
@@ -56,6 +58,8 @@ int32_t MovedOrigin(int32_t origin, int32_t eighths, int32_t screen, int32_t pla
 // in video memory by the start address alone, once it is drawn on the
 // virtual screen with its origin on a start step; else drawn again. A
 // picture that cannot be drawn is not moved any more.
+// An animation is drawn again from the copy of its logical screen, a still
+// picture read again.
 void ShowViewport() {
   ViewportRecord& v = Viewport;
   const bool panned = v.Pannable && !v.Fitted;
@@ -63,7 +67,9 @@ void ShowViewport() {
   if (!panned || !v.OnVirtual || (v.Shift + uint32_t(v.OriginX)) % step != 0) {
     v.OnVirtual = panned;
     if (panned) v.Shift = (step - uint32_t(v.OriginX) % step) % step;
-    if (!RedrawGifFile()) {
+    if (Animation.Playing) {
+      DrawCanvasAgain();
+    } else if (!RedrawGifFile()) {
       v.Movable = v.OnVirtual = false;
       return;
     }
@@ -107,11 +113,18 @@ void NoteMovable() {
   const display::DisplayStateRecord& screen = display::DisplayState;
   Viewport.PlaneWidth = ScreenDescriptor.LogicalWidth;
   Viewport.PlaneHeight = ScreenDescriptor.LogicalHeight;
-  Viewport.Movable = Viewport.Keys == PictureKeys::MoveAndFit && display::GraphicsActive && !Animation.Playing &&
+  Viewport.Movable = Viewport.Keys == PictureKeys::MoveAndFit && display::GraphicsActive &&
+                     (!Animation.Playing || AnimationCanvas.Whole) &&
                      (Viewport.PlaneWidth > screen.ScreenWidth || Viewport.PlaneHeight > screen.ScreenHeight);
-  Viewport.Pannable = Viewport.Movable && display::PlanVirtualScreen(uint32_t(Viewport.PlaneWidth),
-                                                                     uint32_t(Viewport.PlaneHeight), Viewport.Virtual);
+  // The virtual screen holds the picture as placed: a side shorter than the
+  // screen's is centred on it.
+  Viewport.Pannable = Viewport.Movable &&
+                      display::PlanVirtualScreen(uint32_t(std::max<int32_t>(Viewport.PlaneWidth, screen.ScreenWidth)),
+                                                 uint32_t(std::max<int32_t>(Viewport.PlaneHeight, screen.ScreenHeight)),
+                                                 Viewport.Virtual);
 }
+
+void EndMoving() { Viewport.Movable = false; }
 
 bool MovePicture(uint16_t key) {
   if (IsFitKey(key)) {
@@ -132,9 +145,15 @@ bool MovePicture(uint16_t key) {
   return true;
 }
 
+bool TakePlayingKey(uint16_t key) {
+  if (Viewport.Movable && MovePicture(key)) return true;
+  Viewport.HeldKey = key;
+  return false;
+}
+
 uint16_t ReadPictureKey() {
   for (;;) {
-    const uint16_t key = platform::ReadKey();
+    const uint16_t key = Viewport.HeldKey ? *std::exchange(Viewport.HeldKey, std::nullopt) : platform::ReadKey();
     if (!Viewport.Movable || !MovePicture(key)) return key;
   }
 }

@@ -2,6 +2,7 @@
 // origin that the moving keys set, or whole, reduced to fit the screen.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "display/display.h"
@@ -27,16 +28,26 @@ struct ViewportRecord {
   display::VirtualScreenRecord Virtual;
   uint32_t Shift = 0;
   bool OnVirtual = false;
+  // A key that an animation's playing read and that moves nothing, for
+  // ReadPictureKey.
+  std::optional<uint16_t> HeldKey;
 };
 extern ViewportRecord Viewport;
 
 // At the start of a view.
 void StartViewport(std::string_view path, PictureKeys keys);
-// After a view that showed its picture: whether the keys may move and fit it.
+// Once the picture is on the screen (an animation: its logical screen
+// placed): whether the keys may move and fit it. An animation may while it
+// plays, and only where its whole logical screen is kept.
 void NoteMovable();
+// The animation played: the copy it moved over is gone.
+void EndMoving();
 // Moves or fits the picture for a key; false when the key is none of those
 // keys.
 bool MovePicture(uint16_t key);
+// Takes a key read while an animation plays: a moving key of a movable one
+// moves it (true); any other is held for ReadPictureKey (false).
+bool TakePlayingKey(uint16_t key);
 
 // The row steppers of a picture drawn again at full size: each row that lies
 // on the screen from the origin drawn where it lands; each row drawn on the

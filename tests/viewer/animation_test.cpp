@@ -9,8 +9,10 @@
 #include <bit>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
+#include <tuple>
 
 #include "display/display.h"
 #include "gif_fixtures.h"
@@ -18,6 +20,7 @@
 #include "view_fixture.h"
 #include "viewer/comments.h"
 #include "viewer/viewer.h"
+#include "viewer/viewport.h"
 
 namespace viewer {
 namespace {
@@ -362,6 +365,213 @@ std::string ScreenName(const ::testing::TestParamInfo<Screen>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, AnimationScreens, ::testing::ValuesIn(Screens), ScreenName);
 
+// ---- Moved and fitted while it plays ------------------------------------------------
+
+constexpr uint16_t Up = 0x4800, Down = 0x5000, Left = 0x4B00, Right = 0x4D00;
+constexpr uint16_t PgDn = 0x5100, Home = 0x4700, End = 0x4F00, Z = 0x2C7A;
+
+// A frame of blocks in the global table's colours, so that a reduction's
+// averages are mostly exact colours.
+tools::Image Blocks(uint16_t left, uint16_t top, uint16_t width, uint16_t height, int seed) {
+  tools::Image image = Frame(left, top, width, height, 0);
+  for (size_t y = 0; y < height; ++y)
+    for (size_t x = 0; x < width; ++x) image.pixels[y * width + x] = uint8_t((x / 16 + y / 12 * 3 + seed) % 8);
+  return image;
+}
+
+// Frames over a logical screen larger than the screen that change it far
+// from its top left corner too: disposed to the background, with holes,
+// put back, along the right edge.
+tools::File LargeAnimation(uint16_t w, uint16_t h) {
+  return Animated(w, h,
+                  {{Shown(), Blocks(0, 0, w, h, 0)},
+                   {Shown(2), Blocks(uint16_t(w - 300), uint16_t(h - 200), 250, 150, 1)},
+                   {Shown(1, 6), Blocks(uint16_t(w / 3), uint16_t(h / 3), uint16_t(w / 3), uint16_t(h / 3), 2)},
+                   {Shown(3), Blocks(10, 10, 200, 150, 3)},
+                   {Shown(), Blocks(uint16_t(w - 120), 0, 120, h, 4)}});
+}
+
+struct MovingCase {
+  const char* name;
+  const char* adapter;
+  uint16_t width, height;
+  bool pannable;                    // in video memory: the start address pans it
+  std::map<size_t, uint16_t> keys;  // typed at the timed waits of these numbers
+  uint32_t keyWhileDecoding = 0;    // typed while the frame after this one is decoded
+  int fitWidth = 0, fitHeight = 0;  // the reduced logical screen, where Z is typed
+};
+
+void PrintTo(const MovingCase& c, std::ostream* out) { *out << c.name; }
+
+// The screen at a timed wait, with where the viewport stood.
+struct Watched {
+  uint32_t framesDrawn;
+  int32_t x, y;
+  bool fitted, onVirtual;
+  pc::Frame screen;
+};
+
+class MovingAnimation : public AnimationTest, public ::testing::WithParamInterface<MovingCase> {
+ protected:
+  MovingAnimation() : AnimationTest(GetParam().adapter) {}
+  // Plays the case's animation in a single view with its keys, Space at
+  // the end; what each timed wait showed.
+  std::vector<Watched> Play(const std::vector<uint8_t>& bytes) {
+    const MovingCase& c = GetParam();
+    std::vector<Watched> watched;
+    const size_t last = c.keys.rbegin()->first + 3;
+    bool typed = false;
+    watcher.keepScreens = false;
+    watcher.hook = [&](pc::Pc& pc, pc::WaitKind kind) {
+      const ViewportRecord& v = viewer::Viewport;
+      if (kind == pc::WaitKind::Poll && c.keyWhileDecoding != 0 && !typed &&
+          Animation.FramesDrawn == c.keyWhileDecoding) {
+        pc.PushKey(Down);
+        typed = true;
+      }
+      if (kind != pc::WaitKind::Timed) return;
+      watched.push_back({Animation.FramesDrawn, v.OriginX, v.OriginY, v.Fitted, v.OnVirtual, pc.ScanOut()});
+      const size_t n = watched.size() - 1;
+      if (c.keys.contains(n)) pc.PushKey(c.keys.at(n));
+      if (n == last) pc.PushKey(Space);
+    };
+    EXPECT_EQ(View(bytes, PlayUntilKey, PictureKeys::MoveAndFit), ViewEnding::Trailer);
+    EXPECT_EQ(watched.size(), last + 1);
+    return watched;
+  }
+};
+
+// The plane (the logical screen as placed, the screen around it) from
+// (x, y) on, a screen large.
+std::vector<uint32_t> Crop(const pc::Frame& screen, const testsupport::GiflibFile& gif,
+                           const std::vector<uint32_t>& logical, int x, int y) {
+  const int left = gif.width < screen.width ? screen.width / 2 - gif.width / 2 : 0;
+  const int top = gif.height < screen.height ? screen.height / 2 - gif.height / 2 : 0;
+  std::vector<uint32_t> crop;
+  for (int row = y - top; row < y - top + screen.height; ++row) {
+    for (int column = x - left; column < x - left + screen.width; ++column) {
+      const bool inside = row >= 0 && row < gif.height && column >= 0 && column < gif.width;
+      crop.push_back(inside ? logical[size_t(row) * gif.width + size_t(column)] : EntryColour(gif.colors, 0));
+    }
+  }
+  return crop;
+}
+
+// The logical screen reduced to width x height: each screen pixel the
+// average of its span, rounded.
+std::vector<uint32_t> BoxAverages(const testsupport::GiflibFile& gif, const std::vector<uint32_t>& logical, int width,
+                                  int height) {
+  std::vector<uint32_t> out;
+  for (int j = 0; j < height; ++j) {
+    const int y0 = j * gif.height / height, y1 = std::max(y0 + 1, (j + 1) * gif.height / height);
+    for (int i = 0; i < width; ++i) {
+      const int x0 = i * gif.width / width, x1 = std::max(x0 + 1, (i + 1) * gif.width / width);
+      std::array<double, 3> sum{};
+      for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+          for (int k = 0; k < 3; ++k)
+            sum[size_t(k)] += logical[size_t(y) * gif.width + size_t(x)] >> (16 - 8 * k) & 0xFF;
+      const double n = double(x1 - x0) * (y1 - y0);
+      uint32_t average = 0;
+      for (int k = 0; k < 3; ++k) average |= uint32_t(std::lround(sum[size_t(k)] / n)) << (16 - 8 * k);
+      out.push_back(average);
+    }
+  }
+  return out;
+}
+
+// Each colour as the nearest of colours.
+std::vector<uint32_t> Nearest(const std::vector<uint32_t>& wanted, const std::set<uint32_t>& colours) {
+  std::vector<uint32_t> out;
+  for (uint32_t w : wanted) {
+    uint32_t best = 0;
+    double bestDistance = 1e30;
+    for (uint32_t colour : colours) {
+      double distance = 0;
+      for (int shift : {16, 8, 0}) distance += std::pow(double(w >> shift & 0xFF) - double(colour >> shift & 0xFF), 2);
+      if (distance < bestDistance) bestDistance = distance, best = colour;
+    }
+    out.push_back(best);
+  }
+  return out;
+}
+
+// How far the reduced screen may fall short of the averages, in dB, below
+// where the nearest of the composed frame's own colours gets (measured
+// 0.07: the nearest colour is looked up by 6-bit levels; the screen may
+// have nearer ones, a 16-colour screen's darker levels: 5 dB above).
+constexpr double FitPsnrMargin = 0.2;
+
+// Every timed wait shows the frame drawn last as the reference composes it:
+// at full size from the origin the keys reached, or reduced; the frames
+// drawn after a move land where the moved view shows them.
+TEST_P(MovingAnimation, TheKeysMoveAndFitItWhileItPlaysOn) {
+  const MovingCase& c = GetParam();
+  const std::vector<uint8_t> bytes = tools::Encode(LargeAnimation(c.width, c.height));
+  const std::vector<Watched> watched = Play(bytes);
+  const testsupport::GiflibFile gif = testsupport::GiflibDecode(bytes);
+  const std::vector<std::vector<uint32_t>> frames = ComposedFrames(gif);
+  std::set<std::tuple<int32_t, int32_t, bool>> views;
+  for (size_t n = 0; n < watched.size(); ++n) {
+    const Watched& w = watched[n];
+    const std::vector<uint32_t>& logical = frames[(w.framesDrawn - 1) % frames.size()];
+    views.insert({w.x, w.y, w.fitted});
+    if (w.onVirtual) {
+      EXPECT_TRUE(c.pannable) << "wait " << n;
+    }
+    if (!w.fitted) {
+      EXPECT_EQ(Mismatches(w.screen.pixels, Crop(w.screen, gif, logical, w.x, w.y)), 0u)
+          << "wait " << n << ", frame " << w.framesDrawn << " from " << w.x << ", " << w.y;
+      continue;
+    }
+    const int left = (w.screen.width - c.fitWidth) / 2, top = (w.screen.height - c.fitHeight) / 2;
+    std::vector<uint32_t> shown;
+    size_t outside = 0;
+    for (int y = 0; y < w.screen.height; ++y) {
+      for (int x = 0; x < w.screen.width; ++x) {
+        const uint32_t pixel = w.screen.pixels[size_t(y) * w.screen.width + size_t(x)];
+        if (y >= top && y < top + c.fitHeight && x >= left && x < left + c.fitWidth) {
+          shown.push_back(pixel);
+        } else {
+          outside += pixel != EntryColour(gif.colors, 0);
+        }
+      }
+    }
+    const std::vector<uint32_t> averages = BoxAverages(gif, logical, c.fitWidth, c.fitHeight);
+    const double nearestOwn = Psnr(Nearest(averages, std::set<uint32_t>(logical.begin(), logical.end())), averages);
+    EXPECT_GE(Psnr(shown, averages), nearestOwn - FitPsnrMargin) << "wait " << n << ", frame " << w.framesDrawn;
+    EXPECT_EQ(outside, 0u) << "wait " << n;
+  }
+  EXPECT_GT(views.size(), 2u) << "the keys moved it, or fitted it and moved it back";
+  EXPECT_GT(watched.back().framesDrawn, frames.size()) << "it played on into the next loop";
+  EXPECT_EQ(viewer::Viewport.Pannable, c.pannable);
+  EXPECT_EQ(ReadPictureKey(), Space) << "the key that ended the playing";
+  EXPECT_FALSE(viewer::Viewport.Movable) << "the copy is gone once it stopped";
+}
+
+// 1600 x 1200 on 1024 x 768 (tseng4000) and 1000 x 700 on 640 x 480 (vga
+// 12h) are larger than video memory holds; 1200 x 800 and 800 x 600 fit in
+// it; 1000 x 420 is wider only, centred in height.
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MovingAnimation,
+    ::testing::Values(
+        MovingCase{"PackedDrawnAgain",
+                   "tseng4000",
+                   1600,
+                   1200,
+                   false,
+                   {{1, Right}, {3, Down}, {5, End}, {8, Left}, {10, Home}}},
+        MovingCase{"PackedPanned", "tseng4000", 1200, 800, true, {{1, Right}, {3, End}, {6, Left}, {8, Up}}},
+        MovingCase{"PackedPannedVesa", "vbe", 1200, 800, true, {{2, PgDn}, {4, Right}}},
+        MovingCase{"PlanarPanned", "vga", 800, 600, true, {{1, Right}, {3, End}, {6, Left}}},
+        MovingCase{"PlanarDrawnAgain", "vga", 1000, 700, false, {{1, Right}, {4, End}, {7, Up}}},
+        MovingCase{"WiderOnly", "vga", 1000, 420, true, {{1, Right}, {3, End}, {6, Down}}},
+        MovingCase{"KeyWhileAFrameIsDecoded", "tseng4000", 1600, 1200, false, {{4, Right}}, 2},
+        MovingCase{"Fitted", "tseng4000", 1600, 1200, false, {{1, Right}, {3, Z}, {6, Down}, {8, Z}}, 0, 1024, 768},
+        MovingCase{"FittedFromThePannedScreen", "tseng4000", 1200, 800, true, {{1, End}, {3, Z}, {7, Z}}, 0, 1024, 683},
+        MovingCase{"FittedPlanar", "vga", 1000, 700, false, {{1, Z}, {5, Z}, {6, End}}, 0, 640, 448}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- Which files are animations --------------------------------------------------
 
 TEST_F(AnimationTest, AnimationIsToldByWhatComesBeforeTheFirstImage) {
@@ -697,6 +907,30 @@ TEST_F(AnimationTest, AnimationCutShortPlaysOnceToWhereItEnds) {
     EXPECT_EQ(machine->Tones().size() - tones, 2u) << "cut at " << n << ": the warning beeps";
     display::LeaveGraphicsMode();
   }
+}
+
+// An animation that fits the screen is not moved: a moving key stops it as
+// any key does and is left for the single view.
+TEST_F(AnimationTest, AnAnimationThatFitsTheScreenTakesNoMovingKey) {
+  watcher.keepScreens = false;
+  watcher.hook = [](pc::Pc& pc, pc::WaitKind kind) {
+    if (kind == pc::WaitKind::Timed && Animation.FramesDrawn == 2 && !pc.HasKey()) pc.PushKey(End);
+  };
+  ASSERT_EQ(View(tools::Encode(Timed({10, 10, 10}, 0)), PlayUntilKey, PictureKeys::MoveAndFit), ViewEnding::Trailer);
+  EXPECT_EQ(Animation.FramesDrawn, 2u);
+  EXPECT_FALSE(viewer::Viewport.Movable);
+  EXPECT_EQ(ReadPictureKey(), End);
+}
+
+// Esc while a frame is decoded ends the view: the copy it moved over is
+// gone, and so are its keys.
+TEST_F(AnimationTest, AnAnimationLargerThanTheScreenEndedByEscMovesNoMore) {
+  watcher.keepScreens = false;
+  watcher.hook = [](pc::Pc& pc, pc::WaitKind kind) {
+    if (kind == pc::WaitKind::Poll && Animation.FramesDrawn == 1 && !pc.HasKey()) pc.PushKey(Esc);
+  };
+  ASSERT_EQ(View(tools::Encode(LargeAnimation(1000, 700)), PlayUntilKey, PictureKeys::MoveAndFit), ViewEnding::Aborted);
+  EXPECT_FALSE(viewer::Viewport.Movable);
 }
 
 }  // namespace

@@ -28,10 +28,10 @@ void ViewTest::TearDown() {
   std::filesystem::remove_all(root, error);
 }
 
-ViewEnding ViewTest::View(const std::vector<uint8_t>& bytes, uint32_t playOnMs) {
+ViewEnding ViewTest::View(const std::vector<uint8_t>& bytes, uint32_t playOnMs, PictureKeys keys) {
   std::ofstream(root / "PIC.GIF", std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  return ViewGifFile("C:\\PIC.GIF", playOnMs);
+  return ViewGifFile("C:\\PIC.GIF", playOnMs, keys);
 }
 
 std::vector<uint16_t> ViewTest::Beeps() {

@@ -23,7 +23,8 @@ class ViewTest : public ::testing::Test {
   void TearDown() override;
 
   // Writes bytes as C:\PIC.GIF and views it.
-  ViewEnding View(const std::vector<uint8_t>& bytes, uint32_t playOnMs = PlayUntilKey);
+  ViewEnding View(const std::vector<uint8_t>& bytes, uint32_t playOnMs = PlayUntilKey,
+                  PictureKeys keys = PictureKeys::EndView);
   // The frequencies of the tones sounded so far, each checked to last 100 ms.
   std::vector<uint16_t> Beeps();
   testsupport::TestPc machine;
