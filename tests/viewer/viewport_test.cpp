@@ -185,6 +185,36 @@ TEST_F(LargePicture, AnOriginOffTheStartStepsIsDrawnAgainShiftedAndThenPannedFro
   }
 }
 
+class ShortPicture : public Viewport {
+ protected:
+  ShortPicture() : Viewport("vga") {}
+};
+
+// 1000 x 420 on vga 12h is centred 30 rows down: the virtual screen holds
+// the screen's height, so that its last rows are panned too.
+TEST_F(ShortPicture, IsPannedWhereItIsCentredWithAllItsRows) {
+  const std::vector<uint8_t> bytes = EgaColourPicture(1000, 420);
+  const Picture picture = Decoded(bytes);
+  ASSERT_EQ(ViewMovable(bytes), ViewEnding::Trailer);
+  ASSERT_TRUE(viewer::Viewport.Pannable);
+  for (const auto& [key, x] : {std::pair{End, 360}, {Left, 280}}) {
+    ASSERT_TRUE(MovePicture(key));
+    ASSERT_EQ(viewer::Viewport.OriginX, x);
+    const pc::Frame frame = machine->ScanOut();
+    size_t differ = 0;
+    for (int row = 0; row < frame.height; ++row) {
+      for (int column = 0; column < frame.width; ++column) {
+        const int y = row - 30;
+        const uint32_t wanted = y >= 0 && y < picture.height
+                                    ? picture.pixels[size_t(y) * picture.width + size_t(x + column)]
+                                    : picture.palette[0];
+        differ += frame.pixels[size_t(row) * frame.width + size_t(column)] != wanted;
+      }
+    }
+    EXPECT_EQ(differ, 0u) << x;
+  }
+}
+
 TEST(VirtualScreen, FitsTheMemoryTheOffsetAndTheStartAddress) {
   struct Case {
     display::RowWriter writer;
