@@ -94,7 +94,7 @@ struct AnimationFolder : benchsupport::BenchFolder {
   // An animation of count empty frames (an image descriptor of a 1x1 image
   // and no data each), 12 bytes a frame.
   std::string EmptyFrames(uint32_t count) const {
-    const std::string name = "E" + std::to_string(count / 1000) + "K.GIF";
+    const std::string name = std::string("E").append(std::to_string(count / 1000)).append("K.GIF");
     tools::File file;
     file.width = 320;
     file.height = 200;

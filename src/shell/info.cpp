@@ -44,7 +44,7 @@ std::string DateText(uint32_t packed) {
 
 std::string PictureInfoText(const toolkit::DirEntry& entry, const viewer::PictureInfoRecord& info, size_t width) {
   std::string screen = std::to_string(info.LogicalWidth) + "x" + std::to_string(info.LogicalHeight);
-  if (info.ColorCount != 0) screen += " " + std::to_string(info.ColorCount) + " colours";
+  if (info.ColorCount != 0) screen.append(" ").append(std::to_string(info.ColorCount)).append(" colours");
   std::vector<std::string> parts{screen};
   if (info.Animation) parts.push_back(std::to_string(info.Images) + " frames " + SecondsText(info.LoopMs));
   else if (info.Images != 1) parts.push_back(std::to_string(info.Images) + " images");
