@@ -112,6 +112,11 @@ std::optional<pc::Frame> AtDisplayShape(const pc::Frame& frame) {
 int Render(const RenderOptions& options, std::ostream& out) {
   pc::Pc machine(options.adapter);
   RequirePictureFile(options.file);
+  // OUT.png is written over: never over the picture itself (the same name, a link to it).
+  std::error_code sameError;
+  if (fs::equivalent(options.file, options.out, sameError)) {
+    throw UsageError("\"" + options.out.string() + "\" is the picture \"" + options.file.string() + "\" itself");
+  }
   const fs::path folder = fs::absolute(options.file).parent_path();
   dos::MapDrive('C', folder);
   dos::SetCurrentDrive('C');

@@ -631,6 +631,23 @@ TEST_F(Command, RenderOfAnAbortedAnimationCountsTheFramesShown) {
   }
 }
 
+TEST_F(Command, RenderRefusesToWriteOverThePictureItself) {
+  const fs::path picture = Scratch("pic.gif");
+  fs::copy_file("samples/vga320.gif", picture);
+  const std::string before = Contents(picture);
+  fs::create_symlink("pic.gif", Scratch("link.png"));
+  fs::create_hard_link(picture, Scratch("hard.png"));
+  fs::create_directories(Scratch("sub"));
+  for (const std::string& out :
+       {Scratch("pic.gif"), Scratch("link.png"), Scratch("hard.png"), Scratch("sub/../pic.gif")}) {
+    const Outcome o = Render({picture.string(), out});
+    EXPECT_EQ(o.status, 2) << out;
+    EXPECT_EQ(o.err, "gifdesk-render: \"" + out + "\" is the picture \"" + picture.string() + "\" itself\n");
+    EXPECT_EQ(Contents(picture), before) << out;
+  }
+  EXPECT_EQ(Render({picture.string(), Scratch("other.png")}).status, 0);  // a new file is written as before
+}
+
 TEST_F(Command, RenderUsageErrorsExitTwo) {
   struct Case {
     std::vector<std::string_view> args;
