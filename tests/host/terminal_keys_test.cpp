@@ -36,6 +36,10 @@ TEST_P(KeySequences, GiveTheBiosKeyWord) {
   EXPECT_EQ(Decode(s.bytes), std::vector<uint16_t>{s.word}) << s.terminal << " " << s.key;
 }
 
+// The answer of a terminal whose mode 1036 (Alt as an Esc prefix) is reset
+// for good.
+const std::string kTopBitAlt = "\x1b[?1036;4$y";
+
 const Sequence kSequences[] = {
     // Plain characters and control keys are the same everywhere.
     {"any", "v", "v", 0x2F76},
@@ -71,18 +75,27 @@ const Sequence kSequences[] = {
     {"any", "Esc (timed out)", "\x1b", 0x011B},
     {"any", "pound sign as UTF-8", "\xc2\xa3", 0x009C},
     {"any", "Omega as UTF-8", "\xce\xa9", 0x00EA},
-    // xterm's default 8-bit meta: Alt sets the letter's top bit, sent as
-    // UTF-8, or as the bare byte outside UTF-8.
-    {"xterm 8-bit meta", "Alt-V", "\xc3\xb6", 0x2F00},
-    {"xterm 8-bit meta", "Alt-D", "\xc3\xa4", 0x2000},
-    {"xterm 8-bit meta", "Alt-C", "\xc3\xa3", 0x2E00},
-    {"xterm 8-bit meta", "Alt-M", "\xc3\xad", 0x3200},
-    {"xterm 8-bit meta", "Alt-S", "\xc3\xb3", 0x1F00},
-    {"xterm 8-bit meta", "Alt-Shift-V", "\xc3\x96", 0x2F00},
-    {"xterm 8-bit meta", "Alt-A", "\xc3\xa1", 0x1E00},
-    {"xterm 8-bit meta", "Alt-Z", "\xc3\xba", 0x2C00},
-    {"xterm 8-bit meta, no UTF-8", "Alt-V", "\xf6", 0x2F00},
-    {"xterm 8-bit meta, no UTF-8", "Alt-S", "\xf3", 0x1F00},
+    // Accented letters are text, in code page 437, wherever Alt can come
+    // as an Esc prefix: mode 1036 set, switched on by gifdesk, or unknown.
+    {"any", "a umlaut", "\xc3\xa4", 0x0084},
+    {"any", "e acute", "\xc3\xa9", 0x0082},
+    {"any", "o acute", "\xc3\xb3", 0x00A2},
+    {"any", "O umlaut", "\xc3\x96", 0x0099},
+    {"xterm, mode 1036 switchable", "o umlaut", "\x1b[?1036;2$y\xc3\xb6", 0x0094},
+    {"xterm, mode 1036 set", "i acute", "\x1b[?1036;3$y\xc3\xad", 0x00A1},
+    // xterm's 8-bit meta, where the terminal says mode 1036 is reset for
+    // good: Alt sets the letter's top bit, sent as UTF-8, or as the bare
+    // byte outside UTF-8.
+    {"xterm 8-bit meta", "Alt-V", kTopBitAlt + "\xc3\xb6", 0x2F00},
+    {"xterm 8-bit meta", "Alt-D", kTopBitAlt + "\xc3\xa4", 0x2000},
+    {"xterm 8-bit meta", "Alt-C", kTopBitAlt + "\xc3\xa3", 0x2E00},
+    {"xterm 8-bit meta", "Alt-M", kTopBitAlt + "\xc3\xad", 0x3200},
+    {"xterm 8-bit meta", "Alt-S", kTopBitAlt + "\xc3\xb3", 0x1F00},
+    {"xterm 8-bit meta", "Alt-Shift-V", kTopBitAlt + "\xc3\x96", 0x2F00},
+    {"xterm 8-bit meta", "Alt-A", kTopBitAlt + "\xc3\xa1", 0x1E00},
+    {"xterm 8-bit meta", "Alt-Z", kTopBitAlt + "\xc3\xba", 0x2C00},
+    {"xterm 8-bit meta, no UTF-8", "Alt-V", kTopBitAlt + "\xf6", 0x2F00},
+    {"xterm 8-bit meta, no UTF-8", "Alt-S", kTopBitAlt + "\xf3", 0x1F00},
     // xterm, normal and application cursor keys.
     {"xterm", "Up", "\x1b[A", 0x4800},
     {"xterm", "Down", "\x1bOB", 0x5000},
@@ -177,7 +190,7 @@ TEST(KeyDecoder, SequencesSplitAcrossReadsAreJoined) {
   KeyDecoder d(50);
   const std::string bytes = "\x1b[5;5~\x1b[118;3u\xc2\xa3\xc3\xb6\x1bP1$r0;38:2::10:20:30m\x1b\\";
   for (size_t i = 0; i < bytes.size(); ++i) d.Feed(bytes.substr(i, 1), 1000 + i);
-  EXPECT_EQ(d.TakeKeys(), (std::vector<uint16_t>{0x8400, 0x2F00, 0x009C, 0x2F00}));
+  EXPECT_EQ(d.TakeKeys(), (std::vector<uint16_t>{0x8400, 0x2F00, 0x009C, 0x0094}));
   EXPECT_EQ(d.Replies().colours, 1 << 24);
 }
 
@@ -211,7 +224,7 @@ TEST(KeyDecoder, TerminalAnswersAreReadNotTyped) {
 
 TEST(KeyDecoder, ABareMetaByteIsAltAtOnceWhenTheNextIsNoUtf8) {
   KeyDecoder d(50);
-  d.Feed("\xf6x\xe1", 0);
+  d.Feed(kTopBitAlt + "\xf6x\xe1", 0);
   EXPECT_EQ(d.TakeKeys(), (std::vector<uint16_t>{0x2F00, 0x2D78}));
   d.Tick(49);
   EXPECT_TRUE(d.TakeKeys().empty());  // may still become a UTF-8 character

@@ -261,12 +261,13 @@ size_t KeyDecoder::DecodeText(std::string_view s, bool alt, bool final) {
   // UTF-8: the character through code page 437; stray bytes are dropped.
   // xterm's 8-bit meta sends Alt with a letter as the letter with its top
   // bit set: as UTF-8 (U+00C1..U+00FA), or as the bare byte where the
-  // terminal does not speak UTF-8. The key map has no letters beyond ASCII,
-  // so those characters are taken as Alt with the letter.
+  // terminal does not speak UTF-8. Those are accented letters typed as text
+  // everywhere else, so they are taken as Alt only from a terminal that
+  // says Alt cannot come as an Esc prefix there.
   const Utf8Character c = FirstUtf8Character(s);
   if (c.length == 0 && !final) return 0;
   const char32_t code = c.code != 0 ? c.code : c.length <= 1 ? char32_t(b) : 0;
-  if (const uint8_t letter = MetaLetter(code)) {
+  if (const uint8_t letter = eightBitMeta_ ? MetaLetter(code) : 0) {
     Emit(BiosKeyWord(PcKey::Character, Alt, letter));
     return c.code != 0 ? c.length : 1;
   }
@@ -315,8 +316,10 @@ size_t KeyDecoder::DecodeCsi(std::string_view s, bool final) {
       replies_.kittyKeyboardFlags = Field(p, 0);
     } else if (prefix == '?' && finalByte == 'y' && s.substr(paramsEnd, i - paramsEnd) == "$" && Field(p, 0) == 1036) {
       // DECRQM: 1 or 3 set, 2 or 4 reset, 0 not a mode of this terminal.
+      // Reset for good (4), Alt stays the top bit of the letter.
       const int state = Field(p, 1);
       if (state >= 1 && state <= 4) replies_.metaSendsEscape = state % 2;
+      eightBitMeta_ = state == 4;
     }
     return used;
   }

@@ -1,8 +1,8 @@
 // Terminal input to BIOS key words: xterm, kitty (its keyboard protocol
-// included), tmux and Linux console sequences, Alt as an Esc prefix or as
-// xterm's 8-bit meta, UTF-8 text through code page 437, and the terminal's
-// answers to our queries; mouse reports (SGR, mode 1006, and the older X10
-// form) to mouse events.
+// included), tmux and Linux console sequences, Alt as an Esc prefix (or as
+// xterm's 8-bit meta where the terminal has no other way), UTF-8 text
+// through code page 437, and the terminal's answers to our queries; mouse
+// reports (SGR, mode 1006, and the older X10 form) to mouse events.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -70,7 +70,8 @@ class KeyDecoder {
   uint64_t pendingSince_ = 0;
   std::vector<uint16_t> keys_;
   std::vector<MouseReport> mouse_;
-  uint8_t buttonsDown_ = 0;  // reported down, for the X10 form's release
+  uint8_t buttonsDown_ = 0;    // reported down, for the X10 form's release
+  bool eightBitMeta_ = false;  // Alt comes as the letter's top bit, never as an Esc prefix
   TerminalReplies replies_;
 };
 
