@@ -109,10 +109,18 @@ void ReportDrive(char drive) {
   ShowMessage("Drive " + letter + " cannot be read");
 }
 
-// The drive question and the pick in its tree; false ends the operation.
-// A tree whose build was stopped says that none of the total files was
-// done. SrcDir is the highlighted entry's directory, which every tagged
-// entry shares.
+// Whether DestDir is SrcDir, also by another path: through a link, or on
+// another drive over the same folder.
+bool DestinationIsSource() {
+  if (DestDir == SrcDir) return true;
+  dos::FileIdentity destination, source;
+  return dos::GetIdentity(DestDir, destination) == 0 && dos::GetIdentity(SrcDir, source) == 0 && destination == source;
+}
+
+// The drive question and the pick in its tree; false ends the operation,
+// as does the files' own folder picked. A tree whose build was stopped says
+// that none of the total files was done. SrcDir is the highlighted entry's
+// directory, which every tagged entry shares.
 bool AskDestination(const Operation& operation, uint32_t total) {
   const std::string prompt = WithDrives(operation.DrivePrompt);
   uint8_t key = Ask(prompt, std::max(SingleErase, prompt.size()));
@@ -126,6 +134,7 @@ bool AskDestination(const Operation& operation, uint32_t total) {
   }
   DestDir = toolkit::WithBackslash(DestDir);
   SrcDir = toolkit::DirectoryOf(DirList->EntryPath(DirList->Current()));
+  if (DestinationIsSource()) return false;
   dos::StartCopyRun();  // the files this operation puts there are never replaced by it
   return true;
 }
@@ -244,7 +253,7 @@ void DeleteCurrent(uint8_t) {
 void CopyOrMoveCurrent(uint8_t command) {
   const Operation& operation = CopyOrMove(command);
   uint16_t n = DirList->Current();
-  if (!ConfirmCurrent(operation) || !AskDestination(operation, 1) || DestDir == SrcDir) return;
+  if (!ConfirmCurrent(operation) || !AskDestination(operation, 1)) return;
   if (std::optional<Failure> failure = CopyOrMoveEntry(n, IsMove(command))) return ReportSingle(n, *failure);
   if (IsMove(command)) DirList->RemoveEntry(n);
 }
@@ -271,7 +280,7 @@ void CopyOrMoveTagged(uint8_t command) {
   const Operation& operation = CopyOrMove(command);
   const uint32_t total = CountTagged();
   if (total == 0) return ShowNothingTagged();
-  if (!ConfirmTagged(operation, total) || !AskDestination(operation, total) || DestDir == SrcDir) return;
+  if (!ConfirmTagged(operation, total) || !AskDestination(operation, total)) return;
   const bool move = IsMove(command);
   TaggedRun run = RunTagged(operation, total, [move](uint16_t n) { return CopyOrMoveEntry(n, move); });
   ShowRun(run);

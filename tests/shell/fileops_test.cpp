@@ -166,6 +166,31 @@ TEST_F(FileOperations, CopyOverwritesAnExistingFile) {
   EXPECT_EQ(HostNames("DEST"), (std::vector<std::string>{"A.GIF"}));
 }
 
+// E: is another drive over PICS, and C:\ZLINK a link to it: the files' own
+// folder picked by another path does nothing, as by its own path (no copy
+// of a file onto itself, no message, no tone); MoveKeeps has the single move
+// through E:.
+class OwnFolder : public FileOperations, public ::testing::WithParamInterface<std::vector<const char*>> {};
+
+TEST_P(OwnFolder, ByAnotherPathDoesNothing) {
+  std::filesystem::create_directory_symlink("PICS", drive_.Root() / "ZLINK");
+  dos::MapDrive('E', drive_.Root() / "PICS");
+  for (const char* key : GetParam()) host_.keys.push_back(K(key));
+  EXPECT_EQ(shell::RunProgram(), 0);
+  EXPECT_EQ(HostNames("PICS"), AllSource);
+  for (const char* name : {"A", "B", "C"}) EXPECT_EQ(Read(std::string("PICS/") + name + ".GIF"), Picture(name));
+  EXPECT_EQ(RowText(host_.screens.back(), 25), std::string(80, ' '));
+  EXPECT_EQ(ErrorTones(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, OwnFolder,
+                         ::testing::Values(std::vector<const char*>{"C", "y", "e", "Enter"},
+                                           std::vector<const char*>{"T", "Up", "Alt-C", "y", "e", "Enter"},
+                                           std::vector<const char*>{"T", "Up", "Alt-M", "y", "e", "Enter"},
+                                           // From C:\ZLINK into PICS in the tree of C: (ZLINK is not shown there).
+                                           std::vector<const char*>{"Backspace", "End", "Enter", "Down", "M", "y", "c",
+                                                                    "Home", "Down", "Down", "Enter"}));
+
 struct ChangedEntry {
   const char* what;
   std::vector<const char*> keys;
@@ -280,10 +305,10 @@ INSTANTIATE_TEST_SUITE_P(
                            {"d", "Enter"},
                            [](const std::filesystem::path& root) { chmod((root / "DEST").c_str(), 0555); },
                            true},
-                      Kept{"SameFileThroughAnotherDrive",
+                      Kept{"IntoItsOwnDirectoryThroughAnotherDrive",
                            {"e", "Enter"},
                            [](const std::filesystem::path& root) { dos::MapDrive('E', root / "PICS"); },
-                           true}),
+                           false}),
     [](const ::testing::TestParamInfo<Kept>& info) { return info.param.what; });
 
 // A full disk: the file size limit stops the copy half-way.
