@@ -21,7 +21,7 @@ struct HelpLine {
 // The key map's bindings, as the README's tables give them: the browser's,
 // and those at a picture.
 constexpr HelpLine BrowserHelp[] = {
-    {"arrows, PgUp, PgDn", "move the highlight (Left, Right: a column)"},
+    {"arrows, PgUp, PgDn", "move the highlight (Left/Right: a column)"},
     {"Home, End (Ctrl-Q R, Ctrl-Q C)", "first, last entry"},
     {"Enter", "view the picture, or open the folder"},
     {"Backspace", "up one folder"},
@@ -36,11 +36,11 @@ constexpr HelpLine BrowserHelp[] = {
     {"Alt-D, Alt-C, Alt-M", "delete, copy, move every tagged file"},
     {"Alt-V, Alt-S", "view the tagged pictures, or a slide show"},
     {"R, N", "rename the entry, make a new folder"},
-    {"I", "what the picture is: size, colours, frames"},
+    {"I", "the picture's size, colours, frames, date"},
     {"O", "order: by name, newest, largest first"},
     {"/", "quick search by the first letters"},
     {"Ctrl-R", "read the folder again"},
-    {"Esc, Ctrl-C, Ctrl-Break", "stop a run of files or a tree; here: leave"},
+    {"Esc, Ctrl-C, Ctrl-Break", "stop a run of files or a tree; else leave"},
 };
 constexpr HelpLine PictureHelp[] = {
     {"At a picture (Enter, V)", ""},
@@ -52,17 +52,17 @@ constexpr HelpLine PictureHelp[] = {
 };
 // The row under each page: on every page but the last, and on the last.
 constexpr HelpLine MoreFooter = {"PgDn", "more keys; any other key closes the help"};
-constexpr HelpLine LastFooter = {"PgUp", "the keys before; other keys close the help"};
+constexpr HelpLine LastFooter = {"PgUp", "the keys before; others close the help"};
 
 // The window inside its frame, its last row for the page's keys; the key
-// column's width.
+// column's width. Both columns keep a blank at their right.
 constexpr uint8_t Left = 4, Top = 3, Right = 77, Bottom = 23;
 constexpr size_t PageRows = Bottom - Top;
 constexpr size_t KeysWidth = 32;
 constexpr uint16_t PgUpKey = 0x4900, PgDnKey = 0x5100;
 constexpr uint8_t FrameAttr = 0x1B, TitleAttr = 0x1E, TextAttr = 0x1F, KeysAttr = 0x1E;
 constexpr bool FitsItsColumns(const HelpLine& line) {
-  return line.Keys.size() < KeysWidth && line.Does.size() <= Right - Left + 1 - KeysWidth;
+  return line.Keys.size() < KeysWidth && line.Does.size() < Right - Left + 1 - KeysWidth;
 }
 static_assert(std::ranges::all_of(BrowserHelp, FitsItsColumns) && std::ranges::all_of(PictureHelp, FitsItsColumns) &&
                   FitsItsColumns(MoreFooter) && FitsItsColumns(LastFooter),

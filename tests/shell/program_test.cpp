@@ -313,13 +313,15 @@ TEST_F(ProgramTest, HelpShowsTheKeysUntilAnyOtherKeyAndRestoresTheScreen) {
   EXPECT_NE(RowText(s[1], 2).find(" Keys "), std::string::npos);
   EXPECT_EQ(RowText(s[1], 2, 3, 1), "\xC9");
   EXPECT_EQ(RowText(s[1], 6, 5, 30), "Backspace                     ");
-  // Each page's last row whole inside the frame, up to its right edge.
+  // Each page's last row whole inside the frame, a blank before its right
+  // edge; so every description (the longest below).
   EXPECT_EQ(RowText(s[1], 23, 5, 73), "PgDn" + std::string(27, ' ') + "more keys; any other key closes the help  ");
+  EXPECT_EQ(RowText(s[1], 22, 36, 42), "stop a run of files or a tree; else leave ");
   for (const size_t second : {2, 3}) {
     EXPECT_EQ(RowText(s[second], 3, 5, 23), "At a picture (Enter, V)") << second;
     EXPECT_EQ(RowText(s[second], 5, 5, 1), "Z") << second;
     EXPECT_EQ(RowText(s[second], 23, 5, 73),
-              "PgUp" + std::string(27, ' ') + "the keys before; other keys close the help")
+              "PgUp" + std::string(27, ' ') + "the keys before; others close the help    ")
         << second;
   }
   EXPECT_EQ(Dump(s[4]), Dump(s[1]));  // back on the first page
