@@ -212,6 +212,10 @@ class LzwDecoder {
   // while the table is not full. Returns true with the first code it did not
   // take in code, false when the next code is for ReadCode to cut.
   template <bool Adding>
+  bool TakeInPlace(uint32_t& code);
+  // TakeInPlace, and ReadCode whenever it stops before the next code, until
+  // a code needs the general step; false when the data ended first.
+  template <bool Adding>
   bool DecodeInPlace(uint32_t& code);
   // Any code but the clear code and the end code, off the in-place path.
   Step TakeCode(uint32_t code);
@@ -348,10 +352,21 @@ bool LzwDecoder::StartString(uint32_t code) {
 }
 
 template <bool Adding>
-[[gnu::noinline]] bool LzwDecoder::DecodeInPlace(uint32_t& codeInHand) {
+[[gnu::noinline]] bool LzwDecoder::DecodeInPlace(uint32_t& code) {
   // The entry each code adds extends the string of the code before it, as
   // the table has it.
   if (Adding && !previousInTable_) return true;
+  // Its state in registers only within TakeInPlace, which calls nothing.
+  while (!TakeInPlace<Adding>(code)) {
+    GrowWidth();
+    if (!ReadCode(code)) return false;
+    if (Adding && nextFree_ == LzwTableSize) return true;  // the next code adds nothing
+  }
+  return true;
+}
+
+template <bool Adding>
+[[gnu::always_inline]] inline bool LzwDecoder::TakeInPlace(uint32_t& codeInHand) {
   DecoderTables& tables = tables_;
   uint8_t* const start = display::RowBuffer.data() + column_;
   uint8_t* const inPlaceEnd = display::RowBuffer.data() + inPlaceEnd_;
@@ -412,7 +427,6 @@ template <bool Adding>
   bitPosition_ = bitPosition;
   nextFree_ = nextFree;
   codeInHand = code;
-  if (!inHand) GrowWidth();
   return inHand;
 }
 
@@ -505,8 +519,7 @@ bool LzwDecoder::DecodeRows() {
     if (!StartString(code)) return true;
     for (;;) {
       if (!ReadCode(code)) return false;
-      const bool inHand = nextFree_ < LzwTableSize ? DecodeInPlace<true>(code) : DecodeInPlace<false>(code);
-      if (!inHand) continue;
+      if (!(nextFree_ < LzwTableSize ? DecodeInPlace<true>(code) : DecodeInPlace<false>(code))) return false;
       if (code - clearCode_ < 2) break;
       const Step step = TakeCode(code);
       if (step != Step::Next) return step == Step::RowsDone;
