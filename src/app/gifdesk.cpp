@@ -14,6 +14,7 @@
 #include "platform/dos.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
+#include "toolkit/errors.h"
 
 namespace app {
 namespace {
@@ -137,6 +138,13 @@ std::string CommandTailOf(const std::vector<fs::path>& pictures) {
   return tail;
 }
 
+// The line that says why the program ended on its list's error.
+std::string ListEndingText(uint16_t error) {
+  std::string text = std::string("the list ended with Error ").append(std::to_string(error));
+  if (error == toolkit::NoItemsToPick) text.append(": no picture, no folder and no \"..\" to pick");
+  return text;
+}
+
 int Run(const GifdeskOptions& options, bool stdoutIsTerminal, std::ostream& err) {
   const ScreenKind kind = ChosenScreen(options, stdoutIsTerminal);
   pc::Pc machine(options.adapter);
@@ -144,13 +152,20 @@ int Run(const GifdeskOptions& options, bool stdoutIsTerminal, std::ostream& err)
   MapDrives(options.drives, start.folder, HomeFolder());
   dos::UseTrash(!options.noTrash);
   dos::SetCommandTail(CommandTailOf(start.pictures));
-  const Screen screen = MakeScreen(kind, options, machine, err);
-  pc::SetCurrent(&machine);
-  const int status = shell::RunProgram();
-  if (screen.headless && options.shots) screen.headless->WriteToneLog(machine);
-  machine.SetHost(nullptr);
-  pc::SetCurrent(nullptr);
-  return status;
+  int status = 0;
+  {
+    const Screen screen = MakeScreen(kind, options, machine, err);
+    pc::SetCurrent(&machine);
+    status = shell::RunProgram();
+    if (screen.headless && options.shots) screen.headless->WriteToneLog(machine);
+    machine.SetHost(nullptr);
+    pc::SetCurrent(nullptr);
+  }
+  // The program's last row is gone with its screen: an ending by the list's
+  // error is said again where it stays, and is no success.
+  if (shell::EndingError == 0) return status;
+  err << "gifdesk: " << ListEndingText(shell::EndingError) << '\n';
+  return 1;
 }
 
 }  // namespace

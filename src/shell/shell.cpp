@@ -16,6 +16,7 @@
 namespace shell {
 
 bool QuitRequested = false;
+uint16_t EndingError = 0;
 uint16_t StartTextMode = 3;
 std::string SvgaSetting;
 
@@ -24,8 +25,8 @@ namespace {
 void Quit(uint8_t) { QuitRequested = true; }
 
 void ShowListError(uint8_t) {
-  toolkit::WriteString(toolkit::Screen.Rows, 1, toolkit::Screen.TextAttr,
-                       "Error " + std::to_string(DirList->GetLastError()));
+  EndingError = DirList->GetLastError();
+  toolkit::WriteString(toolkit::Screen.Rows, 1, toolkit::Screen.TextAttr, "Error " + std::to_string(EndingError));
   QuitRequested = true;
 }
 
@@ -49,6 +50,7 @@ int RunSteps() {
   if (!Created(CreateDirList(), "DirList")) return 0;
   ConfigureDirList();
   QuitRequested = false;
+  EndingError = 0;
   toolkit::ClearWindow();
   if (!Created(CreatePathList(), "PathList")) return 0;
   ConfigurePathList();
@@ -95,6 +97,7 @@ int RunProgram() {
 
 void ResetShellState() {
   QuitRequested = false;
+  EndingError = 0;
   StartTextMode = 3;
   SvgaSetting.clear();
   DirList.reset();

@@ -7,6 +7,9 @@ namespace shell {
 
 // Set by CmdExit and CmdError; ends the command loop.
 extern bool QuitRequested;
+// The list's error number that ended the program (CmdError), 0 when it
+// ended otherwise; the host's side says it once the screen is given back.
+extern uint16_t EndingError;
 // The BIOS video mode in force when the program started.
 extern uint16_t StartTextMode;
 // The upper-cased value of the SVGA variable.

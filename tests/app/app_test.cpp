@@ -336,6 +336,25 @@ TEST_F(Command, HeadlessSessionWritesShotsAndTones) {
   EXPECT_FALSE(tones >> start);
 }
 
+// A list with nothing to pick ends the program with "Error 28200" on its last
+// row, which leaves with the screen: the ending is said on standard error too,
+// with a status that is no success. A folder with something in it still ends 0.
+TEST_F(Command, AnEmptyListEndsWithItsErrorOnStandardErrorAndStatusOne) {
+  fs::create_directories(scratch_ / "home");
+  fs::create_directories(scratch_ / "empty");
+  const char* home = std::getenv("HOME");
+  const std::string savedHome = home ? home : "";
+  setenv("HOME", Scratch("home").c_str(), 1);
+  const Outcome empty = Gifdesk({"--keys", "Esc", Scratch("empty")});
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_EQ(empty.err, "gifdesk: the list ended with Error 28200: no picture, no folder and no \"..\" to pick\n");
+  fs::create_directories(scratch_ / "empty" / "sub");
+  const Outcome folder = Gifdesk({"--keys", "Esc", Scratch("empty")});
+  setenv("HOME", savedHome.c_str(), 1);
+  EXPECT_EQ(folder.status, 0) << folder.err;
+  EXPECT_EQ(folder.err, "");
+}
+
 // A picture given on the command line is shown at once; the browser then
 // comes up in its folder with it highlighted. Two of one folder are shown one
 // after the other.
@@ -403,6 +422,7 @@ TEST_F(Command, ADeleteGoesToTheTrashUnlessNoTrashIsGiven) {
   for (const bool noTrash : {false, true}) {
     fs::remove_all(trash);
     fs::copy_file("samples/vga320.gif", scratch_ / "pics" / "a.gif", fs::copy_options::overwrite_existing);
+    fs::copy_file("samples/vga320.gif", scratch_ / "pics" / "b.gif", fs::copy_options::overwrite_existing);
     std::vector<std::string_view> args = {"--adapter", "vga", "--keys", "d y Esc"};
     if (noTrash) args.push_back("--no-trash");
     const std::string pics = Scratch("pics");
