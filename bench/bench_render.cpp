@@ -75,7 +75,7 @@ void BM_WritePng(benchmark::State& state, const Picture* picture) {
   testsupport::PrepareViewerPc(Folder().path);
   const std::string file = "C:\\" + std::string(picture->name);
   const bool shown = viewer::ViewGifFile(file) == viewer::ViewEnding::Trailer;
-  const pc::Frame screen = machine.ScanOut();
+  const pc::IndexedFrame screen = machine.ScanOutIndexed();
   display::LeaveGraphicsMode();
   pc::SetCurrent(nullptr);
   testsupport::ResetProgramAndMachine();

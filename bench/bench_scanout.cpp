@@ -1,6 +1,7 @@
-// Scan-out of full frames: 1024x768 packed 256-colour on a 1 MB board,
-// 640x480 16-colour planar (mode 12h) and the 80x25 text screen (720x400) on
-// a plain VGA.
+// Scan-out of full frames, as RGB (the window, the screenshots) and as
+// colour numbers (gifdesk-render): 1024x768 packed 256-colour on a 1 MB
+// board, 640x480 16-colour planar (mode 12h) and the 80x25 text screen
+// (720x400) on a plain VGA.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -17,6 +18,15 @@ class MegabyteBoard : public pc::VgaAdapter {
   MegabyteBoard() : VgaAdapter(1024 * 1024) { AddExtendedMode({0x38, pc::Layout::Packed256, 1024, 768, 256, 1024}); }
 };
 
+// Scans the frame out as RGB or as colour numbers.
+struct Rgb {
+  static pc::Frame Scan(const pc::Pc& machine) { return machine.ScanOut(); }
+};
+struct Indexed {
+  static pc::IndexedFrame Scan(const pc::Pc& machine) { return machine.ScanOutIndexed(); }
+};
+
+template <typename Kind>
 void FillAndScan(benchmark::State& state, pc::Pc& machine, uint8_t mode) {
   pc::SetCurrent(&machine);
   platform::Regs r;
@@ -25,28 +35,34 @@ void FillAndScan(benchmark::State& state, pc::Pc& machine, uint8_t mode) {
   uint8_t* memory = machine.VideoMemory();
   for (uint32_t i = 0; i < machine.VideoMemorySize(); ++i) memory[i] = uint8_t(i * 2654435761u >> 24);
   for (auto _ : state) {
-    pc::Frame f = machine.ScanOut();
+    auto f = Kind::Scan(machine);
     benchmark::DoNotOptimize(f.pixels.data());
   }
   pc::SetCurrent(nullptr);
 }
 
+template <typename Kind>
 void BM_ScanOutPacked1024x768(benchmark::State& state) {
   pc::Pc machine(std::make_unique<MegabyteBoard>());
-  FillAndScan(state, machine, 0x38);
+  FillAndScan<Kind>(state, machine, 0x38);
 }
-BENCHMARK(BM_ScanOutPacked1024x768)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScanOutPacked1024x768<Rgb>)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScanOutPacked1024x768<Indexed>)->Unit(benchmark::kMicrosecond);
 
+template <typename Kind>
 void BM_ScanOutPlanar640x480(benchmark::State& state) {
   pc::Pc machine("vga");
-  FillAndScan(state, machine, 0x12);
+  FillAndScan<Kind>(state, machine, 0x12);
 }
-BENCHMARK(BM_ScanOutPlanar640x480)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScanOutPlanar640x480<Rgb>)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScanOutPlanar640x480<Indexed>)->Unit(benchmark::kMicrosecond);
 
+template <typename Kind>
 void BM_ScanOutText80x25(benchmark::State& state) {
   pc::Pc machine("vga");
-  FillAndScan(state, machine, 0x03);
+  FillAndScan<Kind>(state, machine, 0x03);
 }
-BENCHMARK(BM_ScanOutText80x25)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScanOutText80x25<Rgb>)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScanOutText80x25<Indexed>)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -29,13 +29,13 @@ namespace fs = std::filesystem;
 // or the text mode when the screen shows text (no picture, or a view
 // aborted).
 struct Picture {
-  pc::Frame frame;
+  pc::IndexedFrame frame;
   uint8_t mode;
   uint16_t width, height, colors, chipset;
 };
 
 Picture PictureNow(const pc::Pc& machine) {
-  pc::Frame frame = machine.ScanOut();
+  pc::IndexedFrame frame = machine.ScanOutIndexed();
   if (!display::GraphicsActive) {
     const uint16_t width = uint16_t(frame.width), height = uint16_t(frame.height);
     return {std::move(frame), uint8_t(toolkit::Screen.CurrentMode), width, height, 16, display::ChipsetId};
@@ -95,12 +95,13 @@ std::string SummaryLine(const Picture& p, viewer::ViewEnding ending) {
 // The frame at the 4:3 shape the monitor shows it in: its rows repeated
 // (nearest row) up to three quarters of its width; none for a frame of that
 // shape already, or taller, which is shown as it is.
-std::optional<pc::Frame> AtDisplayShape(const pc::Frame& frame) {
+std::optional<pc::IndexedFrame> AtDisplayShape(const pc::IndexedFrame& frame) {
   const int height = frame.width * 3 / 4;
   if (height <= frame.height) return std::nullopt;
-  pc::Frame shaped;
+  pc::IndexedFrame shaped;
   shaped.width = frame.width;
   shaped.height = height;
+  shaped.palette = frame.palette;
   shaped.pixels.resize(size_t(shaped.width) * size_t(height));
   for (int y = 0; y < height; ++y) {
     const auto from = frame.pixels.begin() + ptrdiff_t(size_t(y * frame.height / height) * size_t(frame.width));
@@ -144,7 +145,7 @@ int Render(const RenderOptions& options, std::ostream& out) {
                      std::to_string(viewer::Animation.FramesDrawn) + " frames");
   }
 
-  const std::optional<pc::Frame> shaped = options.aspect ? AtDisplayShape(picture.frame) : std::nullopt;
+  const std::optional<pc::IndexedFrame> shaped = options.aspect ? AtDisplayShape(picture.frame) : std::nullopt;
   host::WritePng(shaped ? *shaped : picture.frame, options.out);
   out << SummaryLine(picture, ending) << '\n';
   return ending == viewer::ViewEnding::Trailer ? 0 : 1;

@@ -17,6 +17,7 @@
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/multiplex.h"
+#include "platform/ports.h"
 #include "platform/sound.h"
 #include "platform/timer.h"
 #include "support/test_pc.h"
@@ -328,6 +329,29 @@ TEST_F(Headless, PngHasAPaletteUpTo256ColoursAndIsRgbBeyond) {
     image.version = PNG_IMAGE_VERSION;
     ASSERT_TRUE(png_image_begin_read_from_file(&image, file.c_str())) << c.name;
     EXPECT_EQ((image.format & PNG_FORMAT_FLAG_COLORMAP) != 0, c.paletted) << c.name;
+    png_image_free(&image);
+  }
+}
+
+// The screen's colour numbers are written as they are with the mode's
+// palette (a 16-colour one of 16 entries, the DAC's 256) and read back as
+// the RGB scan-out, a DAC entry changed after the drawing included.
+TEST_F(Headless, IndexedFrameIsWrittenWithItsOwnPalette) {
+  for (const uint8_t mode : {0x03, 0x12, 0x13}) {
+    machine_.Bios(mode);
+    uint8_t* memory = machine_->VideoMemory();
+    for (uint32_t i = 0; i < 64 * 1024; ++i) memory[i] = uint8_t(i * 2654435761u >> 24);
+    platform::Out8(0x3C8, 0x01);
+    for (const uint8_t gun : {0x3F, 0x20, 0x01}) platform::Out8(0x3C9, gun);
+    const pc::IndexedFrame indexed = machine_->ScanOutIndexed();
+    const std::filesystem::path file = folder_ / "indexed.png";
+    host::WritePng(indexed, file);
+    ExpectSameFrame(ReadPng(file), machine_->ScanOut());
+    EXPECT_EQ(ChunkTypes(file), (std::vector<std::string>{"IHDR", "PLTE", "IDAT", "IEND"})) << int(mode);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, file.c_str())) << int(mode);
+    EXPECT_EQ(image.colormap_entries, indexed.palette.size()) << int(mode);
     png_image_free(&image);
   }
 }

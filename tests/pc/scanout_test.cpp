@@ -1,6 +1,8 @@
-// Scan-out: video memory through the palettes to RGB, at the mode's resolution.
+// Scan-out: video memory through the palettes to RGB, at the mode's
+// resolution, and as colour numbers with the colour each shows.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "machine/pc/fonts.h"
@@ -222,6 +224,59 @@ TEST(RegisterScanOut, CgaCrtcGivesTheGeometryAndStart) {
   const pc::Frame one = machine->ScanOut();
   EXPECT_EQ(one.width, 8);
   EXPECT_EQ(one.pixels.size(), size_t(8) * one.height);
+}
+
+// The colour numbers, each shown as its palette entry, are the RGB picture,
+// in every organisation and on every kind of board; the palette follows the
+// attribute registers and the DAC as they are when the screen is scanned, not
+// as they were when it was drawn.
+TEST(IndexedScanOut, ColourNumbersThroughTheirPaletteAreTheRgbPicture) {
+  struct Case {
+    const char* adapter;
+    uint16_t mode;  // AX of the mode set; 4F02h sets VBE mode 105h
+    size_t colours;
+    int width, height;
+  };
+  const Case cases[] = {
+      {"mda", 0x0007, 3, 720, 350},         {"vga", 0x0003, 16, 720, 400},         {"cga", 0x0004, 4, 320, 200},
+      {"cga", 0x0006, 2, 640, 200},         {"mcga", 0x0013, 256, 320, 200},       {"ega", 0x000D, 16, 320, 200},
+      {"ega", 0x0010, 16, 640, 350},        {"vga", 0x0004, 4, 320, 200},          {"vga", 0x0012, 16, 640, 480},
+      {"vga", 0x0013, 256, 320, 200},       {"tseng4000", 0x0038, 256, 1024, 768}, {"vbe", 0x4F02, 256, 1024, 768},
+      {"tseng4000", 0x0037, 16, 1024, 768}, {"paradise", 0x005D, 16, 1024, 768},
+  };
+  for (const Case& c : cases) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04Xh", c.mode);
+    SCOPED_TRACE(std::string(c.adapter) + " mode " + mode);
+    testsupport::TestPc machine(c.adapter);
+    if (c.mode == 0x4F02) machine.Bios(0x4F02, 0x0105);
+    else machine.Bios(c.mode);
+    // Every value in every byte: characters and attributes (blinking ones
+    // too), every 2-, 4- and 8-bit pixel.
+    uint8_t* memory = machine->VideoMemory();
+    for (uint32_t i = 0; i < machine->VideoMemorySize(); ++i) memory[i] = uint8_t(i * 2654435761u >> 24);
+    // After the drawing: a palette register and DAC entries change (the
+    // boards without them ignore it).
+    machine.Bios(0x1000, 0x2B01);
+    Out8(0x3C8, 0x01);
+    for (int i = 0; i < 3 * 64; ++i) Out8(0x3C9, uint8_t(i * 7 % 64));
+    const pc::Frame rgb = machine->ScanOut();
+    const pc::IndexedFrame indexed = machine->ScanOutIndexed();
+    ASSERT_EQ(rgb.width, c.width);
+    ASSERT_EQ(rgb.height, c.height);
+    ASSERT_EQ(indexed.width, rgb.width);
+    ASSERT_EQ(indexed.height, rgb.height);
+    ASSERT_EQ(indexed.palette.size(), c.colours);
+    ASSERT_EQ(indexed.pixels.size(), rgb.pixels.size());
+    size_t differing = 0, outside = 0;
+    for (size_t i = 0; i < rgb.pixels.size(); ++i) {
+      const uint8_t number = indexed.pixels[i];
+      if (number >= indexed.palette.size()) ++outside;
+      else if (indexed.palette[number] != rgb.pixels[i]) ++differing;
+    }
+    EXPECT_EQ(outside, 0u) << "colour numbers past the palette";
+    EXPECT_EQ(differing, 0u) << "pixels whose number shows another colour";
+  }
 }
 
 }  // namespace

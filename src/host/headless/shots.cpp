@@ -33,8 +33,8 @@ constexpr uint8_t kNoFilter = 0;
 // Compresses the frame's rows, each a filter byte (none) and its pixels,
 // pixelBytes a pixel, which put(pixels, count, to) writes; false when put
 // gives up. A block ends at a pixel's end.
-template <typename Put>
-bool CompressRows(const pc::Frame& frame, size_t pixelBytes, ZlibWriter& stream, Put put) {
+template <typename AnyFrame, typename Put>
+bool CompressRows(const AnyFrame& frame, size_t pixelBytes, ZlibWriter& stream, Put put) {
   const size_t width = size_t(frame.width), height = size_t(frame.height);
   size_t row = 0, x = 0;  // the next pixel
   bool filtered = false;  // its row's filter byte given
@@ -120,6 +120,20 @@ PngData PngDataOf(const pc::Frame& frame) {
   return {{}, std::move(stream).Stream()};
 }
 
+// The colour numbers as they are, their colours as the palette.
+PngData PngDataOf(const pc::IndexedFrame& frame) {
+  PngData png;
+  for (const uint32_t colour : frame.palette)
+    png.palette.insert(png.palette.end(), {uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour)});
+  ZlibWriter stream(size_t(frame.height) * (size_t(frame.width) + 1));
+  CompressRows(frame, 1, stream, [](const uint8_t* pixels, size_t count, uint8_t* to) {
+    std::memcpy(to, pixels, count);
+    return true;
+  });
+  png.stream = std::move(stream).Stream();
+  return png;
+}
+
 void PutBigEndian(uint8_t* to, uint32_t value) {
   for (int i = 0; i < 4; ++i) to[i] = uint8_t(value >> (24 - 8 * i));
 }
@@ -139,12 +153,12 @@ bool WriteChunk(FILE* out, std::string_view type, std::span<const uint8_t> data)
          std::fwrite(crc, 1, sizeof crc, out) == sizeof crc;
 }
 
-bool WritePngFile(FILE* out, const pc::Frame& frame, const PngData& png) {
+bool WritePngFile(FILE* out, int width, int height, const PngData& png) {
   static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   constexpr uint8_t kPaletteColours = 3, kRgb = 2;
   std::array<uint8_t, 13> header{};  // compression, filter method and interlacing 0
-  PutBigEndian(&header[0], uint32_t(frame.width));
-  PutBigEndian(&header[4], uint32_t(frame.height));
+  PutBigEndian(&header[0], uint32_t(width));
+  PutBigEndian(&header[4], uint32_t(height));
   header[8] = 8;  // bits a sample
   header[9] = png.palette.empty() ? kRgb : kPaletteColours;
   return std::fwrite(kSignature, 1, sizeof kSignature, out) == sizeof kSignature && WriteChunk(out, "IHDR", header) &&
@@ -152,16 +166,22 @@ bool WritePngFile(FILE* out, const pc::Frame& frame, const PngData& png) {
          WriteChunk(out, "IEND", {});
 }
 
-}  // namespace
-
-void WritePng(const pc::Frame& frame, const std::filesystem::path& file) {
+template <typename AnyFrame>
+void WriteFramePng(const AnyFrame& frame, const std::filesystem::path& file) {
   const std::string failed = "cannot write " + file.string() + ": ";
   if (frame.width <= 0 || frame.height <= 0) throw std::runtime_error(failed + "the picture has no pixels");
   const PngData png = PngDataOf(frame);
   std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(file.c_str(), "wb"), std::fclose);
-  const bool written = out && WritePngFile(out.get(), frame, png) && std::fclose(out.release()) == 0;
+  const bool written =
+      out && WritePngFile(out.get(), frame.width, frame.height, png) && std::fclose(out.release()) == 0;
   if (!written) throw std::runtime_error(failed + std::strerror(errno));
 }
+
+}  // namespace
+
+void WritePng(const pc::Frame& frame, const std::filesystem::path& file) { WriteFramePng(frame, file); }
+
+void WritePng(const pc::IndexedFrame& frame, const std::filesystem::path& file) { WriteFramePng(frame, file); }
 
 std::string TextDump(const pc::TextScreen& text) {
   static constexpr char kHex[] = "0123456789ABCDEF";

@@ -13,6 +13,8 @@ namespace host {
 // colours, as the PC's screens have (the DAC is the palette), else 8-bit
 // RGB. Throws std::runtime_error on failure.
 void WritePng(const pc::Frame& frame, const std::filesystem::path& file);
+// The same for colour numbers: the frame's palette is the PNG's.
+void WritePng(const pc::IndexedFrame& frame, const std::filesystem::path& file);
 
 // The rows of characters as UTF-8, one line per row with trailing blanks
 // kept, an empty line, then the same rows as attributes, two hex digits per

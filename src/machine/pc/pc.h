@@ -62,6 +62,19 @@ struct Frame {
   std::vector<uint32_t> pixels;
 };
 
+// The same picture as colour numbers, the values the adapter's palette path
+// (attribute controller, DAC, or the board's fixed colours) turns into the
+// colours shown: a 256-colour mode's bytes, a 16-colour mode's 4-bit pixels
+// or text attributes' colours, a CGA mode's 2 or 1 bits; palette holds the
+// colour, 0xRRGGBB, that each number shows, one entry per number the mode
+// has (monochrome text: black, normal, bright).
+struct IndexedFrame {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;
+  std::vector<uint32_t> palette;
+};
+
 struct TextCell {
   uint8_t character;
   uint8_t attribute;
@@ -129,6 +142,7 @@ class Pc {
   bool InTextMode() const;
   uint8_t BiosMode() const;  // BIOS data area byte 0049h
   Frame ScanOut() const;
+  IndexedFrame ScanOutIndexed() const;
   TextScreen Text() const;  // meaningful in text modes
   // Counts changes to video memory, registers and palettes, and mode sets, so
   // that a host presents only when something changed.

@@ -1,7 +1,11 @@
 // Scan-out: the current mode's picture as RGB, the way the adapter's display
-// path turns video memory into colours.
+// path turns video memory into colours, or as the colour numbers that path
+// starts from with the colour each number shows. One walker per organisation
+// serves both: it hands each pixel's colour number to Shown, which stores the
+// colour or the number.
 #include <algorithm>
 #include <array>
+#include <type_traits>
 
 #include "machine/pc/fonts.h"
 #include "machine/pc/palettes.h"
@@ -10,7 +14,23 @@
 namespace pc {
 namespace {
 
-using Palette16 = std::array<uint32_t, 16>;
+// The colours a mode's colour numbers show, 0xRRGGBB, and how many numbers
+// it has.
+struct ColourTable {
+  std::array<uint32_t, 256> rgb{};
+  int count = 0;
+};
+
+// What a frame's pixel holds for a colour number: the colour it shows (RGB
+// frames) or the number itself (indexed frames).
+template <typename Pixel>
+struct Shown {
+  const ColourTable& colours;
+  Pixel operator()(uint8_t number) const {
+    if constexpr (std::is_same_v<Pixel, uint8_t>) return number;
+    else return colours.rgb[number];
+  }
+};
 
 // What the CRT controller shows and where it finds it in memory, read from
 // its registers as the display does.
@@ -140,30 +160,30 @@ uint32_t RowAddress(const Raster& r, int y) {
 
 // A 4-bit pixel value through the attribute palette and, on a VGA, the DAC
 // (colour plane enable, palette register, colour select, PEL mask).
-Palette16 AttributePalette(const Adapter& a, bool cgaWay) {
-  Palette16 out{};
+ColourTable AttributePalette(const Adapter& a, bool cgaWay) {
+  ColourTable out{.count = 16};
   for (uint8_t p = 0; p < 16; ++p) {
     const uint8_t v = a.Ar(p & a.Ar(0x12) & 0x0F);
     if (a.Class() == AdapterClass::Ega) {
-      out[p] = ToRgb(cgaWay ? Cga64(v) : Ega64(v));
+      out.rgb[p] = ToRgb(cgaWay ? Cga64(v) : Ega64(v));
       continue;
     }
     const uint8_t high = a.Ar(0x10) & 0x80 ? uint8_t((a.Ar(0x14) & 0x03) << 4) : uint8_t(v & 0x30);
     const uint8_t index = uint8_t(((v & 0x0F) | high | (a.Ar(0x14) & 0x0C) << 4) & a.PelMask());
-    out[p] = ToRgb(a.Dac(index));
+    out.rgb[p] = ToRgb(a.Dac(index));
   }
   return out;
 }
 
 // The 16 colours of a CGA-family board (MCGA: through its DAC).
-Palette16 DirectPalette(const Adapter& a) {
-  Palette16 out{};
+ColourTable DirectPalette(const Adapter& a) {
+  ColourTable out{.count = 16};
   for (uint8_t c = 0; c < 16; ++c)
-    out[c] = a.Class() == AdapterClass::Mcga ? ToRgb(a.Dac(c & a.PelMask())) : ToRgb(CgaColor(c));
+    out.rgb[c] = a.Class() == AdapterClass::Mcga ? ToRgb(a.Dac(c & a.PelMask())) : ToRgb(CgaColor(c));
   return out;
 }
 
-Palette16 ColourPalette(const Adapter& a, const Raster& r) {
+ColourTable ColourPalette(const Adapter& a, const Raster& r) {
   return a.HasGraphicsController() ? AttributePalette(a, ShowsCgaWay(a, r)) : DirectPalette(a);
 }
 
@@ -192,18 +212,22 @@ bool CursorShown(const Adapter& a) {
   return !off && (start & 0x1F) <= end;
 }
 
+// A cell's colour numbers.
 struct CellColours {
-  uint32_t fg, bg;
+  uint8_t fg, bg;
   bool underline;
 };
 
+// The monochrome display's colour numbers and what they show.
+enum MonoColour : uint8_t { kMonoBlack, kMonoNormal, kMonoBright };
+constexpr ColourTable kMonoColours{{0x000000, 0xAAAAAA, 0xFFFFFF}, 3};
+
 // Monochrome attributes: reverse, invisible, bright, underline.
 CellColours MonoColours(uint8_t attribute, bool blinkEnabled) {
-  const uint32_t normal = 0xAAAAAA, bright = 0xFFFFFF;
   const uint8_t kind = attribute & 0x77;
-  if (kind == 0x70) return {0x000000, (!blinkEnabled && (attribute & 0x80)) ? bright : normal, false};
-  if (kind == 0x00) return {0x000000, 0x000000, false};
-  return {attribute & 0x08 ? bright : normal, 0x000000, kind == 0x01};
+  if (kind == 0x70) return {kMonoBlack, (!blinkEnabled && (attribute & 0x80)) ? kMonoBright : kMonoNormal, false};
+  if (kind == 0x00) return {kMonoBlack, kMonoBlack, false};
+  return {attribute & 0x08 ? kMonoBright : kMonoNormal, kMonoBlack, kind == 0x01};
 }
 
 // The scan line that underlines: the MDA's second-to-last, or on EGA/VGA the
@@ -227,16 +251,16 @@ TextLayout TextLayoutOf(const Raster& r) {
 
 // One scan line of a cell, leftmost dot in the highest of Width bits; a
 // constant width lets the compiler unroll it.
-template <int Width>
-void PutCellLine(uint32_t* out, uint16_t bits, uint32_t fg, uint32_t bg) {
+template <int Width, typename Pixel>
+void PutCellLine(Pixel* out, uint16_t bits, Pixel fg, Pixel bg) {
   for (int x = 0; x < Width; ++x) out[x] = (bits >> (Width - 1 - x)) & 1 ? fg : bg;
 }
 
-Frame ScanText(const Pc::State& s, const Raster& r) {
+template <typename Pixel>
+void ScanText(const Pc::State& s, const Raster& r, Shown<Pixel> shown, Pixel* pixels) {
   const Adapter& a = *s.adapter;
   const TextLayout t = TextLayoutOf(r);
   const Font font = FontFor(r.cellLines);
-  const Palette16 palette = ColourPalette(a, r);
   const bool blink = BlinkEnabled(a);
   const uint64_t now = s.NowMs();
   const bool charsOn = BlinkPhase(now, 16), cursorOn = BlinkPhase(now, 8);
@@ -245,20 +269,17 @@ Frame ScanText(const Pc::State& s, const Raster& r) {
   const bool mono = a.Class() == AdapterClass::Mda;
   const int underline = UnderlineLine(a, r);
   // Locals, so that the pixel stores need not reload them.
-  const int cw = r.cellWidth, cellLines = r.cellLines;
+  const int cw = r.cellWidth, cellLines = r.cellLines, width = r.width;
   const int cursorFirst = a.Cr(0x0A) & 0x1F, cursorLast = a.Cr(0x0B) & 0x1F;
-  Frame f;
-  f.width = t.columns * cw;
-  f.height = t.rows * cellLines;
-  f.pixels.resize(size_t(f.width) * f.height);
   for (int row = 0; row < t.rows; ++row) {
     for (int col = 0; col < t.columns; ++col) {
       const int64_t cell = int64_t(row) * t.stride + col;
       const uint32_t at = uint32_t(t.start + cell) * 2;
       const uint8_t c = a.CpuByte(at), attr = a.CpuByte(at + 1);
-      CellColours colours = mono ? MonoColours(attr, blink)
-                                 : CellColours{palette[attr & 0x0F], palette[(attr >> 4) & (blink ? 0x07 : 0x0F)],
-                                               underline >= 0 && (attr & 0x77) == 0x01};
+      const CellColours colours = mono ? MonoColours(attr, blink)
+                                       : CellColours{uint8_t(attr & 0x0F), uint8_t((attr >> 4) & (blink ? 0x07 : 0x0F)),
+                                                     underline >= 0 && (attr & 0x77) == 0x01};
+      const Pixel fg = shown(colours.fg), bg = shown(colours.bg);
       const bool hidden = blink && (attr & 0x80) && !charsOn;
       const uint8_t* glyph = font.glyphs + c * font.height;
       const bool extend = cw == 9 && lineGraphics && c >= 0xC0 && c <= 0xDF;
@@ -270,13 +291,12 @@ Frame ScanText(const Pc::State& s, const Raster& r) {
         if (hidden) bits = 0;
         if (colours.underline && y == underline) bits = 0x1FF;
         if (cursorHere && y >= cursorFirst && y <= cursorLast) bits = 0x1FF;
-        uint32_t* out = &f.pixels[size_t(row * cellLines + y) * f.width + col * cw];
-        if (cw == 9) PutCellLine<9>(out, bits, colours.fg, colours.bg);
-        else PutCellLine<8>(out, bits, colours.fg, colours.bg);
+        Pixel* out = pixels + size_t(row * cellLines + y) * width + col * cw;
+        if (cw == 9) PutCellLine<9>(out, bits, fg, bg);
+        else PutCellLine<8>(out, bits, fg, bg);
       }
     }
   }
-  return f;
 }
 
 // The colour number a CGA-family board shows for a 2- or 1-bit pixel.
@@ -290,25 +310,31 @@ std::array<uint8_t, 4> CgaColourNumbers(const Adapter& a, int bits) {
   return {uint8_t(select & 0x0F), uint8_t(2 + bright), uint8_t(4 + bright), uint8_t(6 + bright)};
 }
 
+// The colours of a CGA mode's 2- or 1-bit pixel values: through the
+// attribute palette on EGA and VGA, as the board's colour numbers on the
+// CGA family.
+ColourTable CgaColours(const Adapter& a, const Raster& r, int bits) {
+  const ColourTable palette = ColourPalette(a, r);
+  const std::array<uint8_t, 4> numbers = CgaColourNumbers(a, bits);
+  ColourTable colours{.count = 1 << bits};
+  for (int v = 0; v < colours.count; ++v) colours.rgb[v] = palette.rgb[a.HasGraphicsController() ? v : numbers[v]];
+  return colours;
+}
+
 // 2 or 1 bits per pixel as the CPU addresses them (CGA, MCGA, and the EGA
 // and VGA in odd/even with the CGA shift).
-Frame ScanCga(const Adapter& a, const Raster& r, int bits) {
-  const Palette16 palette = ColourPalette(a, r);
-  std::array<uint32_t, 4> colours{};
-  const std::array<uint8_t, 4> numbers = CgaColourNumbers(a, bits);
-  for (int v = 0; v < 4; ++v) colours[v] = a.HasGraphicsController() ? palette[v] : palette[numbers[v]];
+template <typename Pixel>
+void ScanCga(const Adapter& a, const Raster& r, int bits, Shown<Pixel> shown, Pixel* pixels) {
   const int width = r.width;
-  Frame f{width, r.height, std::vector<uint32_t>(size_t(width) * r.height)};
   for (int y = 0; y < r.height; ++y) {
     const uint32_t row = RowAddress(r, y);
-    uint32_t* out = &f.pixels[size_t(y) * width];
+    Pixel* out = pixels + size_t(y) * width;
     for (int x = 0; x < width; ++x) {
       const uint8_t byte = a.CpuByte(row + x * bits / 8);
       const int shift = 8 - bits - (x * bits) % 8;
-      out[x] = colours[(byte >> shift) & ((1 << bits) - 1)];
+      out[x] = shown(uint8_t((byte >> shift) & ((1 << bits) - 1)));
     }
   }
-  return f;
 }
 
 // Spreads the 8 bits of a plane byte into the 8 bytes of a word, leftmost
@@ -325,48 +351,50 @@ const std::array<uint64_t, 256>& PlaneSpread() {
 }
 
 // Four planes, a pixel's bit in each at its plane offset.
-Frame ScanPlanar(const Adapter& a, const Raster& r) {
-  const Palette16 palette = ColourPalette(a, r);
+template <typename Pixel>
+void ScanPlanar(const Adapter& a, const Raster& r, Shown<Pixel> shown, Pixel* pixels) {
   const std::array<uint64_t, 256>& spread = PlaneSpread();
   const uint8_t* mem = a.Memory();
   const uint32_t planeSize = a.MemorySize() / 4;
   const int width = r.width, bytes = r.width / 8;  // locals: the pixel stores need not reload them
-  Frame f{width, r.height, std::vector<uint32_t>(size_t(width) * r.height)};
   for (int y = 0; y < r.height; ++y) {
-    uint32_t* out = &f.pixels[size_t(y) * width];
+    Pixel* out = pixels + size_t(y) * width;
     const uint32_t row = RowAddress(r, y) % planeSize;
     const bool wraps = row + bytes > planeSize;  // past the end the CRTC starts again at plane offset 0
     for (int xb = 0; xb < bytes; ++xb) {
       const uint8_t* p = &mem[(wraps ? (row + xb) % planeSize : row + xb) * 4];
-      const uint64_t pixels = spread[p[0]] | spread[p[1]] << 1 | spread[p[2]] << 2 | spread[p[3]] << 3;
-      for (int x = 0; x < 8; ++x) out[xb * 8 + x] = palette[(pixels >> (8 * x)) & 0x0F];
+      const uint64_t eight = spread[p[0]] | spread[p[1]] << 1 | spread[p[2]] << 2 | spread[p[3]] << 3;
+      for (int x = 0; x < 8; ++x) out[xb * 8 + x] = shown(uint8_t(eight >> (8 * x)));
     }
   }
-  return f;
 }
 
 // One byte per pixel: chained (chain-4, CPU address a is memory byte a) or,
 // with chain-4 off, pixel x in plane x mod 4 at its row's plane offset plus
 // x / 4 -- memory byte offset * 4 + x either way.
-Frame ScanPacked(const Adapter& a, const Raster& r) {
-  std::array<uint32_t, 256> colours;
-  for (int i = 0; i < 256; ++i) colours[i] = ToRgb(a.Dac(uint8_t(i & a.PelMask())));
+template <typename Pixel>
+void ScanPacked(const Adapter& a, const Raster& r, Shown<Pixel> shown, Pixel* pixels) {
   const uint8_t* mem = a.Memory();
   const uint32_t size = a.MemorySize();
   const bool chained = !a.HasGraphicsController() || (a.Sr(0x04) & 0x08);
   const int width = r.width;  // a local: the pixel stores need not reload it
-  Frame f{width, r.height, std::vector<uint32_t>(size_t(width) * r.height)};
   for (int y = 0; y < r.height; ++y) {
-    uint32_t* out = &f.pixels[size_t(y) * width];
+    Pixel* out = pixels + size_t(y) * width;
     const uint32_t row = chained ? RowAddress(r, y) : RowAddress(r, y) * 4;
     if (row + width <= size) {
       const uint8_t* in = mem + row;
-      for (int x = 0; x < width; ++x) out[x] = colours[in[x]];
+      for (int x = 0; x < width; ++x) out[x] = shown(in[x]);
     } else {
-      for (int x = 0; x < width; ++x) out[x] = colours[mem[(row + x) % size]];
+      for (int x = 0; x < width; ++x) out[x] = shown(mem[(row + x) % size]);
     }
   }
-  return f;
+}
+
+// The DAC through the PEL mask: the colour of each byte.
+ColourTable DacColours(const Adapter& a) {
+  ColourTable colours{.count = 256};
+  for (int i = 0; i < 256; ++i) colours.rgb[i] = ToRgb(a.Dac(uint8_t(i & a.PelMask())));
+  return colours;
 }
 
 // How video memory becomes pixels: the graphics controller's alphanumeric
@@ -388,19 +416,51 @@ Organisation OrganisationOf(const Adapter& a) {
   }
 }
 
+ColourTable ColoursOf(const Adapter& a, const Raster& r, Organisation organisation) {
+  switch (organisation) {
+    case Organisation::Text: return a.Class() == AdapterClass::Mda ? kMonoColours : ColourPalette(a, r);
+    case Organisation::Cga4: return CgaColours(a, r, 2);
+    case Organisation::Cga2: return CgaColours(a, r, 1);
+    case Organisation::Planar: return ColourPalette(a, r);
+    case Organisation::Packed: return DacColours(a);
+  }
+  return {};
+}
+
+// The screen's pixels, row by row, as Shown makes them; the colours are
+// those of its colour numbers.
+template <typename Pixel>
+std::vector<Pixel> ScanPixels(const Pc::State& s, const Raster& r, Organisation organisation,
+                              const ColourTable& colours) {
+  const Adapter& a = *s.adapter;
+  std::vector<Pixel> pixels(size_t(r.width) * size_t(r.height));
+  const Shown<Pixel> shown{colours};
+  switch (organisation) {
+    case Organisation::Text: ScanText(s, r, shown, pixels.data()); break;
+    case Organisation::Cga4: ScanCga(a, r, 2, shown, pixels.data()); break;
+    case Organisation::Cga2: ScanCga(a, r, 1, shown, pixels.data()); break;
+    case Organisation::Planar: ScanPlanar(a, r, shown, pixels.data()); break;
+    case Organisation::Packed: ScanPacked(a, r, shown, pixels.data()); break;
+  }
+  return pixels;
+}
+
 }  // namespace
 
 Frame Pc::ScanOut() const {
   const Adapter& a = *state_->adapter;
   const Raster r = RasterOf(a);
-  switch (OrganisationOf(a)) {
-    case Organisation::Text: return ScanText(*state_, r);
-    case Organisation::Cga4: return ScanCga(a, r, 2);
-    case Organisation::Cga2: return ScanCga(a, r, 1);
-    case Organisation::Planar: return ScanPlanar(a, r);
-    case Organisation::Packed: return ScanPacked(a, r);
-  }
-  return {};
+  const Organisation organisation = OrganisationOf(a);
+  return {r.width, r.height, ScanPixels<uint32_t>(*state_, r, organisation, ColoursOf(a, r, organisation))};
+}
+
+IndexedFrame Pc::ScanOutIndexed() const {
+  const Adapter& a = *state_->adapter;
+  const Raster r = RasterOf(a);
+  const Organisation organisation = OrganisationOf(a);
+  const ColourTable colours = ColoursOf(a, r, organisation);
+  return {r.width, r.height, ScanPixels<uint8_t>(*state_, r, organisation, colours),
+          std::vector<uint32_t>(colours.rgb.begin(), colours.rgb.begin() + colours.count)};
 }
 
 TextScreen Pc::Text() const {
