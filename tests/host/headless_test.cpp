@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -334,8 +335,10 @@ TEST_F(Headless, PngHasAPaletteUpTo256ColoursAndIsRgbBeyond) {
 }
 
 // The screen's colour numbers are written as they are with the mode's
-// palette (a 16-colour one of 16 entries, the DAC's 256) and read back as
-// the RGB scan-out, a DAC entry changed after the drawing included.
+// palette up to the highest number shown (a 16-colour mode's 16 entries,
+// the DAC's 256, 2 for a picture of numbers 0 and 1) and read back as the
+// RGB scan-out, a DAC entry changed after the drawing included. A number
+// the palette lacks writes no file.
 TEST_F(Headless, IndexedFrameIsWrittenWithItsOwnPalette) {
   for (const uint8_t mode : {0x03, 0x12, 0x13}) {
     machine_.Bios(mode);
@@ -354,6 +357,22 @@ TEST_F(Headless, IndexedFrameIsWrittenWithItsOwnPalette) {
     EXPECT_EQ(image.colormap_entries, indexed.palette.size()) << int(mode);
     png_image_free(&image);
   }
+  machine_.Bios(0x0013);
+  std::memset(machine_->VideoMemory(), 0, machine_->VideoMemorySize());
+  machine_->VideoMemory()[321] = 1;
+  const std::filesystem::path two = folder_ / "two.png";
+  host::WritePng(machine_->ScanOutIndexed(), two);
+  ExpectSameFrame(ReadPng(two), machine_->ScanOut());
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, two.c_str()));
+  EXPECT_EQ(image.colormap_entries, 2u);
+  png_image_free(&image);
+
+  const pc::IndexedFrame past{2, 1, {0, 4}, {0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00}};
+  const std::filesystem::path none = folder_ / "none.png";
+  EXPECT_THROW(host::WritePng(past, none), std::runtime_error);
+  EXPECT_FALSE(std::filesystem::exists(none));
 }
 
 TEST_F(Headless, ShotIntoAMissingFolderFails) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string_view>
@@ -120,17 +121,25 @@ PngData PngDataOf(const pc::Frame& frame) {
   return {{}, std::move(stream).Stream()};
 }
 
-// The colour numbers as they are, their colours as the palette.
-PngData PngDataOf(const pc::IndexedFrame& frame) {
-  PngData png;
-  for (const uint32_t colour : frame.palette)
-    png.palette.insert(png.palette.end(), {uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour)});
+// The colour numbers as they are, their colours as the palette up to the
+// highest number used (a picture of few colours in a 256-colour mode need
+// not carry them all); none for a number the palette lacks.
+std::optional<PngData> PngDataOf(const pc::IndexedFrame& frame) {
   ZlibWriter stream(size_t(frame.height) * (size_t(frame.width) + 1));
-  CompressRows(frame, 1, stream, [](const uint8_t* pixels, size_t count, uint8_t* to) {
+  uint8_t highest = 0;
+  CompressRows(frame, 1, stream, [&](const uint8_t* pixels, size_t count, uint8_t* to) {
     std::memcpy(to, pixels, count);
+    uint8_t most = highest;  // a local, which the pixels cannot alias
+    for (size_t i = 0; i < count; ++i) most = std::max(most, pixels[i]);
+    highest = most;
     return true;
   });
-  png.stream = std::move(stream).Stream();
+  if (highest >= frame.palette.size()) return std::nullopt;
+  PngData png{{}, std::move(stream).Stream()};
+  for (size_t n = 0; n <= highest; ++n) {
+    const uint32_t colour = frame.palette[n];
+    png.palette.insert(png.palette.end(), {uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour)});
+  }
   return png;
 }
 
@@ -170,10 +179,11 @@ template <typename AnyFrame>
 void WriteFramePng(const AnyFrame& frame, const std::filesystem::path& file) {
   const std::string failed = "cannot write " + file.string() + ": ";
   if (frame.width <= 0 || frame.height <= 0) throw std::runtime_error(failed + "the picture has no pixels");
-  const PngData png = PngDataOf(frame);
+  const std::optional<PngData> png = PngDataOf(frame);
+  if (!png) throw std::runtime_error(failed + "a colour number is past the palette");
   std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(file.c_str(), "wb"), std::fclose);
   const bool written =
-      out && WritePngFile(out.get(), frame.width, frame.height, png) && std::fclose(out.release()) == 0;
+      out && WritePngFile(out.get(), frame.width, frame.height, *png) && std::fclose(out.release()) == 0;
   if (!written) throw std::runtime_error(failed + std::strerror(errno));
 }
 

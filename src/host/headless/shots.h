@@ -13,7 +13,9 @@ namespace host {
 // colours, as the PC's screens have (the DAC is the palette), else 8-bit
 // RGB. Throws std::runtime_error on failure.
 void WritePng(const pc::Frame& frame, const std::filesystem::path& file);
-// The same for colour numbers: the frame's palette is the PNG's.
+// The same for colour numbers, always indexed: the frame's palette, up to
+// the highest number used, is the PNG's. A number past the palette is an
+// error.
 void WritePng(const pc::IndexedFrame& frame, const std::filesystem::path& file);
 
 // The rows of characters as UTF-8, one line per row with trailing blanks
