@@ -219,15 +219,15 @@ struct CellColours {
 };
 
 // The monochrome display's colour numbers and what they show.
-enum MonoColour : uint8_t { kMonoBlack, kMonoNormal, kMonoBright };
+enum MonoColour : uint8_t { MonoBlack, MonoNormal, MonoBright };
 constexpr ColourTable kMonoColours{{0x000000, 0xAAAAAA, 0xFFFFFF}, 3};
 
 // Monochrome attributes: reverse, invisible, bright, underline.
 CellColours MonoColours(uint8_t attribute, bool blinkEnabled) {
   const uint8_t kind = attribute & 0x77;
-  if (kind == 0x70) return {kMonoBlack, (!blinkEnabled && (attribute & 0x80)) ? kMonoBright : kMonoNormal, false};
-  if (kind == 0x00) return {kMonoBlack, kMonoBlack, false};
-  return {attribute & 0x08 ? kMonoBright : kMonoNormal, kMonoBlack, kind == 0x01};
+  if (kind == 0x70) return {MonoBlack, (!blinkEnabled && (attribute & 0x80)) ? MonoBright : MonoNormal, false};
+  if (kind == 0x00) return {MonoBlack, MonoBlack, false};
+  return {attribute & 0x08 ? MonoBright : MonoNormal, MonoBlack, kind == 0x01};
 }
 
 // The scan line that underlines: the MDA's second-to-last, or on EGA/VGA the
