@@ -27,13 +27,17 @@ std::string Accepted(std::span<const OptionRule<Options>> table) {
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
-// Applies every option of args through table and hands every other argument
-// to positional.
+// Applies every option of args through table and hands every other argument,
+// and every one after "--", to positional.
 template <class Options, class Positional>
 void ParseArguments(Options& options, std::span<const std::string_view> args,
                     std::type_identity_t<std::span<const OptionRule<Options>>> table, Positional positional) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
+    if (arg == "--") {  // the end of the options: a name after it may begin with '-'
+      for (++i; i < args.size(); ++i) positional(args[i]);
+      return;
+    }
     if (!arg.starts_with("-") || arg == "-") {
       positional(arg);
       continue;

@@ -91,6 +91,11 @@ TEST_F(Command, BadCommandLinesGiveOneLineAndStatusTwo) {
   const Case cases[] = {
       {{"--bogus"}, "gifdesk: unknown option \"--bogus\"; " + accepted},
       {{"-x", "samples"}, "gifdesk: unknown option \"-x\"; " + accepted},
+      // After "--" every argument is a name, also one that begins with '-'.
+      {{"--", "-x"}, "gifdesk: no such folder \"-x\""},
+      {{"--screen", "headless", "--", "--help"}, "gifdesk: no such folder \"--help\""},
+      {{"--", "samples", "--adapter"},
+       "gifdesk: unexpected argument \"--adapter\"; gifdesk takes one DIR or pictures of one folder"},
       {{"--screen", "tv"}, "gifdesk: unknown screen \"tv\"; accepted: terminal, window, headless"},
       {{"--adapter"}, "gifdesk: option --adapter needs NAME"},
       {{"--adapter="}, "gifdesk: option --adapter needs a value"},
@@ -681,6 +686,7 @@ TEST_F(Command, RenderUsageErrorsExitTwo) {
        "gifdesk-render: unknown option \"--screen\"; accepted: --adapter NAME, --svga VALUE, --aspect, --frame K, "
        "--help, -h"},
       {{"nothing.gif", "o.png"}, "gifdesk-render: no such file \"nothing.gif\""},
+      {{"--", "-a.gif", "--frame"}, "gifdesk-render: no such file \"-a.gif\""},
       {{"samples", "o.png"}, "gifdesk-render: \"samples\" is not a picture file"},
       {{"--frame", "0", "samples/spin.gif", "o.png"},
        "gifdesk-render: option --frame needs a frame number from 1, not \"0\""},
