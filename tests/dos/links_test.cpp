@@ -140,8 +140,8 @@ TEST_P(Links, ALinkOutIsNoDestinationAndALinkInsideIsItsTarget) {
 }
 
 // A link listed while it pointed inside and changed to point out before the
-// operation: the operation finds another entry than the one listed, and
-// through the folder it leads to nothing.
+// operation: the operation finds another entry than the one listed, also as
+// a folder on the way, and reaches nothing outside.
 TEST_P(Links, ALinkSwappedAfterTheListingLeadsNowhere) {
   Link("IN.GIF", "SWAP.GIF");
   Link("SUB", "SWAPDIR");
@@ -152,7 +152,7 @@ TEST_P(Links, ALinkSwappedAfterTheListingLeadsNowhere) {
   uint16_t error = 0;
   EXPECT_EQ(Read("D:\\SWAP.GIF", error), "");
   EXPECT_EQ(error, 34);
-  EXPECT_EQ(dos::DeleteFile("D:\\SWAPDIR\\X.GIF"), 3);
+  EXPECT_EQ(dos::DeleteFile("D:\\SWAPDIR\\X.GIF"), 34);
   EXPECT_NE(Copy("D:\\IN.GIF", "D:\\SWAPDIR\\NEW.GIF"), toolkit::CopyDone);
   EXPECT_NE(Copy("D:\\SWAP.GIF", "D:\\COPY.GIF"), toolkit::CopyDone);
   EXPECT_EQ(dos::DeleteFile("D:\\SWAP.GIF"), 34);

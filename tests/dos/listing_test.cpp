@@ -107,6 +107,55 @@ TEST_P(Listing, ANameMeansTheEntryItWasListedForOrNothing) {
   }
 }
 
+// A folder on the way to a listed name that is another folder now (the
+// listed one renamed away, another renamed into its place) holds none of
+// the names listed: each service refuses them and nothing there is touched,
+// whether the folder was listed in its parent or reached without that (the
+// folder the program started in), and for a folder further up too. Going
+// into it is no harm; searched again, its names are its own.
+TEST_P(Listing, AFolderSwappedOnTheWayHoldsNoListedName) {
+  struct Swap {
+    const char* what;
+    const char* folder;  // the DOS folder searched
+    bool parentSearched;
+    const char* file;  // its A.GIF on the host, below the swapped folder
+  };
+  const Swap swaps[] = {
+      {"ListedInItsParent", "C:\\SUB", true, "a.gif"},
+      {"ParentNeverSearched", "C:\\SUB", false, "a.gif"},
+      {"AFolderAboveIt", "C:\\SUB\\DEEP", false, "deep/a.gif"},
+  };
+  for (const Swap& swap : swaps) {
+    SCOPED_TRACE(swap.what);
+    TearDown();
+    SetUp();
+    WriteHostFile(fs::path("sub") / swap.file, "listed");
+    WriteHostFile(fs::path("other") / swap.file, "other");
+    if (swap.parentSearched) SearchNames("C:\\*.*", 0x3F);
+    ASSERT_EQ(SearchNames(std::string(swap.folder) + "\\*.*", 0x3F), (std::vector<std::string>{".", "..", "A.GIF"}));
+    fs::rename(root / "sub", root / "was");
+    fs::rename(root / "other", root / "sub");
+    const std::string path = std::string(swap.folder) + "\\A.GIF";
+    dos::FileIdentity identity;
+    dos::Handle handle = 0;
+    uint8_t attr = 0;
+    uint8_t buffer[16];
+    EXPECT_EQ(dos::GetIdentity(path, identity), 34);
+    EXPECT_EQ(dos::GetAttributes(path, attr), 34);
+    EXPECT_EQ(dos::OpenRead(path, handle), 34);
+    EXPECT_EQ(dos::DeleteFile(path), 34);
+    EXPECT_NE(toolkit::CopyFile("C:\\B.GIF", path, buffer, sizeof buffer), toolkit::CopyDone);
+    EXPECT_EQ(ReadHostFile(fs::path("sub") / swap.file), "other");
+    EXPECT_EQ(ReadHostFile(fs::path("was") / swap.file), "listed");
+    EXPECT_EQ(dos::ChangeDirectory(swap.folder), 0);
+    EXPECT_EQ(dos::ChangeDirectory("C:\\"), 0);
+    ASSERT_EQ(SearchNames(std::string(swap.folder) + "\\*.*", 0x3F), (std::vector<std::string>{".", "..", "A.GIF"}));
+    EXPECT_EQ(dos::DeleteFile(path), 0);
+    EXPECT_FALSE(fs::exists(root / "sub" / swap.file));
+    EXPECT_EQ(ReadHostFile(fs::path("was") / swap.file), "listed");
+  }
+}
+
 // What the program changes itself stays reachable: a file it put in place
 // over a listed one, and a name it deleted that is free again.
 TEST_P(Listing, TheProgramsOwnChangesKeepTheirNames) {
@@ -119,6 +168,16 @@ TEST_P(Listing, TheProgramsOwnChangesKeepTheirNames) {
   EXPECT_EQ(dos::DeleteFile("C:\\B.GIF"), 2);
   ASSERT_EQ(toolkit::CopyFile("C:\\A.GIF", "C:\\B.GIF", buffer, sizeof buffer), toolkit::CopyDone);
   EXPECT_EQ(ReadHostFile("B.GIF"), "h1");
+  // A folder it renamed, and made again under the old name.
+  WriteHostFile("sub/a.gif", "a");
+  ASSERT_EQ(SearchNames("C:\\*.*", 0x3F).size(), 5u);
+  ASSERT_EQ(SearchNames("C:\\SUB\\*.*", 0x3F).size(), 3u);
+  std::string dosName;
+  ASSERT_EQ(dos::RenameLongName("C:\\SUB", "sub 2", dosName), 0);
+  ASSERT_EQ(dos::MakeLongDirectory("C:\\", "sub", dosName), 0);
+  EXPECT_EQ(toolkit::CopyFile("C:\\B.GIF", "C:\\SUB\\B.GIF", buffer, sizeof buffer), toolkit::CopyDone);
+  EXPECT_EQ(ReadHostFile("sub/B.GIF"), "h1");
+  EXPECT_EQ(dos::DeleteFile("C:\\SUB2~1\\A.GIF"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dos, Listing, ::testing::Values(true, false),

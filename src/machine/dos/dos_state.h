@@ -160,12 +160,19 @@ struct HostEntry {
   HostFd Open(int flags) const { return OpenBeneath(folder.root, folder.top, Relative(), flags); }
 };
 
+// What a path's folders on the way are held to: the entries the latest
+// search of each one's parent handed out (34 for a folder gone or another
+// one since, as for a file), nothing, or what they are now, which a search
+// of the folder they lead to binds them to.
+enum class FoldersOnTheWay { Bound, Unchecked, Rebound };
+
 // The host folder behind a DOS path's first count names (all when count is
 // past the end): 3 when one of them is missing or no folder, 21 (drive not
 // ready) when the drive's folder itself was removed. Above, when
 // given, receives every folder on the way, the drive's own included, and
 // parent the status of the folder the last name was found in.
-uint16_t ResolveFolder(const DosPath& path, size_t count, HostFolder& folder, FolderIds* above = nullptr,
+uint16_t ResolveFolder(const DosPath& path, size_t count, HostFolder& folder,
+                       FoldersOnTheWay way = FoldersOnTheWay::Bound, FolderIds* above = nullptr,
                        struct stat* parent = nullptr);
 // A folder's DOS names, read again only when the folder changed since they
 // were (folder.status is its status now); nullptr when it cannot be read.
@@ -173,7 +180,8 @@ const FolderNames* CurrentNames(const HostFolder& folder);
 // An existing entry by its folder and host name: 2 when the last name is
 // missing, 3 when its folder is missing or lies outside the drive, 34
 // (invalid disk change) when the latest search of its folder handed the
-// name out for an entry that is gone or is another file now.
+// name out for an entry that is gone or is another file now, or when a
+// folder on its way is another folder than the one listed by that name.
 uint16_t ResolveEntry(const DosPath& path, HostEntry& entry);
 // The entry a new file of this path would be: an existing entry of that DOS
 // name, or the DOS name itself in its folder.

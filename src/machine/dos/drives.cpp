@@ -60,7 +60,7 @@ uint16_t ChangeDirectory(std::string_view path) {
   DosPath target;
   if (uint16_t error = ParsePath(path, target)) return error;
   HostFolder host;
-  if (uint16_t error = ResolveFolder(target, target.names.size(), host)) return error;
+  if (uint16_t error = ResolveFolder(target, target.names.size(), host, FoldersOnTheWay::Unchecked)) return error;
   DriveOf(target.drive)->current = target.names;
   return 0;
 }

@@ -180,6 +180,12 @@ bool StillBound(const HostFolder& folder, const std::string& dosName, const std:
   return bound->host == hostName && IdentityOf(folder.fd.Get(), hostName, now) && now == bound->identity;
 }
 
+// Binds a name of a folder to the entry it leads to now.
+void BindAsFound(const HostFolder& folder, const std::string& dosName, const std::string& hostName) {
+  EntryIdentity now;
+  if (IdentityOf(folder.fd.Get(), hostName, now)) IndexOf(folder.status).listed.Bind(dosName, hostName, now);
+}
+
 // What an entry of a folder is: a link counts as what it points to, when
 // that lies beneath the drive's folder, and as absent otherwise.
 bool EntryStatus(const HostFolder& folder, const std::string& name, struct stat& status) {
@@ -259,7 +265,8 @@ std::string FormatPath(const DosPath& path) {
   return text;
 }
 
-uint16_t ResolveFolder(const DosPath& path, size_t count, HostFolder& folder, FolderIds* above, struct stat* parent) {
+uint16_t ResolveFolder(const DosPath& path, size_t count, HostFolder& folder, FoldersOnTheWay way, FolderIds* above,
+                       struct stat* parent) {
   const Drive& drive = State().drives[static_cast<size_t>(path.drive - 'A')];
   folder.root = drive.folder;
   folder.top = drive.fd.Get();
@@ -269,6 +276,8 @@ uint16_t ResolveFolder(const DosPath& path, size_t count, HostFolder& folder, Fo
   for (size_t i = 0; i < count && i < path.names.size(); ++i) {
     std::string hostName;
     if (!LookupName(folder, path.names[i], hostName)) return PathNotFound;
+    if (way == FoldersOnTheWay::Bound && !StillBound(folder, path.names[i], hostName)) return InvalidDiskChange;
+    if (way == FoldersOnTheWay::Rebound) BindAsFound(folder, path.names[i], hostName);
     if (parent) *parent = folder.status;
     folder.relative = JoinRelative(folder.relative, hostName);
     if (!OpenFolder(folder)) return PathNotFound;
@@ -309,7 +318,8 @@ uint16_t ReadFolder(const DosPath& folder, std::vector<FolderEntry>& entries) {
   HostFolder host;
   FolderIds above;  // a link back up to one of them would be a loop
   struct stat parent;
-  if (uint16_t error = ResolveFolder(folder, folder.names.size(), host, &above, &parent)) return error;
+  if (uint16_t error = ResolveFolder(folder, folder.names.size(), host, FoldersOnTheWay::Rebound, &above, &parent))
+    return error;
   Access access(host.fd.Get());
   if (!access.Permitted(host.status, S_IRUSR, S_IRGRP, S_IROTH)) return AccessDenied;
   std::vector<std::string> names, temporaries;
@@ -355,6 +365,8 @@ bool IdentityOf(int folder, const std::string& name, EntryIdentity& identity) {
 }
 
 void FolderListing::Bind(const std::string& dos, const std::string& host, const EntryIdentity& identity) {
+  Forget(host);
+  if (auto old = byDos_.find(dos); old != byDos_.end()) dosOf_.erase(old->second.host);
   byDos_[dos] = {host, identity};
   dosOf_[host] = dos;
 }
