@@ -13,17 +13,24 @@
 
 namespace {
 
-// The data's stream, handed over in blocks of blockBytes.
-std::vector<uint8_t> Stream(const std::vector<uint8_t>& data, size_t blockBytes = host::ZlibWriter::kBlockBytes) {
-  host::ZlibWriter writer(data.size());
+// The data's stream, handed over in blocks of blockBytes; held whole, or
+// taken after each block and put together.
+std::vector<uint8_t> Stream(const std::vector<uint8_t>& data, size_t blockBytes = host::ZlibWriter::kBlockBytes,
+                            bool taken = false) {
+  host::ZlibWriter writer(taken ? 0 : data.size());
+  std::vector<uint8_t> stream;
   size_t at = 0;
   do {
     const size_t count = std::min(blockBytes, data.size() - at);
     std::copy_n(data.begin() + ptrdiff_t(at), count, writer.Block());
     at += count;
     writer.Compress(count, at == data.size());
+    if (taken) {
+      stream.insert(stream.end(), writer.Made().begin(), writer.Made().end());
+      writer.Taken();
+    }
   } while (at != data.size());
-  return std::move(writer).Stream();
+  return taken ? stream : std::move(writer).Stream();
 }
 
 std::vector<uint8_t> Inflated(const std::vector<uint8_t>& stream, size_t size) {
@@ -91,6 +98,8 @@ TEST(Deflate, StreamsInflateToTheirData) {
     // Blocks of other lengths: a run goes on from the block before.
     for (const size_t blockBytes : {size_t{1}, size_t{7}, size_t{1000}}) {
       EXPECT_EQ(Inflated(Stream(c.data, blockBytes), c.data.size()), c.data) << c.name << ", blocks of " << blockBytes;
+      // Taken as it is made, a block's last bits stay for the next.
+      EXPECT_EQ(Stream(c.data, blockBytes, true), Stream(c.data, blockBytes)) << c.name << ", taken, " << blockBytes;
     }
   }
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -261,6 +262,12 @@ std::vector<std::string> ChunkTypes(const std::filesystem::path& file) {
   return types;
 }
 
+// A palette's PNG: header, palette, one image data chunk or more, end.
+bool IndexedChunks(const std::vector<std::string>& types) {
+  return types.size() >= 4 && types[0] == "IHDR" && types[1] == "PLTE" && types.back() == "IEND" &&
+         std::all_of(types.begin() + 2, types.end() - 1, [](const std::string& t) { return t == "IDAT"; });
+}
+
 void ExpectSameFrame(const pc::Frame& a, const pc::Frame& b) {
   EXPECT_EQ(a.width, b.width);
   EXPECT_EQ(a.height, b.height);
@@ -350,7 +357,7 @@ TEST_F(Headless, IndexedFrameIsWrittenWithItsOwnPalette) {
     const std::filesystem::path file = folder_ / "indexed.png";
     host::WritePng(indexed, file);
     ExpectSameFrame(ReadPng(file), machine_->ScanOut());
-    EXPECT_EQ(ChunkTypes(file), (std::vector<std::string>{"IHDR", "PLTE", "IDAT", "IEND"})) << int(mode);
+    EXPECT_TRUE(IndexedChunks(ChunkTypes(file))) << int(mode);
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     ASSERT_TRUE(png_image_begin_read_from_file(&image, file.c_str())) << int(mode);
@@ -373,6 +380,24 @@ TEST_F(Headless, IndexedFrameIsWrittenWithItsOwnPalette) {
   const std::filesystem::path none = folder_ / "none.png";
   EXPECT_THROW(host::WritePng(past, none), std::runtime_error);
   EXPECT_FALSE(std::filesystem::exists(none));
+}
+
+// A picture whose image data is larger than a chunk goes out in several
+// chunks, each whole, which read back as the picture.
+TEST_F(Headless, LargeIndexedFrameIsWrittenInSeveralDataChunks) {
+  pc::IndexedFrame frame{1024, 768, {}, {}};
+  for (uint32_t n = 0; n < 256; ++n) frame.palette.push_back(n * 0x010305u & 0xFFFFFF);
+  pc::Frame expected{1024, 768, {}};
+  for (uint32_t i = 0; i < 1024 * 768; ++i) {
+    frame.pixels.push_back(uint8_t(i * 2654435761u >> 24));
+    expected.pixels.push_back(frame.palette[frame.pixels.back()]);
+  }
+  const std::filesystem::path file = folder_ / "large.png";
+  host::WritePng(frame, file);
+  ExpectSameFrame(ReadPng(file), expected);
+  const std::vector<std::string> chunks = ChunkTypes(file);
+  EXPECT_TRUE(IndexedChunks(chunks));
+  EXPECT_GT(std::count(chunks.begin(), chunks.end(), "IDAT"), 5);
 }
 
 TEST_F(Headless, ShotIntoAMissingFolderFails) {

@@ -1,7 +1,5 @@
 #include "host/headless/deflate.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -57,15 +55,47 @@ constexpr uint64_t ZeroBytes(uint64_t word) {
   return ~(((word & kLow7) + kLow7) | word | kLow7);
 }
 
-// How far the byte before at repeats from at on, up to limit.
-const uint8_t* RunEnd(const uint8_t* at, const uint8_t* limit) {
-  const uint64_t repeated = at[-1] * uint64_t{0x0101010101010101};
-  for (; limit - at >= 8; at += 8) {
-    const uint64_t differing = LoadLittleEndian(at) ^ repeated;
-    if (differing != 0) return at + std::countr_zero(differing) / 8;
+// The eight bytes' top bits, the first byte's in bit 0: each lands alone
+// at its place in the product's top byte.
+constexpr uint8_t TopBits(uint64_t word) { return uint8_t((word >> 7) * 0x0102040810204080 >> 56); }
+
+// Where a byte repeats the one before: bit i % 64 of word i / 64 for byte i
+// of the count at data, whose byte before is at data[-1] unless it is the
+// stream's first. Eight bytes are compared with the eight before them at a
+// time; the word past the last byte's is zero.
+using RepeatMask = std::array<uint64_t, ZlibWriter::kBlockBytes / 64 + 2>;
+
+void MarkRepeats(const uint8_t* data, size_t count, bool first, RepeatMask& mask) {
+  const auto repeats = [&](size_t i) { return ZeroBytes(LoadLittleEndian(data + i) ^ LoadLittleEndian(data + i - 1)); };
+  size_t i = 0;
+  for (; count - i >= 64; i += 64) {
+    uint64_t word = 0;
+    for (size_t k = 0; k < 64; k += 8) word |= uint64_t{TopBits(repeats(i + k))} << k;
+    mask[i / 64] = word;
   }
-  while (at != limit && *at == uint8_t(repeated)) ++at;
-  return at;
+  uint64_t word = 0;
+  for (; count - i >= 8; i += 8) word |= uint64_t{TopBits(repeats(i))} << (i % 64);
+  for (; i != count; ++i) word |= uint64_t{data[i] == data[i - 1]} << (i % 64);
+  mask[i / 64] = word;
+  mask[i / 64 + 1] = 0;
+  if (first) mask[0] &= ~uint64_t{1};
+}
+
+// Bits of the word at which three repeats in a row begin: a run can start.
+uint64_t RunStarts(const RepeatMask& mask, size_t word) {
+  const uint64_t here = mask[word], next = mask[word + 1];
+  return here & (here >> 1 | next << 63) & (here >> 2 | next << 62);
+}
+
+// The first byte from at on, before limit, that does not repeat the one
+// before; limit if there is none.
+size_t RepeatsEnd(const RepeatMask& mask, size_t at, size_t limit) {
+  while (at < limit) {
+    const uint64_t differing = ~mask[at / 64] >> (at % 64);
+    if (differing != 0) return std::min(limit, at + size_t(std::countr_zero(differing)));
+    at += 64 - at % 64;
+  }
+  return limit;
 }
 
 // A stretch that repeats the byte before it 3 to 258 times: a match at
@@ -74,35 +104,25 @@ struct Run {
   size_t at, length;
 };
 
-// The runs of the block of count bytes at data, whose byte before is at
-// data[-1] unless it is the stream's first. Eight bytes at a time are
-// compared with the eight before them, so that stretches without a run go by
-// six bytes a step, without a branch a byte.
-std::vector<Run> RunsOf(const uint8_t* data, size_t count, bool first) {
-  std::vector<Run> runs;
-  const uint8_t* at = data + (first && count != 0 ? 1 : 0);
-  const uint8_t* const end = data + count;
-  const auto takeRun = [&] {
-    const uint8_t* const past = RunEnd(at + kShortestRun, at + std::min(size_t(end - at), kLongestRun));
-    runs.push_back({size_t(at - data), size_t(past - at)});
-    at = past;
-  };
-  while (end - at >= 8) {
-    // A byte's top bit where it repeats the one before, then where a run
-    // of three starts: at one of the first six bytes.
-    const uint64_t repeats = ZeroBytes(LoadLittleEndian(at) ^ LoadLittleEndian(at - 1));
-    const uint64_t starts = repeats & repeats >> 8 & repeats >> 16;
-    at += starts == 0 ? 6 : size_t(std::countr_zero(starts) / 8);
-    if (starts != 0) takeRun();
-  }
-  while (end - at >= ptrdiff_t(kShortestRun)) {
-    if (at[0] == at[-1] && at[1] == at[-1] && at[2] == at[-1]) {
-      takeRun();
-    } else {
-      ++at;
+// The runs of the block of count bytes whose repeats the mask marks, each
+// as long as it goes (up to the longest), the next sought after it: the
+// search goes from one run start to the next a word of the mask at a time,
+// without a branch a byte.
+void FindRuns(const RepeatMask& mask, size_t count, std::vector<Run>& runs) {
+  runs.clear();
+  const size_t words = (count + 63) / 64;
+  size_t at = 0;
+  for (size_t word = 0; word < words;) {
+    const uint64_t starts = RunStarts(mask, word) & ~uint64_t{0} << (at % 64);
+    if (starts == 0) {
+      at = ++word * 64;
+      continue;
     }
+    const size_t start = word * 64 + size_t(std::countr_zero(starts));
+    at = RepeatsEnd(mask, start + kShortestRun, std::min(count, start + kLongestRun));
+    runs.push_back({start, at - start});
+    word = at / 64;
   }
-  return runs;
 }
 
 // Huffman code lengths for the symbols' counts, none longer than limit:
@@ -239,8 +259,10 @@ class HuffmanBlock {
  public:
   // The block of count bytes at data, whose byte before is at data[-1]
   // unless it is the stream's first.
-  HuffmanBlock(const uint8_t* data, size_t count, bool first)
-      : data_(data), count_(count), runs_(RunsOf(data, count, first)) {
+  HuffmanBlock(const uint8_t* data, size_t count, bool first) : data_(data), count_(count) {
+    RepeatMask repeats;
+    MarkRepeats(data, count, first, repeats);
+    FindRuns(repeats, count, runs_);
     // Every byte's count, less those that runs repeat.
     std::array<uint32_t, kSymbols> counts = ByteCounts({data, count});
     for (const Run& run : runs_) {
@@ -250,6 +272,7 @@ class HuffmanBlock {
     counts[kEndOfBlock] = 1;
     lengths_ = CodeLengths(counts, kLongestCode);
     codes_ = Codes(lengths_);
+    longestLiteral_ = *std::max_element(lengths_.begin(), lengths_.begin() + kEndOfBlock);
     sentCodes_ = kFirstRunSymbol;
     for (size_t s = kFirstRunSymbol; s < kSymbols; ++s)
       if (lengths_[s] != 0) sentCodes_ = s + 1;
@@ -283,41 +306,94 @@ class HuffmanBlock {
     // complete: a bit each, 0 for distance 1.
     putLength(kDistanceLength);
     putLength(kDistanceLength);
+    // A local writer, which the stores of the bytes cannot alias.
+    BitWriter bits = out;
     size_t at = 0;
     const auto putLiterals = [&](size_t end) {
-      // Three codes of at most 15 bits between flushes.
-      for (; end - at >= 3; at += 3) {
-        for (size_t i = at; i < at + 3; ++i) out.Put(codes_[data_[i]], lengths_[data_[i]]);
-        out.Flush();
-      }
-      for (; at != end; ++at) out.PutFlushed(codes_[data_[at]], lengths_[data_[at]]);
+      if (longestLiteral_ <= kLongestOfFour) PutLiterals<4>(bits, at, end);
+      else PutLiterals<3>(bits, at, end);
     };
     for (const Run& run : runs_) {
       putLiterals(run.at);
       const size_t code = kRunCodeOf[run.length], symbol = kFirstRunSymbol + code;
       const int codeLength = lengths_[symbol], extra = kRunCodes[code].extra;
       // The length's code and extra bits, then distance 1's code, 0.
-      out.PutFlushed(codes_[symbol] | uint64_t(run.length - kRunCodes[code].first) << codeLength,
-                     codeLength + extra + kDistanceLength);
+      bits.PutFlushed(codes_[symbol] | uint64_t(run.length - kRunCodes[code].first) << codeLength,
+                      codeLength + extra + kDistanceLength);
       at += run.length;
     }
     putLiterals(count_);
+    out = bits;
     out.PutFlushed(codes_[kEndOfBlock], lengths_[kEndOfBlock]);
   }
 
  private:
   static constexpr uint8_t kDistanceLength = 1;
+  // Flushes leave at most 7 bits, so 57 are free: three codes of up to 15
+  // bits fit, four of up to 14.
+  static constexpr uint8_t kLongestOfFour = 14;
+
+  // The literals from at to end, PerFlush of them between flushes.
+  template <size_t PerFlush>
+  void PutLiterals(BitWriter& bits, size_t& at, size_t end) const {
+    const uint8_t* const data = data_;
+    for (; end - at >= PerFlush; at += PerFlush) {
+      for (size_t i = at; i < at + PerFlush; ++i) bits.Put(codes_[data[i]], lengths_[data[i]]);
+      bits.Flush();
+    }
+    for (; at != end; ++at) bits.PutFlushed(codes_[data[at]], lengths_[data[at]]);
+  }
+
   const uint8_t* data_;
   size_t count_;
   std::vector<Run> runs_;
   std::array<uint8_t, kSymbols> lengths_;
   std::array<uint16_t, kSymbols> codes_;
+  uint8_t longestLiteral_;
   size_t sentCodes_;
   std::array<uint8_t, 19> lengthLengths_;
   std::array<uint16_t, 19> lengthCodes_;
   size_t sentLengthLengths_;
   uint64_t bits_;
 };
+
+// Adler-32 (RFC 1950 8.2) of the bytes after that of the bytes before: a,
+// 1 plus their sum, and b, the sum of each byte's a, both modulo 65521.
+// Sixteen lanes of sums over a stretch short enough that none overflows: in
+// a stretch of n bytes, byte i adds n - i times its value to b.
+uint32_t Adler32(uint32_t adler, std::span<const uint8_t> bytes) {
+  constexpr uint32_t kModulus = 65521;
+  constexpr size_t kLanes = 16, kStretch = 4096;  // 255 * 4096 * 4097 / 2 < 2^32
+  uint64_t a = adler & 0xFFFF, b = adler >> 16;
+  const uint8_t* at = bytes.data();
+  size_t left = bytes.size();
+  while (left != 0) {
+    const size_t stretch = std::min(left, kStretch), groups = stretch / kLanes;
+    // Lane k: its bytes' sum, and the sum of those sums after each group,
+    // which counts a byte of group g groups - g times.
+    std::array<uint32_t, kLanes> sums{}, repeated{};
+    for (size_t g = 0; g < groups; ++g, at += kLanes) {
+      for (size_t k = 0; k < kLanes; ++k) sums[k] += at[k];
+      for (size_t k = 0; k < kLanes; ++k) repeated[k] += sums[k];
+    }
+    // Byte k of group g is byte i = 16 g + k: counted n - i = 16 (groups - g) - k times.
+    uint64_t sum = 0, weighted = 0;
+    for (size_t k = 0; k < kLanes; ++k) {
+      sum += sums[k];
+      weighted += uint64_t{kLanes} * repeated[k] - k * uint64_t{sums[k]};
+    }
+    b += groups * kLanes * a + weighted;
+    a += sum;
+    for (const uint8_t* const end = at + (stretch - groups * kLanes); at != end; ++at) {
+      a += *at;
+      b += a;
+    }
+    a %= kModulus;
+    b %= kModulus;
+    left -= stretch;
+  }
+  return uint32_t(b << 16 | a);
+}
 
 // A stored block (RFC 1951 3.2.4): its header's bits, the rest of the byte,
 // the length and its complement, the bytes.
@@ -334,6 +410,7 @@ void WriteStored(BitWriter& out, std::span<const uint8_t> bytes, bool last) {
 }  // namespace
 
 ZlibWriter::ZlibWriter(size_t expected) {
+  block_[0] = 0;
   // Room for the data stored, which no stream exceeds: reserved, so that
   // memory is touched only as the stream grows.
   stream_.reserve(2 + expected + (expected / kBlockBytes + 1) * size_t((StoredBits(0) + 7) / 8) + 4 + kSpare);
@@ -342,7 +419,7 @@ ZlibWriter::ZlibWriter(size_t expected) {
 
 void ZlibWriter::Compress(size_t count, bool last) {
   const uint8_t* const data = &block_[1];
-  adler_ = uint32_t(adler32_z(adler_, data, count));
+  adler_ = Adler32(adler_, {data, count});
   // The block comes out no larger than stored; then the Adler-32 and the
   // bit writer's eight bytes past the last.
   const size_t written = stream_.size();

@@ -33,9 +33,10 @@ constexpr uint8_t kNoFilter = 0;
 
 // Compresses the frame's rows, each a filter byte (none) and its pixels,
 // pixelBytes a pixel, which put(pixels, count, to) writes; false when put
-// gives up. A block ends at a pixel's end.
-template <typename AnyFrame, typename Put>
-bool CompressRows(const AnyFrame& frame, size_t pixelBytes, ZlibWriter& stream, Put put) {
+// or made (called after each block with the stream's last block compressed
+// or not) gives up. A block ends at a pixel's end.
+template <typename AnyFrame, typename Put, typename Made>
+bool CompressRows(const AnyFrame& frame, size_t pixelBytes, ZlibWriter& stream, Put put, Made made) {
   const size_t width = size_t(frame.width), height = size_t(frame.height);
   size_t row = 0, x = 0;  // the next pixel
   bool filtered = false;  // its row's filter byte given
@@ -60,9 +61,13 @@ bool CompressRows(const AnyFrame& frame, size_t pixelBytes, ZlibWriter& stream, 
       }
     }
     stream.Compress(used, row == height);
+    if (!made(row == height)) return false;
   }
   return true;
 }
+
+// For a stream held whole.
+constexpr auto kHeld = [](bool) { return true; };
 
 // Each colour's index in the order the colours first appear, up to 256.
 class ColourIndex {
@@ -98,49 +103,46 @@ class ColourIndex {
 };
 
 // Indexed when the frame has at most 256 colours, as the PC's screens have
-// (the DAC is the palette), else RGB.
+// (the DAC is the palette), else RGB; the stream held whole, as the palette
+// is known only once every pixel is indexed.
 PngData PngDataOf(const pc::Frame& frame) {
   const size_t rowBytes = size_t(frame.width) + 1;
   {
     ColourIndex index;
     ZlibWriter stream(size_t(frame.height) * rowBytes);
-    if (CompressRows(frame, 1, stream,
-                     [&](const uint32_t* pixels, size_t count, uint8_t* to) { return index.Put(pixels, count, to); })) {
+    if (CompressRows(
+            frame, 1, stream,
+            [&](const uint32_t* pixels, size_t count, uint8_t* to) { return index.Put(pixels, count, to); }, kHeld)) {
       return {std::move(index.palette), std::move(stream).Stream()};
     }
   }
   ZlibWriter stream(size_t(frame.height) * (rowBytes * 3 - 2));
-  CompressRows(frame, 3, stream, [](const uint32_t* pixels, size_t count, uint8_t* to) {
-    for (const uint32_t* const end = pixels + count; pixels != end; ++pixels, to += 3) {
-      to[0] = uint8_t(*pixels >> 16);
-      to[1] = uint8_t(*pixels >> 8);
-      to[2] = uint8_t(*pixels);
-    }
-    return true;
-  });
+  CompressRows(
+      frame, 3, stream,
+      [](const uint32_t* pixels, size_t count, uint8_t* to) {
+        for (const uint32_t* const end = pixels + count; pixels != end; ++pixels, to += 3) {
+          to[0] = uint8_t(*pixels >> 16);
+          to[1] = uint8_t(*pixels >> 8);
+          to[2] = uint8_t(*pixels);
+        }
+        return true;
+      },
+      kHeld);
   return {{}, std::move(stream).Stream()};
 }
 
-// The colour numbers as they are, their colours as the palette up to the
-// highest number used (a picture of few colours in a 256-colour mode need
-// not carry them all); none for a number the palette lacks.
-std::optional<PngData> PngDataOf(const pc::IndexedFrame& frame) {
-  ZlibWriter stream(size_t(frame.height) * (size_t(frame.width) + 1));
-  uint8_t highest = 0;
-  CompressRows(frame, 1, stream, [&](const uint8_t* pixels, size_t count, uint8_t* to) {
-    std::memcpy(to, pixels, count);
-    uint8_t most = highest;  // a local, which the pixels cannot alias
-    for (size_t i = 0; i < count; ++i) most = std::max(most, pixels[i]);
-    highest = most;
-    return true;
-  });
+// The colours of the numbers up to the highest one the frame uses (a
+// picture of few colours in a 256-colour mode need not carry them all);
+// none for a number past the frame's palette.
+std::optional<std::vector<uint8_t>> PaletteOf(const pc::IndexedFrame& frame) {
+  const uint8_t highest = *std::max_element(frame.pixels.begin(), frame.pixels.end());
   if (highest >= frame.palette.size()) return std::nullopt;
-  PngData png{{}, std::move(stream).Stream()};
+  std::vector<uint8_t> palette;
   for (size_t n = 0; n <= highest; ++n) {
     const uint32_t colour = frame.palette[n];
-    png.palette.insert(png.palette.end(), {uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour)});
+    palette.insert(palette.end(), {uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour)});
   }
-  return png;
+  return palette;
 }
 
 void PutBigEndian(uint8_t* to, uint32_t value) {
@@ -162,36 +164,67 @@ bool WriteChunk(FILE* out, std::string_view type, std::span<const uint8_t> data)
          std::fwrite(crc, 1, sizeof crc, out) == sizeof crc;
 }
 
-bool WritePngFile(FILE* out, int width, int height, const PngData& png) {
+// The file: signature, header, palette (none for RGB pixels), the image
+// data chunks that writeData writes, the end.
+template <typename WriteData>
+bool WritePngFile(FILE* out, int width, int height, std::span<const uint8_t> palette, WriteData writeData) {
   static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   constexpr uint8_t kPaletteColours = 3, kRgb = 2;
   std::array<uint8_t, 13> header{};  // compression, filter method and interlacing 0
   PutBigEndian(&header[0], uint32_t(width));
   PutBigEndian(&header[4], uint32_t(height));
   header[8] = 8;  // bits a sample
-  header[9] = png.palette.empty() ? kRgb : kPaletteColours;
+  header[9] = palette.empty() ? kRgb : kPaletteColours;
   return std::fwrite(kSignature, 1, sizeof kSignature, out) == sizeof kSignature && WriteChunk(out, "IHDR", header) &&
-         (png.palette.empty() || WriteChunk(out, "PLTE", png.palette)) && WriteChunk(out, "IDAT", png.stream) &&
-         WriteChunk(out, "IEND", {});
+         (palette.empty() || WriteChunk(out, "PLTE", palette)) && writeData(out) && WriteChunk(out, "IEND", {});
 }
 
-template <typename AnyFrame>
-void WriteFramePng(const AnyFrame& frame, const std::filesystem::path& file) {
-  const std::string failed = "cannot write " + file.string() + ": ";
-  if (frame.width <= 0 || frame.height <= 0) throw std::runtime_error(failed + "the picture has no pixels");
-  const std::optional<PngData> png = PngDataOf(frame);
-  if (!png) throw std::runtime_error(failed + "a colour number is past the palette");
+template <typename WriteData>
+void WritePngAs(const std::filesystem::path& file, int width, int height, std::span<const uint8_t> palette,
+                WriteData writeData) {
   std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(file.c_str(), "wb"), std::fclose);
   const bool written =
-      out && WritePngFile(out.get(), frame.width, frame.height, *png) && std::fclose(out.release()) == 0;
-  if (!written) throw std::runtime_error(failed + std::strerror(errno));
+      out && WritePngFile(out.get(), width, height, palette, writeData) && std::fclose(out.release()) == 0;
+  if (!written) throw std::runtime_error("cannot write " + file.string() + ": " + std::strerror(errno));
+}
+
+void RequirePixels(const std::filesystem::path& file, int width, int height) {
+  if (width <= 0 || height <= 0)
+    throw std::runtime_error("cannot write " + file.string() + ": the picture has no pixels");
 }
 
 }  // namespace
 
-void WritePng(const pc::Frame& frame, const std::filesystem::path& file) { WriteFramePng(frame, file); }
+void WritePng(const pc::Frame& frame, const std::filesystem::path& file) {
+  RequirePixels(file, frame.width, frame.height);
+  const PngData png = PngDataOf(frame);
+  WritePngAs(file, frame.width, frame.height, png.palette,
+             [&](FILE* out) { return WriteChunk(out, "IDAT", png.stream); });
+}
 
-void WritePng(const pc::IndexedFrame& frame, const std::filesystem::path& file) { WriteFramePng(frame, file); }
+// The stream goes out as it is made, in image data chunks of about
+// kChunkBytes, so that it is never held whole.
+void WritePng(const pc::IndexedFrame& frame, const std::filesystem::path& file) {
+  constexpr size_t kChunkBytes = 65536;
+  RequirePixels(file, frame.width, frame.height);
+  const std::optional<std::vector<uint8_t>> palette = PaletteOf(frame);
+  if (!palette) throw std::runtime_error("cannot write " + file.string() + ": a colour number is past the palette");
+  WritePngAs(file, frame.width, frame.height, *palette, [&](FILE* out) {
+    ZlibWriter stream(kChunkBytes);
+    return CompressRows(
+        frame, 1, stream,
+        [](const uint8_t* pixels, size_t count, uint8_t* to) {
+          std::memcpy(to, pixels, count);
+          return true;
+        },
+        [&](bool last) {
+          if (!last && stream.Made().size() < kChunkBytes) return true;
+          const bool written = WriteChunk(out, "IDAT", stream.Made());
+          stream.Taken();
+          return written;
+        });
+  });
+}
 
 std::string TextDump(const pc::TextScreen& text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
