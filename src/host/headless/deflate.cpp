@@ -66,7 +66,8 @@ constexpr uint8_t TopBits(uint64_t word) { return uint8_t((word >> 7) * 0x010204
 using RepeatMask = std::array<uint64_t, ZlibWriter::kBlockBytes / 64 + 2>;
 
 void MarkRepeats(const uint8_t* data, size_t count, bool first, RepeatMask& mask) {
-  const auto repeats = [&](size_t i) { return ZeroBytes(LoadLittleEndian(data + i) ^ LoadLittleEndian(data + i - 1)); };
+  const uint8_t* const before = data - 1;
+  const auto repeats = [&](size_t i) { return ZeroBytes(LoadLittleEndian(data + i) ^ LoadLittleEndian(before + i)); };
   size_t i = 0;
   for (; count - i >= 64; i += 64) {
     uint64_t word = 0;
@@ -75,7 +76,7 @@ void MarkRepeats(const uint8_t* data, size_t count, bool first, RepeatMask& mask
   }
   uint64_t word = 0;
   for (; count - i >= 8; i += 8) word |= uint64_t{TopBits(repeats(i))} << (i % 64);
-  for (; i != count; ++i) word |= uint64_t{data[i] == data[i - 1]} << (i % 64);
+  for (; i != count; ++i) word |= uint64_t{data[i] == before[i]} << (i % 64);
   mask[i / 64] = word;
   mask[i / 64 + 1] = 0;
   if (first) mask[0] &= ~uint64_t{1};
