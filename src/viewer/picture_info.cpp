@@ -113,7 +113,7 @@ class RecordScan {
     const uint8_t packed = in_.Byte();
     if (packed & 0x40) info_.Interlaced = true;
     if (packed & 0x80) {
-      if (info_.ColorCount == 0) info_.ColorCount = TableColors(packed);
+      info_.ColorCount = std::max(info_.ColorCount, TableColors(packed));
       in_.PassOver(3u * TableColors(packed));
     }
     ++info_.Images;

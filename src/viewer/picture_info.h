@@ -11,8 +11,9 @@ struct PictureInfoRecord {
   bool IsGif = false;  // the signature is a GIF signature
   std::string Signature;
   uint16_t LogicalWidth = 0, LogicalHeight = 0;
-  // Colours of the global table, else of the first image's local table; 0
-  // when neither has one.
+  // Colours of the largest of its tables, the global one and the images'
+  // own (an animation's frames often carry more than the global table); 0
+  // when it has none.
   uint16_t ColorCount = 0;
   uint32_t Images = 0;
   bool Interlaced = false;  // some image is

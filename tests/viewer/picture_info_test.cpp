@@ -76,6 +76,16 @@ std::vector<InfoCase> Cases() {
   stray.blocks.emplace_back(Frame(10, 10, {}, true));
   stray.blocks.emplace_back(tools::Comment{""});
   tools::File twoImages{"87a", 64, 64, Colors(256), 0, 0, {Frame(64, 64), Frame(8, 8)}, true};
+  // As common tools write an animation: the first frame's few colours as the
+  // global table, the later frames' own tables of more.
+  tools::File ownTables{"89a", 8, 8, Colors(2), 0, 0, {}, true};
+  ownTables.blocks = {tools::LoopingExtension(0),
+                      tools::GraphicControlExtension({1, 10, -1}),
+                      Frame(8, 8),
+                      tools::GraphicControlExtension({1, 10, -1}),
+                      Frame(8, 8, Colors(256)),
+                      tools::GraphicControlExtension({1, 10, -1}),
+                      Frame(8, 8, Colors(16))};
   return {
       {"a still picture, interlaced, with a stray byte and an empty comment",
        tools::Encode(stray),
@@ -92,6 +102,9 @@ std::vector<InfoCase> Cases() {
       {"two images, one global table of 256",
        tools::Encode(twoImages),
        {true, "GIF87a", 64, 64, 256, 2, false, false, false, 0, false, 0, true}},
+      {"frames with tables larger than the global one: the largest",
+       tools::Encode(ownTables),
+       {true, "GIF89a", 8, 8, 256, 3, false, false, true, 300, true, 0, true}},
       {"data that would not decode",
        UndecodableData(),
        {true, "GIF87a", 16, 16, 4, 1, false, false, false, 0, false, 0, true}},
