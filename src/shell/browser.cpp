@@ -56,16 +56,31 @@ constexpr uint8_t LongNameAttr = 0x0F;
 // list's first draw.
 std::optional<std::string> LongNameShown;
 
-// The highlighted entry's long name on row 4, cut in the middle to the
-// row's width; blank for a name that is its own DOS name.
+// The long name of the entry at path (its DOS name dosName) on row 4, cut
+// in the middle to the row's width; blank for a name that is its own DOS
+// name.
+void WriteLongName(const std::string& path, const std::string& dosName) {
+  std::string name;
+  if (!path.empty() && dos::GetLongName(path, name) == 0) name = name.substr(name.find_last_of('\\') + 1);
+  if (toolkit::UpperCase(name) == dosName) name.clear();
+  toolkit::WriteString(LongNameRow, 1, LongNameAttr, ShortenedInMiddle(name, toolkit::Screen.Columns));
+}
+
+// The list's highlighted entry's long name.
 void ShowLongName(uint16_t current) {
   std::string path = current == 0 ? "" : DirList->EntryPath(current);
   if (path == LongNameShown) return;
   LongNameShown = path;
-  std::string name;
-  if (!path.empty() && dos::GetLongName(path, name) == 0) name = name.substr(name.find_last_of('\\') + 1);
-  if (toolkit::UpperCase(name) == DirList->EntryName(current)) name.clear();
-  toolkit::WriteString(LongNameRow, 1, LongNameAttr, ShortenedInMiddle(name, toolkit::Screen.Columns));
+  WriteLongName(path, DirList->EntryName(current));
+}
+
+// The tree's highlighted folder's, in the same row, so that folders known
+// by aliases can be told apart; the list's is written again once it is
+// drawn next.
+void ShowFolderLongName(uint16_t current) {
+  LongNameShown.reset();
+  const std::string path = current == 0 ? "" : PathList->Path(current);
+  WriteLongName(path, path.substr(path.find_last_of("\\:") + 1));
 }
 
 }  // namespace
@@ -128,6 +143,7 @@ void ConfigurePathList() {
   PathList->SetWindow(58, 6, 77, 21);
   PathList->SetColors(BrowserColors);
   PathList->SetEntryLimit(PathListEntries);
+  PathList->SetHighlightHook(ShowFolderLongName);
 }
 
 namespace {

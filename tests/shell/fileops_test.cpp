@@ -150,6 +150,30 @@ TEST_F(FileOperations, CopyAsksForTheDriveAndPicksInItsTree) {
   EXPECT_EQ(Listed(), Entries({"A", "B", "C"}));
 }
 
+// Row 4 names the tree's highlighted folder by its long name, as it does the
+// list's entry, so that folders known by aliases can be told apart; the
+// list's entry's is back once the tree is left.
+TEST_F(FileOperations, TheTreeShowsTheHighlightedFoldersLongName) {
+  drive_.Folder("DEST/holiday 2019");
+  drive_.Folder("DEST/holiday 2020");
+  Write("PICS/holiday beach.gif", Picture("H"));
+  Run({K("End"), K("C"), K("y"), K("d"), K("Down"), K("Down"), K("Up"), K("Esc")});
+  const auto& s = host_.screens;
+  ASSERT_EQ(s.size(), 9u);
+  const std::vector<std::string> expected = {"",
+                                             "holiday beach.gif",
+                                             "holiday beach.gif",
+                                             "holiday beach.gif",
+                                             "",
+                                             "holiday 2019",
+                                             "holiday 2020",
+                                             "holiday 2019",
+                                             "holiday beach.gif"};
+  for (size_t wait = 0; wait < s.size(); ++wait)
+    EXPECT_EQ(RowText(s[wait], 4), expected[wait] + std::string(80 - expected[wait].size(), ' ')) << wait;
+  EXPECT_EQ(RowText(s[6], 8, 61, 8), "HOLIDA~2");  // the tree keeps the DOS names
+}
+
 TEST_F(FileOperations, MoveCopiesThenDeletesTheSourceAndItsEntry) {
   Run({K("Down"), K("M"), K("y"), K("D"), K("Enter")});
   ExpectPromptErased("Move 'B.GIF' (Y/N)?", 39, "Move To Which Drive? (C: D:)");
