@@ -1,6 +1,6 @@
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <optional>
 #include <utility>
 
@@ -25,27 +25,35 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The screen and the display's figures at one moment: the picture's mode,
-// or the text mode when the screen shows text (no picture, or a view
-// aborted).
+// The display's figures at one moment: the picture's mode, or the text mode
+// when the screen shows text (no picture, or a view aborted).
 struct Picture {
-  pc::IndexedFrame frame;
   uint8_t mode;
   uint16_t width, height, colors, chipset;
 };
 
-Picture PictureNow(const pc::Pc& machine) {
-  pc::IndexedFrame frame = machine.ScanOutIndexed();
-  if (!display::GraphicsActive) {
-    const uint16_t width = uint16_t(frame.width), height = uint16_t(frame.height);
-    return {std::move(frame), uint8_t(toolkit::Screen.CurrentMode), width, height, 16, display::ChipsetId};
-  }
-  return {std::move(frame),
-          viewer::CurrentMode,
-          display::DisplayState.ScreenWidth,
-          display::DisplayState.ScreenHeight,
-          display::DisplayState.ColorCount,
-          display::ChipsetId};
+// The rows at the 4:3 shape the monitor shows them in: repeated (nearest
+// row) up to three quarters of their width; as they are when they have that
+// shape already, or are taller.
+pc::IndexedRows AtDisplayShape(pc::IndexedRows rows) {
+  const int height = rows.width * 3 / 4, from = rows.height;
+  if (height <= from) return rows;
+  rows.height = height;
+  rows.row = [row = std::move(rows.row), from, height](int y) { return row(y * from / height); };
+  return rows;
+}
+
+// Writes OUT.png of the screen as it stands, straight from the PC's screen
+// (a frame is megabytes), and gives the display's figures.
+Picture KeepScreen(const pc::Pc& machine, const RenderOptions& options) {
+  pc::IndexedRows rows = machine.ScanOutIndexedRows();
+  const Picture picture = display::GraphicsActive ? Picture{viewer::CurrentMode, display::DisplayState.ScreenWidth,
+                                                            display::DisplayState.ScreenHeight,
+                                                            display::DisplayState.ColorCount, display::ChipsetId}
+                                                  : Picture{uint8_t(toolkit::Screen.CurrentMode), uint16_t(rows.width),
+                                                            uint16_t(rows.height), 16, display::ChipsetId};
+  host::WritePng(options.aspect ? AtDisplayShape(std::move(rows)) : rows, options.out);
+  return picture;
 }
 
 // A headless screen that keeps the picture as it stands when the finished
@@ -56,26 +64,36 @@ Picture PictureNow(const pc::Pc& machine) {
 // frame K of an animation, it keeps the screen while frame K is shown
 // instead (its delay, or the tone for the loop's last frame). Either way an
 // animation is stopped at the tone, as by a key; until then its frames take
-// their time on the virtual clock.
+// their time on the virtual clock. The picture is written then; a failure
+// to write it is kept for after the view.
 class RenderHost : public host::HeadlessHost {
  public:
-  explicit RenderHost(std::optional<uint32_t> frame) : frame_(frame) {}
+  explicit RenderHost(const RenderOptions& options) : options_(options) {}
   void ToneOn(pc::Pc& machine, uint16_t hertz) override {
     if (hertz != 440 || !display::GraphicsActive) return;
     const bool playing = viewer::Animation.Playing;
     if (std::exchange(beeped_, true)) return;
-    if (!finished && (!frame_ || (playing && FrameShown()))) finished = PictureNow(machine);
+    if (!finished && (!options_.frame || (playing && FrameShown()))) Keep(machine);
     if (playing) machine.PushKey(host::BiosKeyWord(host::PcKey::Esc, 0));
   }
   void Pump(pc::Pc& machine, pc::WaitKind kind, uint32_t milliseconds) override {
     if (kind != pc::WaitKind::Timed) return host::HeadlessHost::Pump(machine, kind, milliseconds);
-    if (!finished && FrameShown()) finished = PictureNow(machine);
+    if (!finished && FrameShown()) Keep(machine);
   }
   std::optional<Picture> finished;
+  std::exception_ptr unwritten;
 
  private:
-  bool FrameShown() const { return frame_ && viewer::Animation.FramesDrawn == *frame_; }
-  std::optional<uint32_t> frame_;
+  bool FrameShown() const { return options_.frame && viewer::Animation.FramesDrawn == *options_.frame; }
+  void Keep(const pc::Pc& machine) {
+    try {
+      finished = KeepScreen(machine, options_);
+    } catch (...) {
+      finished = Picture{};
+      unwritten = std::current_exception();
+    }
+  }
+  const RenderOptions& options_;
   bool beeped_ = false;
 };
 
@@ -90,24 +108,6 @@ std::string SummaryLine(const Picture& p, viewer::ViewEnding ending) {
          " colors=" + std::to_string(p.colors) + " chipset=" + std::string(display::Chipsets[p.chipset].Name) +
          " result=" + (result ? "true" : "false") + " ended=" + kEndings[int(ending)] +
          (viewer::Animation.Playing ? " frames=" + std::to_string(viewer::Animation.FramesDrawn) : "");
-}
-
-// The frame at the 4:3 shape the monitor shows it in: its rows repeated
-// (nearest row) up to three quarters of its width; none for a frame of that
-// shape already, or taller, which is shown as it is.
-std::optional<pc::IndexedFrame> AtDisplayShape(const pc::IndexedFrame& frame) {
-  const int height = frame.width * 3 / 4;
-  if (height <= frame.height) return std::nullopt;
-  pc::IndexedFrame shaped;
-  shaped.width = frame.width;
-  shaped.height = height;
-  shaped.palette = frame.palette;
-  shaped.pixels.resize(size_t(shaped.width) * size_t(height));
-  for (int y = 0; y < height; ++y) {
-    const auto from = frame.pixels.begin() + ptrdiff_t(size_t(y * frame.height / height) * size_t(frame.width));
-    std::copy(from, from + frame.width, shaped.pixels.begin() + ptrdiff_t(size_t(y) * size_t(frame.width)));
-  }
-  return shaped;
 }
 
 int Render(const RenderOptions& options, std::ostream& out) {
@@ -126,15 +126,14 @@ int Render(const RenderOptions& options, std::ostream& out) {
   if (options.svga) setenv("SVGA", options.svga->c_str(), 1);
 
   pc::SetCurrent(&machine);
-  RenderHost screen(options.frame);
+  RenderHost screen(options);
   screen.Attach(machine);
   toolkit::ReReadScreenState();
   shell::ChooseChipset();
   const viewer::ViewEnding ending = viewer::ViewGifFile(*path);
-  // The screen is scanned out again only when no moment was kept: a frame is megabytes.
-  const Picture picture = screen.finished ? std::move(*screen.finished) : PictureNow(machine);
   machine.SetHost(nullptr);
   pc::SetCurrent(nullptr);
+  if (screen.unwritten) std::rethrow_exception(screen.unwritten);
   if (options.frame && !viewer::Animation.Playing) {
     throw UsageError("--frame: " + options.file.string() + " is no animation");
   }
@@ -144,9 +143,8 @@ int Render(const RenderOptions& options, std::ostream& out) {
     throw UsageError("--frame " + std::to_string(*options.frame) + ": " + options.file.string() + " shows " +
                      std::to_string(viewer::Animation.FramesDrawn) + " frames");
   }
-
-  const std::optional<pc::IndexedFrame> shaped = options.aspect ? AtDisplayShape(picture.frame) : std::nullopt;
-  host::WritePng(shaped ? *shaped : picture.frame, options.out);
+  // No moment kept: the screen as the view left it.
+  const Picture picture = screen.finished ? *screen.finished : KeepScreen(machine, options);
   out << SummaryLine(picture, ending) << '\n';
   return ending == viewer::ViewEnding::Trailer ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 // resolution, and as colour numbers with the colour each shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -276,7 +277,45 @@ TEST(IndexedScanOut, ColourNumbersThroughTheirPaletteAreTheRgbPicture) {
     }
     EXPECT_EQ(outside, 0u) << "colour numbers past the palette";
     EXPECT_EQ(differing, 0u) << "pixels whose number shows another colour";
+    // Row by row, the same numbers and palette.
+    const pc::IndexedRows rows = machine->ScanOutIndexedRows();
+    ASSERT_EQ(rows.width, indexed.width);
+    ASSERT_EQ(rows.height, indexed.height);
+    EXPECT_EQ(rows.palette, indexed.palette);
+    int differingRows = 0;
+    for (int y = 0; y < rows.height; ++y) {
+      const auto from = indexed.pixels.begin() + ptrdiff_t(y) * indexed.width;
+      differingRows += !std::equal(from, from + indexed.width, rows.row(y));
+    }
+    EXPECT_EQ(differingRows, 0);
   }
+}
+
+// A 256-colour picture whose start lies near the end of video memory goes on
+// from its beginning, in the frame and row by row: 13h's first rows wrap
+// around the VGA's 256 KB.
+TEST(IndexedScanOut, PackedRowsWrapAroundTheEndOfVideoMemory) {
+  testsupport::TestPc machine("vga");
+  machine.Bios(0x0013);
+  uint8_t* memory = machine->VideoMemory();
+  const uint32_t size = machine->VideoMemorySize();
+  for (uint32_t i = 0; i < size; ++i) memory[i] = uint8_t(i * 2654435761u >> 24);
+  const uint32_t start = 0xFFF0;  // doublewords: 64 bytes before the end
+  SetCr(0x0C, uint8_t(start >> 8));
+  SetCr(0x0D, uint8_t(start));
+  const pc::IndexedFrame frame = machine->ScanOutIndexed();
+  const pc::IndexedRows rows = machine->ScanOutIndexedRows();
+  int wrongInFrame = 0, wrongInRows = 0;
+  for (int y = 0; y < 3; ++y) {
+    const uint8_t* row = rows.row(y);
+    for (int x = 0; x < 320; ++x) {
+      const uint8_t shown = memory[(start * 4 + uint32_t(y) * 320 + uint32_t(x)) % size];
+      wrongInFrame += frame.pixels[size_t(y) * 320 + size_t(x)] != shown;
+      wrongInRows += row[x] != shown;
+    }
+  }
+  EXPECT_EQ(wrongInFrame, 0);
+  EXPECT_EQ(wrongInRows, 0);
 }
 
 }  // namespace

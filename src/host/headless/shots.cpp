@@ -31,15 +31,16 @@ struct PngData {
 
 constexpr uint8_t kNoFilter = 0;
 
-// Compresses the frame's rows, each a filter byte (none) and its pixels,
-// pixelBytes a pixel, which put(pixels, count, to) writes; false when put
-// or made (called after each block with the stream's last block compressed
-// or not) gives up. A block ends at a pixel's end.
-template <typename AnyFrame, typename Put, typename Made>
-bool CompressRows(const AnyFrame& frame, size_t pixelBytes, ZlibWriter& stream, Put put, Made made) {
-  const size_t width = size_t(frame.width), height = size_t(frame.height);
+// Compresses height rows of width pixels, each a filter byte (none) and
+// its pixels, pixelBytes a pixel: rowAt(y) gives row y's, which
+// put(pixels, count, to) writes; false when put or made (called after each
+// block with the stream's last block compressed or not) gives up. A block
+// ends at a pixel's end.
+template <typename RowAt, typename Put, typename Made>
+bool CompressRows(size_t width, size_t height, RowAt rowAt, size_t pixelBytes, ZlibWriter& stream, Put put, Made made) {
   size_t row = 0, x = 0;  // the next pixel
   bool filtered = false;  // its row's filter byte given
+  auto pixels = rowAt(0);
   while (row < height) {
     uint8_t* const block = stream.Block();
     size_t used = 0;
@@ -51,13 +52,14 @@ bool CompressRows(const AnyFrame& frame, size_t pixelBytes, ZlibWriter& stream, 
       }
       const size_t count = std::min(width - x, (ZlibWriter::kBlockBytes - used) / pixelBytes);
       if (count == 0) break;
-      if (!put(&frame.pixels[row * width + x], count, block + used)) return false;
+      if (!put(pixels + x, count, block + used)) return false;
       used += count * pixelBytes;
       x += count;
       if (x == width) {
         x = 0;
         ++row;
         filtered = false;
+        if (row < height) pixels = rowAt(int(row));
       }
     }
     stream.Compress(used, row == height);
@@ -106,19 +108,20 @@ class ColourIndex {
 // (the DAC is the palette), else RGB; the stream held whole, as the palette
 // is known only once every pixel is indexed.
 PngData PngDataOf(const pc::Frame& frame) {
-  const size_t rowBytes = size_t(frame.width) + 1;
+  const size_t width = size_t(frame.width), height = size_t(frame.height), rowBytes = width + 1;
+  const auto rowAt = [&](int y) { return &frame.pixels[size_t(y) * width]; };
   {
     ColourIndex index;
-    ZlibWriter stream(size_t(frame.height) * rowBytes);
+    ZlibWriter stream(height * rowBytes);
     if (CompressRows(
-            frame, 1, stream,
+            width, height, rowAt, 1, stream,
             [&](const uint32_t* pixels, size_t count, uint8_t* to) { return index.Put(pixels, count, to); }, kHeld)) {
       return {std::move(index.palette), std::move(stream).Stream()};
     }
   }
-  ZlibWriter stream(size_t(frame.height) * (rowBytes * 3 - 2));
+  ZlibWriter stream(height * (rowBytes * 3 - 2));
   CompressRows(
-      frame, 3, stream,
+      width, height, rowAt, 3, stream,
       [](const uint32_t* pixels, size_t count, uint8_t* to) {
         for (const uint32_t* const end = pixels + count; pixels != end; ++pixels, to += 3) {
           to[0] = uint8_t(*pixels >> 16);
@@ -131,15 +134,19 @@ PngData PngDataOf(const pc::Frame& frame) {
   return {{}, std::move(stream).Stream()};
 }
 
-// The colours of the numbers up to the highest one the frame uses (a
+// The colours of the numbers up to the highest one the rows use (a
 // picture of few colours in a 256-colour mode need not carry them all);
-// none for a number past the frame's palette.
-std::optional<std::vector<uint8_t>> PaletteOf(const pc::IndexedFrame& frame) {
-  const uint8_t highest = *std::max_element(frame.pixels.begin(), frame.pixels.end());
-  if (highest >= frame.palette.size()) return std::nullopt;
+// none for a number past the palette.
+std::optional<std::vector<uint8_t>> PaletteOf(const pc::IndexedRows& rows) {
+  uint8_t highest = 0;
+  for (int y = 0; y < rows.height; ++y) {
+    const uint8_t* const row = rows.row(y);
+    highest = std::max(highest, *std::max_element(row, row + rows.width));
+  }
+  if (highest >= rows.palette.size()) return std::nullopt;
   std::vector<uint8_t> palette;
   for (size_t n = 0; n <= highest; ++n) {
-    const uint32_t colour = frame.palette[n];
+    const uint32_t colour = rows.palette[n];
     palette.insert(palette.end(), {uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour)});
   }
   return palette;
@@ -204,15 +211,15 @@ void WritePng(const pc::Frame& frame, const std::filesystem::path& file) {
 
 // The stream goes out as it is made, in image data chunks of about
 // kChunkBytes, so that it is never held whole.
-void WritePng(const pc::IndexedFrame& frame, const std::filesystem::path& file) {
+void WritePng(const pc::IndexedRows& rows, const std::filesystem::path& file) {
   constexpr size_t kChunkBytes = 65536;
-  RequirePixels(file, frame.width, frame.height);
-  const std::optional<std::vector<uint8_t>> palette = PaletteOf(frame);
+  RequirePixels(file, rows.width, rows.height);
+  const std::optional<std::vector<uint8_t>> palette = PaletteOf(rows);
   if (!palette) throw std::runtime_error("cannot write " + file.string() + ": a colour number is past the palette");
-  WritePngAs(file, frame.width, frame.height, *palette, [&](FILE* out) {
+  WritePngAs(file, rows.width, rows.height, *palette, [&](FILE* out) {
     ZlibWriter stream(kChunkBytes);
     return CompressRows(
-        frame, 1, stream,
+        size_t(rows.width), size_t(rows.height), rows.row, 1, stream,
         [](const uint8_t* pixels, size_t count, uint8_t* to) {
           std::memcpy(to, pixels, count);
           return true;
@@ -224,6 +231,12 @@ void WritePng(const pc::IndexedFrame& frame, const std::filesystem::path& file) 
           return written;
         });
   });
+}
+
+void WritePng(const pc::IndexedFrame& frame, const std::filesystem::path& file) {
+  WritePng(
+      {frame.width, frame.height, frame.palette, [&](int y) { return &frame.pixels[size_t(y) * size_t(frame.width)]; }},
+      file);
 }
 
 std::string TextDump(const pc::TextScreen& text) {

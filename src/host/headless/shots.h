@@ -15,7 +15,9 @@ namespace host {
 void WritePng(const pc::Frame& frame, const std::filesystem::path& file);
 // The same for colour numbers, always indexed: the frame's palette, up to
 // the highest number used, is the PNG's. A number past the palette is an
-// error.
+// error. Rows are compressed and written as they are read, so that neither
+// the picture nor its compressed data is held whole.
+void WritePng(const pc::IndexedRows& rows, const std::filesystem::path& file);
 void WritePng(const pc::IndexedFrame& frame, const std::filesystem::path& file);
 
 // The rows of characters as UTF-8, one line per row with trailing blanks

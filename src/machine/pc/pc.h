@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -75,6 +76,18 @@ struct IndexedFrame {
   std::vector<uint32_t> palette;
 };
 
+// The same picture a row at a time: row(y) gives row y's width colour
+// numbers, valid until the next call. Rows are read from the screen as it
+// stands when they are asked for (a packed 256-colour mode's from video
+// memory itself, without a copy of the screen), so they hold only while
+// the PC's screen and its Pc stay as they are.
+struct IndexedRows {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> palette;
+  std::function<const uint8_t*(int y)> row;
+};
+
 struct TextCell {
   uint8_t character;
   uint8_t attribute;
@@ -143,6 +156,7 @@ class Pc {
   uint8_t BiosMode() const;  // BIOS data area byte 0049h
   Frame ScanOut() const;
   IndexedFrame ScanOutIndexed() const;
+  IndexedRows ScanOutIndexedRows() const;
   TextScreen Text() const;  // meaningful in text modes
   // Counts changes to video memory, registers and palettes, and mode sets, so
   // that a host presents only when something changed.

@@ -5,7 +5,9 @@
 // colour or the number.
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <type_traits>
+#include <vector>
 
 #include "machine/pc/fonts.h"
 #include "machine/pc/palettes.h"
@@ -371,22 +373,26 @@ void ScanPlanar(const Adapter& a, const Raster& r, Shown<Pixel> shown, Pixel* pi
 
 // One byte per pixel: chained (chain-4, CPU address a is memory byte a) or,
 // with chain-4 off, pixel x in plane x mod 4 at its row's plane offset plus
-// x / 4 -- memory byte offset * 4 + x either way.
-template <typename Pixel>
-void ScanPacked(const Adapter& a, const Raster& r, Shown<Pixel> shown, Pixel* pixels) {
+// x / 4 -- memory byte offset * 4 + x either way. A row lies in memory as it
+// is shown unless it wraps around the end, when it is gathered into line.
+const uint8_t* PackedRow(const Adapter& a, const Raster& r, int y, uint8_t* line) {
   const uint8_t* mem = a.Memory();
   const uint32_t size = a.MemorySize();
   const bool chained = !a.HasGraphicsController() || (a.Sr(0x04) & 0x08);
+  const uint32_t row = chained ? RowAddress(r, y) : RowAddress(r, y) * 4;
+  if (row + uint32_t(r.width) <= size) return mem + row;
+  for (int x = 0; x < r.width; ++x) line[x] = mem[(row + uint32_t(x)) % size];
+  return line;
+}
+
+template <typename Pixel>
+void ScanPacked(const Adapter& a, const Raster& r, Shown<Pixel> shown, Pixel* pixels) {
+  std::vector<uint8_t> line(size_t(r.width));
   const int width = r.width;  // a local: the pixel stores need not reload it
   for (int y = 0; y < r.height; ++y) {
     Pixel* out = pixels + size_t(y) * width;
-    const uint32_t row = chained ? RowAddress(r, y) : RowAddress(r, y) * 4;
-    if (row + width <= size) {
-      const uint8_t* in = mem + row;
-      for (int x = 0; x < width; ++x) out[x] = shown(in[x]);
-    } else {
-      for (int x = 0; x < width; ++x) out[x] = shown(mem[(row + x) % size]);
-    }
+    const uint8_t* in = PackedRow(a, r, y, line.data());
+    for (int x = 0; x < width; ++x) out[x] = shown(in[x]);
   }
 }
 
@@ -461,6 +467,28 @@ IndexedFrame Pc::ScanOutIndexed() const {
   const ColourTable colours = ColoursOf(a, r, organisation);
   return {r.width, r.height, ScanPixels<uint8_t>(*state_, r, organisation, colours),
           std::vector<uint32_t>(colours.rgb.begin(), colours.rgb.begin() + colours.count)};
+}
+
+// A packed mode's rows straight from memory; any other organisation's from
+// its indexed frame, scanned out now.
+IndexedRows Pc::ScanOutIndexedRows() const {
+  const Adapter& a = *state_->adapter;
+  const Raster r = RasterOf(a);
+  const Organisation organisation = OrganisationOf(a);
+  const ColourTable colours = ColoursOf(a, r, organisation);
+  IndexedRows rows{
+      r.width, r.height, std::vector<uint32_t>(colours.rgb.begin(), colours.rgb.begin() + colours.count), {}};
+  if (organisation == Organisation::Packed) {
+    rows.row = [&a, r, line = std::vector<uint8_t>(size_t(r.width))](int y) mutable {
+      return PackedRow(a, r, y, line.data());
+    };
+  } else {
+    rows.row = [width = size_t(r.width), pixels = std::make_shared<const std::vector<uint8_t>>(
+                                             ScanPixels<uint8_t>(*state_, r, organisation, colours))](int y) {
+      return pixels->data() + size_t(y) * width;
+    };
+  }
+  return rows;
 }
 
 TextScreen Pc::Text() const {
