@@ -6,16 +6,24 @@
 // last one to eight pixels already translated through PaletteMap, and the
 // entry whose string is all the pixels before those, so that a string is
 // written with one 8-byte store per eight pixels; beside it the entry's
-// Prefix in the chain (its Suffix is the last of those pixels). That copy is
-// trusted only where it must equal what the entry's chain of Prefix links
-// spells: for roots and for entries built from them one pixel at a time below
-// NextFree. Strings of damaged data (the arbitrary code after a clear code,
-// codes above NextFree, entries left from before a clear code) are spelled by
-// walking that chain, bounded by the table size.
+// Prefix and Suffix in the chain. That copy is trusted only where it must
+// equal what the entry's chain of Prefix links spells: for roots and for
+// entries built from them one pixel at a time below NextFree. Strings of damaged data (the arbitrary code after a clear
+// code, codes above NextFree, entries left from before a clear code) are spelled by walking that chain, bounded by the
+// table size.
 //
 // Codes whose strings are kept and end inside the row are decoded by a loop
 // of their own that calls nothing, so that its state stays in registers;
-// every other code leaves it for the general step.
+// every other code leaves it for the general step. A string that fills the
+// row by up to 8 pixels past its end is written there too, and the row is
+// handed over without leaving that path.
+//
+// Where nearly every code of a table was a root (noise), the next table's
+// entries are added as their Prefix and Suffix only (by chains), and an
+// entry's string is kept when its code is decoded: its prefix was the code
+// decoded just before the entry was added, so that string is kept by then.
+// Most entries of such a table are never decoded, and a root's code builds
+// no string. Damaged data ends it: from there on every string is kept.
 #include "viewer/lzw_decoder.h"
 
 #include <algorithm>
@@ -78,7 +86,9 @@ uint16_t TakeDataBytes(uint8_t* to, uint16_t count) {
 // The window and where the data sub-blocks stand. The bit position and the
 // count of filled bits are kept by the decoding loop.
 struct BitInput {
-  std::array<uint8_t, WindowSize> BitWindow{};
+  // The window and 4 bytes past it, so that its kept tail (refills come at
+  // byte 61 or later) moves as one word.
+  std::array<uint8_t, WindowSize + 4> BitWindow{};
   uint16_t SubBlockLeft = 0;
   bool DataEnded = false;
 
@@ -99,7 +109,9 @@ struct BitInput {
   const uint16_t filledBytes = filledBits >> 3;
   uint16_t filled = 0;
   if (index < WindowSize) {
-    std::memmove(BitWindow.data(), BitWindow.data() + index, WindowSize - index);
+    uint32_t tail;
+    std::memcpy(&tail, BitWindow.data() + index, sizeof tail);
+    std::memcpy(BitWindow.data(), &tail, sizeof tail);
     filled = filledBytes > index ? uint16_t(filledBytes - index) : 0;
   }
   filledBits = uint16_t(Fill(filled) * 8);
@@ -127,7 +139,7 @@ uint16_t BitInput::Fill(uint16_t filled) {
   return filled;
 }
 
-// The per-image block: about 60 KB. Only the roots are set up for each
+// The per-image block: about 64 KB. Only the roots are set up for each
 // image: an entry at or above the highest entry the image has added
 // reads in the chain walk as prefix 0 and suffix PaletteMap[0].
 struct DecoderTables {
@@ -135,26 +147,34 @@ struct DecoderTables {
   // an entry is reached by its code scaled.
   std::array<uint64_t, LzwTableSize> Tails;
   std::array<uint32_t, LzwTableSize> Metas;
-  // The chain: each entry's Prefix. Its Suffix is the last pixel of its Tail;
-  // every entry the table adds has it there, kept or not.
+  // The chain: each entry's Prefix and Suffix.
   std::array<uint16_t, LzwTableSize> Prefixes;
+  std::array<uint8_t, LzwTableSize> Suffixes;
   // A string spelled or copied out before it is stored piece by piece.
   std::array<uint8_t, LzwTableSize + TailSize> Spelled;
 
-  KeptString At(uint32_t code) const { return {Tails[code], Metas[code]}; }
-  // Adds the entry code: string, whose chain's Prefix is prefix.
-  void Add(uint32_t code, const KeptString& string, uint32_t prefix) {
+  KeptString At(size_t code) const { return {Tails[code], Metas[code]}; }
+  // Adds the entry code as its chain only: prefix followed by suffix.
+  void AddChain(size_t code, size_t prefix, uint8_t suffix) {
+    Prefixes[code] = uint16_t(prefix);
+    Suffixes[code] = suffix;
+  }
+  void KeepString(size_t code, const KeptString& string) {
     Tails[code] = string.Tail;
     Metas[code] = string.Meta;
-    Prefixes[code] = uint16_t(prefix);
   }
-  uint8_t SuffixOf(uint32_t code) const {
-    return uint8_t(Tails[code] >> (8 * ((LengthOf(Metas[code]) - 1) & (TailSize - 1))));
+  // Adds the entry code with its string kept.
+  void Add(size_t code, const KeptString& string, size_t prefix, uint8_t suffix) {
+    KeepString(code, string);
+    AddChain(code, prefix, suffix);
   }
+  // Keeps and returns the string of the entry code, added as its chain,
+  // whose prefix's string is kept.
+  KeptString KeepFromChain(size_t code);
 };
 
 // The string of prefix (the string of prefixCode) followed by one pixel.
-inline KeptString Extend(const KeptString& prefix, uint32_t prefixCode, uint8_t pixel) {
+inline KeptString Extend(const KeptString& prefix, size_t prefixCode, uint8_t pixel) {
   const uint32_t kept = prefix.Meta & (TailSize - 1);  // 0: the tail is full
   if (kept != 0) [[likely]]
     return {prefix.Tail | uint64_t(pixel) << (8 * kept), prefix.Meta + 1};
@@ -162,6 +182,13 @@ inline KeptString Extend(const KeptString& prefix, uint32_t prefixCode, uint8_t 
 }
 
 inline void Store8(uint8_t* to, uint64_t pixels) { std::memcpy(to, &pixels, sizeof pixels); }
+
+KeptString DecoderTables::KeepFromChain(size_t code) {
+  const uint32_t prefix = Prefixes[code];
+  const KeptString string = Extend(At(prefix), prefix, Suffixes[code]);
+  KeepString(code, string);
+  return string;
+}
 
 // Writes a kept string from out on, and up to 7 bytes after its end; returns
 // its first pixel.
@@ -185,6 +212,12 @@ constexpr uint16_t RowsComplete = 0xFFFF;
 
 // How a code taken off the in-place path ended.
 enum class Step : uint8_t { Next, RowsDone, Stop };
+// Where the in-place loop stopped: at a code for the general step, before
+// the next code (for ReadCode), or there with the row full.
+enum class InPlaceStop : uint8_t { CodeInHand, NextCode, RowFull };
+// How the in-place path ended: at a code for the general step, with the
+// image's last row handed over, or with the data.
+enum class InPlace : uint8_t { Code, RowsDone, Ended };
 
 class LzwDecoder {
  public:
@@ -198,6 +231,11 @@ class LzwDecoder {
   bool DecodeRows();
   // The table as a clear code leaves it.
   void ResetCodes();
+  // The pixels decoded so far.
+  uint64_t PixelsDecoded() const;
+  // Keeps the string of every entry of a table added by chains, and adds
+  // the rest of it with strings kept.
+  void KeepAllStrings();
   void SetPlainLimit();
   // One more bit a code once the entry codeMask_ has been added.
   void GrowWidth();
@@ -209,14 +247,21 @@ class LzwDecoder {
   bool StartString(uint32_t code);
   // Decodes code and the codes after it for as long as each one's string is
   // kept and ends in place and each code is cut without a refill; Adding
-  // while the table is not full. Returns true with the first code it did not
-  // take in code, false when the next code is for ReadCode to cut.
-  template <bool Adding>
-  bool TakeInPlace(uint32_t& code);
-  // TakeInPlace, and ReadCode whenever it stops before the next code, until
-  // a code needs the general step; false when the data ended first.
-  template <bool Adding>
-  bool DecodeInPlace(uint32_t& code);
+  // while the table is not full, ByChain while its entries are added by
+  // their chains. Leaves the first code it did not take in code.
+  template <bool Adding, bool ByChain>
+  InPlaceStop TakeInPlace(uint32_t& code);
+  // TakeInPlace, with the row handed over when it is full and ReadCode
+  // whenever it stops before the next code, until a code needs the general
+  // step.
+  template <bool Adding, bool ByChain>
+  [[gnu::noinline]] InPlace DecodeInPlace(uint32_t& code);
+  // DecodeInPlace for the table as it stands.
+  InPlace DecodeInPlace(uint32_t& code);
+  // Hands the full row over, up to 8 pixels past its end written in place
+  // (column_ is past the end); they start the next row. False once the
+  // image's last row has been handed over.
+  bool HandOverRow();
   // Any code but the clear code and the end code, off the in-place path.
   Step TakeCode(uint32_t code);
   // Stores pixels under the row rules: columns past RowBuffer are not
@@ -234,6 +279,7 @@ class LzwDecoder {
   BitInput input_;
   const uint8_t* const map_ = display::PaletteMap.data();
   const uint16_t width_;
+  const uint16_t height_;
   uint16_t rowsLeft_;
   const uint32_t clearCode_;
   const uint32_t firstFree_;
@@ -242,12 +288,20 @@ class LzwDecoder {
   // stored after its end, which the next string or row overwrites; and
   // before NotKept, so that a length that ends before it is a kept one's.
   const uint32_t inPlaceEnd_;
+  // A string that reaches the row's end is written in place when it ends at
+  // or before this column: past the end by up to 8 pixels, fewer than a
+  // row, with room in RowBuffer for the bytes stored after its end.
+  const uint32_t rowEndInPlace_;
   const uint32_t initialWidth_;
 
   uint32_t codeWidth_ = 0;
   uint32_t codeMask_ = 0;
   uint32_t nextFree_ = 0;
-  uint32_t added_ = 0;                     // the highest entry added so far, plus one
+  uint32_t added_ = 0;  // the highest entry added so far, plus one
+  // Whether the table's entries are added as their chains, their strings
+  // kept once decoded (the rest are kept as they are added).
+  bool byChain_ = false;
+  uint64_t tableStart_ = 0;                // the pixels decoded before the table's first code
   uint32_t bitPosition_ = 8 * WindowSize;  // the first code fills the window
   uint16_t filledBits_ = 0;                // bits of the window holding this image's data
   // Up to this bit position a code of the current width is cut without a
@@ -266,17 +320,31 @@ class LzwDecoder {
 LzwDecoder::LzwDecoder(DecoderTables& tables, uint16_t codeSize)
     : tables_(tables),
       width_(ImageDescriptor.ImageWidth),
+      height_(ImageDescriptor.ImageHeight),
       rowsLeft_(ImageDescriptor.ImageHeight),
       clearCode_(1u << codeSize),
       firstFree_(clearCode_ + 2),
       inPlaceEnd_(std::min<uint32_t>({width_, display::RowBufferSize - TailSize + 1, NotKept})),
+      rowEndInPlace_(width_ == 0 ? 0
+                                 : std::min<uint32_t>({width_ + uint32_t(TailSize), 2u * width_ - 1,
+                                                       display::RowBufferSize - TailSize})),
       initialWidth_(codeSize + 1u) {}
 
 void LzwDecoder::SetPlainLimit() {
   plainLimit_ = std::min<int32_t>(RefillBit - 1, int32_t(filledBits_) - int32_t(codeWidth_));
 }
 
+uint64_t LzwDecoder::PixelsDecoded() const { return uint64_t(height_ - rowsLeft_) * width_ + column_; }
+
 void LzwDecoder::ResetCodes() {
+  // Adding by chains pays where nearly every code is a root: where the last
+  // table's codes gave 1.04 pixels each or more, the mispredicted test for a
+  // root costs more than the strings it spares.
+  constexpr uint32_t MinCodes = 64;
+  const uint64_t pixels = PixelsDecoded();
+  const uint32_t codes = nextFree_ > firstFree_ ? nextFree_ - firstFree_ : 0;
+  byChain_ = codes >= MinCodes && (pixels - tableStart_) * 25 < uint64_t(codes) * 26;
+  tableStart_ = pixels;
   added_ = std::max(added_, nextFree_);
   codeWidth_ = initialWidth_;
   codeMask_ = (1u << codeWidth_) - 1;
@@ -336,6 +404,12 @@ bool LzwDecoder::StartString(uint32_t code) {
   return column;
 }
 
+[[gnu::noinline]] void LzwDecoder::KeepAllStrings() {
+  // Each entry's prefix is below it, so its string is kept first.
+  for (uint32_t code = firstFree_; code < nextFree_; ++code) tables_.KeepFromChain(code);
+  byChain_ = false;
+}
+
 [[gnu::noinline]] uint16_t LzwDecoder::SpellChain(uint16_t code, bool withPending, uint8_t pending, uint16_t added) {
   uint8_t* const spelled = tables_.Spelled.data();
   uint16_t at = LzwTableSize;
@@ -343,7 +417,7 @@ bool LzwDecoder::StartString(uint32_t code) {
   while (code >= firstFree_) {
     if (at == 0) return 0;
     const bool inTable = code < added;
-    spelled[--at] = inTable ? tables_.SuffixOf(code) : map_[0];
+    spelled[--at] = inTable ? tables_.Suffixes[code] : map_[0];
     code = inTable ? tables_.Prefixes[code] : uint16_t(0);
   }
   if (at == 0) return 0;
@@ -351,64 +425,111 @@ bool LzwDecoder::StartString(uint32_t code) {
   return uint16_t(LzwTableSize - at);
 }
 
-template <bool Adding>
-[[gnu::noinline]] bool LzwDecoder::DecodeInPlace(uint32_t& code) {
+inline InPlace LzwDecoder::DecodeInPlace(uint32_t& code) {
+  if (nextFree_ < LzwTableSize) return byChain_ ? DecodeInPlace<true, true>(code) : DecodeInPlace<true, false>(code);
+  return byChain_ ? DecodeInPlace<false, true>(code) : DecodeInPlace<false, false>(code);
+}
+
+template <bool Adding, bool ByChain>
+[[gnu::noinline]] InPlace LzwDecoder::DecodeInPlace(uint32_t& code) {
   // The entry each code adds extends the string of the code before it, as
   // the table has it.
-  if (Adding && !previousInTable_) return true;
+  if (Adding && !previousInTable_) return InPlace::Code;
   // Its state in registers only within TakeInPlace, which calls nothing.
-  while (!TakeInPlace<Adding>(code)) {
+  for (;;) {
+    const InPlaceStop stop = TakeInPlace<Adding, ByChain>(code);
+    if (stop == InPlaceStop::CodeInHand) return InPlace::Code;
+    if (stop == InPlaceStop::RowFull && !HandOverRow()) return InPlace::RowsDone;
     GrowWidth();
-    if (!ReadCode(code)) return false;
-    if (Adding && nextFree_ == LzwTableSize) return true;  // the next code adds nothing
+    if (!ReadCode(code)) return InPlace::Ended;
+    if (Adding && nextFree_ == LzwTableSize) return InPlace::Code;  // the next code adds nothing
   }
+}
+
+bool LzwDecoder::HandOverRow() {
+  uint8_t* const row = display::RowBuffer.data();
+  uint64_t next;
+  std::memcpy(&next, row + width_, sizeof next);
+  RowStepper();  // it may use RowBuffer
+  if (--rowsLeft_ == 0) return false;
+  Store8(row, next);
+  column_ -= width_;
   return true;
 }
 
-template <bool Adding>
-[[gnu::always_inline]] inline bool LzwDecoder::TakeInPlace(uint32_t& codeInHand) {
+template <bool Adding, bool ByChain>
+[[gnu::always_inline]] inline InPlaceStop LzwDecoder::TakeInPlace(uint32_t& codeInHand) {
   DecoderTables& tables = tables_;
-  uint8_t* const start = display::RowBuffer.data() + column_;
-  uint8_t* const inPlaceEnd = display::RowBuffer.data() + inPlaceEnd_;
-  const uint32_t codeWidth = codeWidth_;
-  const uint32_t codeMask = codeMask_;
-  uint32_t bitPosition = bitPosition_;
-  uint32_t nextFree = nextFree_;
+  uint8_t* const row = display::RowBuffer.data();
+  uint8_t* const start = row + column_;
+  uint8_t* const inPlaceEnd = row + inPlaceEnd_;
+  uint8_t* const rowEnd = inPlaceEnd_ == width_ ? row + rowEndInPlace_ : row;
+  // Full-width copies: no zero extension a code.
+  const size_t codeWidth = codeWidth_;
+  const size_t codeMask = codeMask_;
+  size_t bitPosition = bitPosition_;
+  size_t nextFree = nextFree_;
   // The loop stops where the next code needs ReadCode and, each code adding
   // one entry, where the entry codeMask has been added: the next code is
   // one bit wider.
-  int32_t limit = plainLimit_;
-  if (Adding) limit = std::min(limit, int32_t(bitPosition + (codeMask - nextFree) * codeWidth) - 1);
-  uint32_t oldCode = oldCode_;
+  ptrdiff_t limit = plainLimit_;
+  if (Adding) limit = std::min(limit, ptrdiff_t(bitPosition + (codeMask - nextFree) * codeWidth) - 1);
+  size_t oldCode = oldCode_;
   uint8_t* out = start;
-  uint32_t code = codeInHand;
-  bool inHand = true;
+  size_t code = codeInHand;
+  InPlaceStop stop = InPlaceStop::CodeInHand;
+  // Whether a string ending at end is written in place. One that fills the
+  // row ends the loop after its entry, through the limit.
+  const auto fits = [&](const uint8_t* end) {
+    if (end < inPlaceEnd) [[likely]]
+      return true;
+    if (end > rowEnd) return false;
+    stop = InPlaceStop::RowFull;
+    limit = -1;
+    return true;
+  };
   for (;;) {
-    KeptString current;
-    if (!Adding || code < nextFree) [[likely]] {
-      current = tables.At(code);
-    } else {
-      // A code not yet in the table is the string of oldCode and its first
-      // pixel; that string was written just before out, if by this loop.
-      if (code != nextFree || out == start) break;
-      const KeptString previous = tables.At(oldCode);
-      current = Extend(previous, oldCode, out[-int32_t(LengthOf(previous.Meta))]);
-    }
-    const uint32_t length = LengthOf(current.Meta);
-    if (out + length >= inPlaceEnd) break;
     uint8_t first;
-    if (length <= TailSize) [[likely]] {
-      Store8(out, current.Tail);
-      first = uint8_t(current.Tail);
+    if (ByChain && code < clearCode_) {
+      // A root: one pixel, kept since the table was set up.
+      if (!fits(out + 1)) break;
+      const uint64_t pixel = tables.Tails[code];
+      Store8(out, pixel);
+      first = uint8_t(pixel);
+      ++out;
     } else {
-      first = WriteString(out, current, tables);
+      KeptString current;
+      // By chains the clear and the end code take the last way out.
+      if (ByChain ? code - firstFree_ < nextFree - firstFree_ : !Adding || code < nextFree) [[likely]] {
+        current = ByChain ? tables.KeepFromChain(code) : tables.At(code);
+      } else {
+        // A code not yet in the table is the string of oldCode and its first
+        // pixel; that string was written just before out, if by this loop.
+        if (!Adding || code != nextFree || out == start) break;
+        const KeptString previous = tables.At(oldCode);
+        current = Extend(previous, oldCode, out[-int32_t(LengthOf(previous.Meta))]);
+        // Kept now: the next entry's prefix.
+        if (ByChain) tables.KeepString(code, current);
+      }
+      // A string of up to 8 pixels has no link: its Meta is its length.
+      if (current.Meta <= TailSize) [[likely]] {
+        if (!fits(out + current.Meta)) break;
+        Store8(out, current.Tail);
+        first = uint8_t(current.Tail);
+        out += current.Meta;
+      } else {
+        const uint32_t length = LengthOf(current.Meta);
+        if (!fits(out + length)) break;
+        first = WriteString(out, current, tables);
+        out += length;
+      }
     }
-    out += length;
-    if constexpr (Adding) tables.Add(nextFree, Extend(tables.At(oldCode), oldCode, first), oldCode);
+    if constexpr (Adding && ByChain) tables.AddChain(nextFree, oldCode, first);
+    if constexpr (Adding && !ByChain) tables.Add(nextFree, Extend(tables.At(oldCode), oldCode, first), oldCode, first);
     oldCode = code;
     if (Adding) ++nextFree;
-    if (int32_t(bitPosition) > limit) [[unlikely]] {
-      inHand = false;
+    if (ptrdiff_t(bitPosition) > limit) [[unlikely]] {
+      if (stop != InPlaceStop::RowFull) stop = InPlaceStop::NextCode;
       break;
     }
     uint32_t bits;
@@ -421,17 +542,19 @@ template <bool Adding>
     previousInTable_ = true;
     // The last string taken was written just before out.
     previousFirst_ = *(out - LengthOf(previous_.Meta));
-    oldCode_ = oldCode;
+    oldCode_ = uint32_t(oldCode);
     column_ = uint32_t(out - display::RowBuffer.data());
   }
-  bitPosition_ = bitPosition;
-  nextFree_ = nextFree;
-  codeInHand = code;
-  return inHand;
+  bitPosition_ = uint32_t(bitPosition);
+  nextFree_ = uint32_t(nextFree);
+  codeInHand = uint32_t(code);
+  return stop;
 }
 
 [[gnu::noinline]] Step LzwDecoder::TakeCode(uint32_t code) {
   uint8_t* const spelled = tables_.Spelled.data();
+  // By chains an entry's string is kept once its code is decoded.
+  if (byChain_ && code - firstFree_ < nextFree_ - firstFree_) tables_.KeepFromChain(code);
   // A code not yet in the table is the string of oldCode_ and its first pixel.
   const bool unknown = code >= nextFree_;
   KeptString current = unknown ? Extend(previous_, oldCode_, previousFirst_) : tables_.At(code);
@@ -443,19 +566,10 @@ template <bool Adding>
     if (end < inPlaceEnd_) {
       first = WriteString(row + column_, current, tables_);
       column_ = end;
-    } else if (end >= width_ && end - width_ <= TailSize && end - width_ < width_ &&
-               end <= display::RowBufferSize - TailSize) {
-      // Past the row's end by at most 8 pixels, none of them at the end of
-      // the next row too: written in place, the pixels past the end kept
-      // over the row's hand-over (RowStepper may use RowBuffer) to start the
-      // next row.
+    } else if (end >= width_ && end <= rowEndInPlace_) {
       first = WriteString(row + column_, current, tables_);
-      uint64_t next;
-      std::memcpy(&next, row + width_, sizeof next);
-      RowStepper();
-      if (--rowsLeft_ == 0) return Step::RowsDone;
-      Store8(row, next);
-      column_ = end - width_;
+      column_ = end;
+      if (!HandOverRow()) return Step::RowsDone;
     } else {
       first = WriteString(spelled, current, tables_);
       column_ = StoreRun(spelled, uint16_t(length), uint16_t(column_));
@@ -471,10 +585,13 @@ template <bool Adding>
     first = string[0];
     current.Meta = MetaOf(NotKept);
   }
+  // By chains every entry extends a kept string of the table; one that
+  // would not (damaged data) ends that.
+  if (byChain_ && nextFree_ < LzwTableSize && !previousInTable_) KeepAllStrings();
   // A code not yet in the table is the entry added now, or above it.
   previousInTable_ = IsKept(current.Meta) && code <= nextFree_;
   if (nextFree_ < LzwTableSize) {  // full until the next clear code
-    tables_.Add(nextFree_, Extend(previous_, oldCode_, first), oldCode_);
+    tables_.Add(nextFree_, Extend(previous_, oldCode_, first), oldCode_, first);
     // A code above the entry just added leaves the next entry's prefix at
     // or above itself: that string is not kept.
     if (code > nextFree_) current.Meta = MetaOf(NotKept);
@@ -519,7 +636,8 @@ bool LzwDecoder::DecodeRows() {
     if (!StartString(code)) return true;
     for (;;) {
       if (!ReadCode(code)) return false;
-      if (!(nextFree_ < LzwTableSize ? DecodeInPlace<true>(code) : DecodeInPlace<false>(code))) return false;
+      const InPlace ended = DecodeInPlace(code);
+      if (ended != InPlace::Code) return ended == InPlace::RowsDone;
       if (code - clearCode_ < 2) break;
       const Step step = TakeCode(code);
       if (step != Step::Next) return step == Step::RowsDone;

@@ -146,6 +146,101 @@ std::vector<uint8_t> Mutated(std::vector<uint8_t> file, std::mt19937& random) {
   return file;
 }
 
+// A code stream made code by code, with the code widths the decoder reads.
+class CodeStream {
+ public:
+  explicit CodeStream(uint8_t codeSize) : codeSize_(codeSize) { Clear(); }
+  void Clear() {
+    codes_.emplace_back(uint16_t(1u << codeSize_), width_);
+    width_ = uint8_t(codeSize_ + 1);
+    nextFree_ = (1u << codeSize_) + 2;
+    first_ = true;
+  }
+  // The code after the first of a table adds an entry, until the table is full.
+  void Add(uint16_t code) {
+    codes_.emplace_back(code, width_);
+    if (!first_ && nextFree_ < 4096 && ++nextFree_ > (1u << width_) - 1 && width_ < 12) ++width_;
+    first_ = false;
+  }
+  uint32_t NextFree() const { return nextFree_; }
+  std::vector<uint8_t> File(uint16_t width, uint16_t height) {
+    codes_.emplace_back(uint16_t((1u << codeSize_) + 1), width_);
+    tools::Raw image{
+        {0x2C, 0, 0, 0, 0, uint8_t(width), uint8_t(width >> 8), uint8_t(height), uint8_t(height >> 8), 0, codeSize_}};
+    const std::vector<uint8_t> blocks = tools::SubBlocks(tools::PackCodes(codes_), {255});
+    image.bytes.insert(image.bytes.end(), blocks.begin(), blocks.end());
+    return tools::Encode(
+        tools::File{.width = width, .height = height, .globalTable = std::vector<tools::Rgb>(256), .blocks = {image}});
+  }
+
+ private:
+  const uint8_t codeSize_;
+  std::vector<std::pair<uint16_t, uint8_t>> codes_;
+  uint8_t width_ = uint8_t(codeSize_ + 1);
+  uint32_t nextFree_ = 0;
+  bool first_ = true;
+};
+
+// Tables of nearly all roots, after each of which the decoder adds the next
+// table's entries by their chains: among the roots codes of entries added so
+// (strings of strings), codes one above the last entry, a table that fills
+// and goes on without a clear code, and damage inside such a table: a code
+// far above the last entry, a first code that is no root. Rows of 61 pixels.
+std::vector<uint8_t> RootTablesFile(uint8_t codeSize, uint32_t seed) {
+  std::mt19937 random(seed);
+  CodeStream stream(codeSize);
+  const uint32_t roots = 1u << codeSize;
+  const auto addRoots = [&](uint32_t count) {
+    for (uint32_t k = 0; k < count; ++k) stream.Add(uint16_t(random() % roots));
+  };
+  // Nearly all roots, one code in 50 an entry or the one above the last.
+  const auto addMixed = [&](uint32_t count) {
+    for (uint32_t k = 0; k < count; ++k) {
+      const uint32_t r = random() % 100;
+      const uint32_t nextFree = stream.NextFree();
+      const uint32_t added = nextFree - (roots + 2);
+      if (r < 2 && added != 0) {
+        stream.Add(uint16_t(roots + 2 + random() % added));
+      } else if (r < 3 && added != 0 && nextFree < 4096) {
+        stream.Add(uint16_t(nextFree));
+      } else {
+        stream.Add(uint16_t(random() % roots));
+      }
+    }
+  };
+  addRoots(200);
+  stream.Clear();
+  addMixed(1500);
+  stream.Clear();
+  addRoots(300);
+  stream.Clear();
+  addMixed(4400);  // the table fills and goes on
+  stream.Clear();
+  addRoots(300);
+  stream.Clear();
+  addMixed(700);
+  stream.Add(uint16_t(stream.NextFree() + 5));  // above the last entry
+  addMixed(500);
+  stream.Clear();
+  addRoots(300);
+  stream.Clear();
+  stream.Add(uint16_t(roots + 7));  // no root after the clear code
+  addMixed(400);
+  return stream.File(61, 2000);
+}
+
+TEST(AgainstReference, TablesAddedByChains) {
+  for (const uint8_t codeSize : {8, 5, 2}) {
+    const std::vector<uint8_t> file = RootTablesFile(codeSize, codeSize);
+    EXPECT_TRUE(BehaveAlike(file, BlockSizes)) << "code size " << int(codeSize);
+    std::mt19937 random(codeSize);
+    for (size_t k = 0; k < 300; ++k) {
+      ASSERT_TRUE(BehaveAlike(Mutated(file, random), std::span(&BlockSizes[k % BlockSizes.size()], 1)))
+          << "code size " << int(codeSize) << ", mutation " << k;
+    }
+  }
+}
+
 TEST(AgainstReference, MutatedFiles) {
   std::mt19937 random(12);
   for (const std::vector<uint8_t>& file : SmallFiles()) {
