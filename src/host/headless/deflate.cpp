@@ -82,10 +82,13 @@ void MarkRepeats(const uint8_t* data, size_t count, bool first, RepeatMask& mask
   if (first) mask[0] &= ~uint64_t{1};
 }
 
-// Bits of the word at which three repeats in a row begin: a run can start.
+// Bits of the word at which kShortestRun repeats in a row begin: a run can
+// start.
 uint64_t RunStarts(const RepeatMask& mask, size_t word) {
   const uint64_t here = mask[word], next = mask[word + 1];
-  return here & (here >> 1 | next << 63) & (here >> 2 | next << 62);
+  uint64_t starts = here;
+  for (size_t k = 1; k < kShortestRun; ++k) starts &= here >> k | next << (64 - k);
+  return starts;
 }
 
 // The first byte from at on, before limit, that does not repeat the one
@@ -140,12 +143,14 @@ std::array<uint8_t, N> CodeLengths(std::array<uint32_t, N> counts, int limit) {
   for (;;) {
     // Leaves by count, then the two smallest of leaves and made nodes
     // joined until one root is left; the nodes are made in order of weight.
-    std::array<uint16_t, N> symbols;
+    // Sorted as count and symbol in one key.
+    std::array<uint64_t, N> keys;
     size_t leaves = 0;
     for (size_t s = 0; s < N; ++s)
-      if (counts[s] != 0) symbols[leaves++] = uint16_t(s);
-    std::sort(symbols.begin(), symbols.begin() + ptrdiff_t(leaves),
-              [&](uint16_t a, uint16_t b) { return counts[a] < counts[b] || (counts[a] == counts[b] && a < b); });
+      if (counts[s] != 0) keys[leaves++] = uint64_t{counts[s]} << 16 | s;
+    std::sort(keys.begin(), keys.begin() + ptrdiff_t(leaves));
+    std::array<uint16_t, N> symbols;
+    for (size_t i = 0; i < leaves; ++i) symbols[i] = uint16_t(keys[i]);
     std::array<uint64_t, 2 * N> weight;
     std::array<uint16_t, 2 * N> parent;
     for (size_t i = 0; i < leaves; ++i) weight[i] = counts[symbols[i]];
@@ -342,7 +347,16 @@ class HuffmanBlock {
       for (size_t i = at; i < at + PerFlush; ++i) bits.Put(codes_[data[i]], lengths_[data[i]]);
       bits.Flush();
     }
-    for (; at != end; ++at) bits.PutFlushed(codes_[data[at]], lengths_[data[at]]);
+    // The fewer left, each masked out past end, so that their number takes
+    // no branch (the block has bytes to spare past its last).
+    const size_t left = end - at;
+    for (size_t k = 0; k + 1 < PerFlush; ++k) {
+      const uint64_t kept = k < left ? ~uint64_t{0} : 0;
+      const uint8_t byte = data[at + k];
+      bits.Put(codes_[byte] & kept, int(lengths_[byte] & kept));
+    }
+    bits.Flush();
+    at = end;
   }
 
   const uint8_t* data_;
@@ -411,7 +425,6 @@ void WriteStored(BitWriter& out, std::span<const uint8_t> bytes, bool last) {
 }  // namespace
 
 ZlibWriter::ZlibWriter(size_t expected) {
-  block_[0] = 0;
   // Room for the data stored, which no stream exceeds: reserved, so that
   // memory is touched only as the stream grows.
   stream_.reserve(2 + expected + (expected / kBlockBytes + 1) * size_t((StoredBits(0) + 7) / 8) + 4 + kSpare);

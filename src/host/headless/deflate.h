@@ -34,7 +34,9 @@ class ZlibWriter {
 
  private:
   static constexpr size_t kSpare = 8;
-  std::array<uint8_t, kBlockBytes + 1> block_;  // the byte before the block, then the block
+  // The byte before the block, the block, and bytes to spare past it that
+  // the coder may read.
+  std::array<uint8_t, 1 + kBlockBytes + 3> block_{};
   bool first_ = true;
   std::vector<uint8_t> stream_;
   uint64_t pending_ = 0;  // bits of the stream's last byte begun
