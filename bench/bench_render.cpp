@@ -67,7 +67,8 @@ void BM_Render(benchmark::State& state, const Picture* picture) {
   }
 }
 
-// The picture's screen, as the render scans it out, written as PNG.
+// The picture's screen written as PNG as the render writes it: the colour
+// numbers read from the PC's screen row by row while the picture is shown.
 void BM_WritePng(benchmark::State& state, const Picture* picture) {
   pc::Pc machine(picture->adapter);
   machine.UseVirtualClock(true);
@@ -75,12 +76,9 @@ void BM_WritePng(benchmark::State& state, const Picture* picture) {
   testsupport::PrepareViewerPc(Folder().path);
   const std::string file = "C:\\" + std::string(picture->name);
   const bool shown = viewer::ViewGifFile(file) == viewer::ViewEnding::Trailer;
-  const pc::IndexedFrame screen = machine.ScanOutIndexed();
-  display::LeaveGraphicsMode();
-  pc::SetCurrent(nullptr);
-  testsupport::ResetProgramAndMachine();
-  if (!shown) return state.SkipWithError("the view failed");
+  const pc::IndexedRows screen = machine.ScanOutIndexedRows();
   const std::filesystem::path png = Folder().path / "screen.png";
+  if (!shown) state.SkipWithError("the view failed");
   for (auto _ : state) {
     host::WritePng(screen, png);
     state.PauseTiming();
@@ -88,6 +86,9 @@ void BM_WritePng(benchmark::State& state, const Picture* picture) {
     std::filesystem::remove(png);
     state.ResumeTiming();
   }
+  display::LeaveGraphicsMode();
+  pc::SetCurrent(nullptr);
+  testsupport::ResetProgramAndMachine();
 }
 
 }  // namespace

@@ -82,50 +82,44 @@ void MarkRepeats(const uint8_t* data, size_t count, bool first, RepeatMask& mask
   if (first) mask[0] &= ~uint64_t{1};
 }
 
-// Bits of the word at which kShortestRun repeats in a row begin: a run can
-// start.
-uint64_t RunStarts(const RepeatMask& mask, size_t word) {
-  const uint64_t here = mask[word], next = mask[word + 1];
-  uint64_t starts = here;
-  for (size_t k = 1; k < kShortestRun; ++k) starts &= here >> k | next << (64 - k);
-  return starts;
-}
-
-// The first byte from at on, before limit, that does not repeat the one
-// before; limit if there is none.
-size_t RepeatsEnd(const RepeatMask& mask, size_t at, size_t limit) {
-  while (at < limit) {
-    const uint64_t differing = ~mask[at / 64] >> (at % 64);
-    if (differing != 0) return std::min(limit, at + size_t(std::countr_zero(differing)));
-    at += 64 - at % 64;
-  }
-  return limit;
-}
-
 // A stretch that repeats the byte before it 3 to 258 times: a match at
 // distance 1.
 struct Run {
   size_t at, length;
 };
 
-// The runs of the block of count bytes whose repeats the mask marks, each
-// as long as it goes (up to the longest), the next sought after it: the
-// search goes from one run start to the next a word of the mask at a time,
-// without a branch a byte.
+// The runs of the block whose repeats the mask marks: every stretch of at
+// least three repeats in a row, cut into runs of the longest length (a last
+// piece shorter than a run stays literals). The stretches that long are
+// found a word of the mask at a time, by their first and last repeats, so
+// that a byte, and a stretch too short, takes no branch.
 void FindRuns(const RepeatMask& mask, size_t count, std::vector<Run>& runs) {
+  static_assert(kShortestRun == 3, "a stretch's first and last repeats are told by the two beyond them");
   runs.clear();
-  const size_t words = (count + 63) / 64;
-  size_t at = 0;
-  for (size_t word = 0; word < words;) {
-    const uint64_t starts = RunStarts(mask, word) & ~uint64_t{0} << (at % 64);
-    if (starts == 0) {
-      at = ++word * 64;
-      continue;
+  const auto take = [&](size_t at, size_t length) {
+    for (; length > kLongestRun; at += kLongestRun, length -= kLongestRun) runs.push_back({at, kLongestRun});
+    if (length >= kShortestRun) runs.push_back({at, length});
+  };
+  uint64_t before = 0;  // the word before's repeats
+  bool open = false;    // a stretch begun and not yet ended
+  size_t first = 0;     // its first repeat
+  for (size_t word = 0; word * 64 < count; ++word) {
+    const uint64_t here = mask[word], next = mask[word + 1];
+    // Bit i: the repeat i - 1, i - 2, i + 1, i + 2.
+    const uint64_t back1 = here << 1 | before >> 63, back2 = here << 2 | before >> 62;
+    const uint64_t ahead1 = here >> 1 | next << 63, ahead2 = here >> 2 | next << 62;
+    uint64_t firsts = here & ~back1 & ahead1 & ahead2, lasts = here & ~ahead1 & back1 & back2;
+    // They alternate: a stretch's first repeat, its last, the next's first.
+    for (;;) {
+      uint64_t& bits = open ? lasts : firsts;
+      if (bits == 0) break;
+      const size_t at = word * 64 + size_t(std::countr_zero(bits));
+      bits &= bits - 1;
+      if (open) take(first, at + 1 - first);
+      else first = at;
+      open = !open;
     }
-    const size_t start = word * 64 + size_t(std::countr_zero(starts));
-    at = RepeatsEnd(mask, start + kShortestRun, std::min(count, start + kLongestRun));
-    runs.push_back({start, at - start});
-    word = at / 64;
+    before = here;
   }
 }
 
@@ -179,6 +173,15 @@ std::array<uint8_t, N> CodeLengths(std::array<uint32_t, N> counts, int limit) {
   }
 }
 
+// Each byte with its bits in the opposite order.
+constexpr std::array<uint8_t, 256> kReversed = [] {
+  std::array<uint8_t, 256> table{};
+  for (size_t byte = 0; byte < 256; ++byte)
+    for (int bit = 0; bit < 8; ++bit)
+      if (byte & (1u << bit)) table[byte] |= uint8_t(0x80 >> bit);
+  return table;
+}();
+
 // The canonical code of each symbol of the lengths, its bits reversed: a
 // code goes into the stream from its top bit, and the stream fills each
 // byte from its lowest.
@@ -191,9 +194,9 @@ std::array<uint16_t, N> Codes(const std::array<uint8_t, N>& lengths) {
   std::array<uint16_t, N> codes{};
   for (size_t s = 0; s < N; ++s) {
     const int length = lengths[s];
-    uint16_t code = length ? next[size_t(length)]++ : 0, reversed = 0;
-    for (int bit = 0; bit < length; ++bit, code >>= 1) reversed = uint16_t(reversed << 1 | (code & 1));
-    codes[s] = reversed;
+    if (length == 0) continue;
+    const uint16_t code = next[size_t(length)]++;
+    codes[s] = uint16_t((kReversed[code & 0xFF] << 8 | kReversed[code >> 8]) >> (16 - length));
   }
   return codes;
 }
