@@ -32,10 +32,10 @@ uint16_t BiosKeyWord(PcKey key, uint8_t modifiers, uint8_t character = 0);
 // when Shift changes nothing).
 uint8_t ShiftedCharacter(uint8_t c);
 
-// Typed text through code page 437: the machine's own translation.
-using pc::Cp437Of;
-using pc::FirstUtf8Character;
-using pc::Utf8Character;
+// Typed text through code page 437.
+using platform::Cp437Of;
+using platform::FirstUtf8Character;
+using platform::Utf8Character;
 
 struct KeyName {
   std::string name;

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "display/display.h"
+#include "platform/codepage.h"
 #include "toolkit/mouse.h"
 #include "toolkit/screen.h"
 #include "viewer/gif_stream.h"
@@ -19,11 +20,30 @@ constexpr uint8_t LineFeed = 10;
 constexpr uint8_t EnterKey = 13;
 constexpr uint8_t EscKey = 27;
 
+// A line that is UTF-8 text with a character beyond ASCII, as today's tools
+// write comments, in code page 437: each character as its byte, '?' where it
+// has none (a character cut off by the gathering's limit dropped). Any other
+// line is taken as code page 437 already, as DOS programs wrote it.
+std::string InCodePage(const std::string& line) {
+  std::string text;
+  bool beyondAscii = false;
+  for (std::string_view rest = line; !rest.empty();) {
+    const platform::Utf8Character c = platform::FirstUtf8Character(rest);
+    if (c.Length == 0 && line.size() >= PendingLineLimit) break;
+    if (c.Code == 0) return line;
+    beyondAscii = beyondAscii || c.Code >= 0x80;
+    const uint8_t byte = platform::Cp437Of(c.Code);
+    text.push_back(byte != 0 ? char(byte) : '?');
+    rest.remove_prefix(c.Length);
+  }
+  return beyondAscii ? text : line;
+}
+
 // A failed allocation, or a spent budget, loses this line only.
 void AppendLine(const std::string& pending) {
   if (CommentLines.size() >= CommentLineBudget) return;
   try {
-    CommentLines.push_back(CommentLine{pending.substr(0, CommentLineLimit)});
+    CommentLines.push_back(CommentLine{InCodePage(pending).substr(0, CommentLineLimit)});
   } catch (const std::bad_alloc&) {
   }
 }

@@ -49,6 +49,12 @@ TEST_P(ReadCommentLines, GathersCompleteLines) {
 
 const std::string Hundred(100, 'h');
 const std::string ThreeHundred(300, 't');
+std::string Repeated(const std::string& text, size_t times) {
+  std::string out;
+  while (times-- > 0) out += text;
+  return out;
+}
+const std::string Umlauts = Repeated("\xC3\xA4", 50);  // 50 characters in 100 bytes
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, ReadCommentLines,
@@ -71,7 +77,22 @@ INSTANTIATE_TEST_SUITE_P(
                                   {"a\tb\x01\x1F"
                                    "c\x7F\xE9\r"},
                                   {"abc\x7F\xE9"}},
-                      CommentCase{"EmptyExtension", {}, {}}),
+                      CommentCase{"EmptyExtension", {}, {}},
+                      // UTF-8, as today's tools write comments: each character
+                      // in code page 437, '?' for one it has not; any line that
+                      // is no UTF-8 keeps its bytes.
+                      CommentCase{"Utf8InCodePage437",
+                                  {"Caf\xC3\xA9 \xC3\xBC", "ber \xE2\x80\x93 \xE6\x97\xA5 \xC2\xA9\r"},
+                                  {"Caf\x82 \x81"
+                                   "ber ? ? ?"}},
+                      CommentCase{"Utf8LongerThan80Bytes",
+                                  {std::string(40, 'a') + Umlauts + "\r"},
+                                  {std::string(40, 'a') + std::string(40, '\x84')}},
+                      CommentCase{"Utf8CutByTheGathering",
+                                  {"\xC3\xA4" + std::string(200, 'a'), std::string(52, 'a') + "\xC3\xA4\r"},
+                                  {"\x84" + std::string(79, 'a')}},
+                      CommentCase{
+                          "Cp437StaysAsItIs", {"\xC9\xCD\xBB \x82\xE9\r\xC3\r"}, {"\xC9\xCD\xBB \x82\xE9", "\xC3"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReadComment, LinesOfAllExtensionsGatherInFileOrder) {

@@ -265,15 +265,15 @@ size_t KeyDecoder::DecodeText(std::string_view s, bool alt, bool final) {
   // everywhere else, so they are taken as Alt only from a terminal that
   // says Alt cannot come as an Esc prefix there.
   const Utf8Character c = FirstUtf8Character(s);
-  if (c.length == 0 && !final) return 0;
-  const char32_t code = c.code != 0 ? c.code : c.length <= 1 ? char32_t(b) : 0;
+  if (c.Length == 0 && !final) return 0;
+  const char32_t code = c.Code != 0 ? c.Code : c.Length <= 1 ? char32_t(b) : 0;
   if (const uint8_t letter = eightBitMeta_ ? MetaLetter(code) : 0) {
     Emit(BiosKeyWord(PcKey::Character, Alt, letter));
-    return c.code != 0 ? c.length : 1;
+    return c.Code != 0 ? c.Length : 1;
   }
-  if (c.length == 0) return s.size();
-  if (const uint8_t cp = Cp437Of(c.code)) Emit(BiosKeyWord(PcKey::Character, 0, cp));
-  return c.length;
+  if (c.Length == 0) return s.size();
+  if (const uint8_t cp = Cp437Of(c.Code)) Emit(BiosKeyWord(PcKey::Character, 0, cp));
+  return c.Length;
 }
 
 size_t KeyDecoder::DecodeCsi(std::string_view s, bool final) {

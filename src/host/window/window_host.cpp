@@ -410,8 +410,8 @@ void WindowHost::Impl::Handle(const SDL_Event& event, pc::Pc& pc) {
       if (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) break;
       for (std::string_view text = event.text.text; !text.empty();) {
         const Utf8Character c = FirstUtf8Character(text);
-        if (const uint8_t cp = Cp437Of(c.code)) pc.PushKey(BiosKeyWord(PcKey::Character, 0, cp));
-        text.remove_prefix(c.length != 0 ? c.length : text.size());
+        if (const uint8_t cp = Cp437Of(c.Code)) pc.PushKey(BiosKeyWord(PcKey::Character, 0, cp));
+        text.remove_prefix(c.Length != 0 ? c.Length : text.size());
       }
       break;
     default: break;
