@@ -98,9 +98,9 @@ void ViewEntry(uint16_t n, std::string path) {
   bool notGif = false;
   StepNotes notes;
   for (;;) {
-    const bool shown =
-        viewer::ViewGifFile(path, viewer::PlayUntilKey, viewer::PictureKeys::MoveAndFit) != viewer::ViewEnding::Aborted;
-    notGif = !shown && !viewer::GifSignature.empty() && !viewer::SignatureValid();
+    const viewer::ViewEnding ending = viewer::ViewGifFile(path, viewer::PlayUntilKey, viewer::PictureKeys::MoveAndFit);
+    const bool shown = ending != viewer::ViewEnding::Aborted;
+    notGif = FoundNoGifFile(ending);
     if (!shown) break;
     uint16_t key = 0, next = 0;
     for (;;) {
@@ -136,6 +136,10 @@ void ViewEntry(uint16_t n, std::string path) {
 }
 
 }  // namespace
+
+bool FoundNoGifFile(viewer::ViewEnding ending) {
+  return ending == viewer::ViewEnding::Aborted && !viewer::GifSignature.empty() && !viewer::SignatureValid();
+}
 
 void ViewGivenPictures() {
   std::vector<std::string> paths;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "toolkit/screen.h"
+#include "viewer/viewer.h"
 
 namespace shell {
 
@@ -19,6 +20,10 @@ struct StopProgram {};
 void SaveBrowserScreen();
 // Puts the saved screen and cursor back and releases the copy.
 void RestoreBrowserScreen();
+
+// Whether the view that ended so found no GIF file: the signature it read
+// is none.
+bool FoundNoGifFile(viewer::ViewEnding ending);
 
 // CmdView and CmdEnter on the current entry.
 void ViewOrEnter(uint8_t command);

@@ -112,6 +112,47 @@ TEST_F(TaggedViewing, APictureThatCannotBeShownStillWaitsForItsKey) {
   EXPECT_EQ(Listed(), (std::vector<std::string>{" A", " B", " C"}));
 }
 
+// A tagged file that is no GIF file has its beep and its empty screen, and
+// the key or the wait after it, as any picture that cannot be shown; once
+// the run is over row 25 names it (two: the first and how many more).
+TEST_F(TaggedViewing, FilesThatAreNoGifFilesAreNamedAfterTheRun) {
+  struct NoGif {
+    const char* what;
+    std::vector<const char*> damaged;
+    std::vector<uint16_t> keys;
+    std::string said;
+  };
+  const NoGif runs[] = {
+      {"TaggedViewing",
+       {"B.GIF"},
+       {K("T"), K("T"), K("T"), K("Alt-V"), K("Space"), K("Space"), K("Space")},
+       "B.GIF is not a GIF file"},
+      {"TwoOfThem",
+       {"A.GIF", "C.GIF"},
+       {K("T"), K("T"), K("T"), K("Alt-V"), K("Space"), K("Space"), K("Space")},
+       "A.GIF and 1 more are not GIF files"},
+      {"SlideShow", {"B.GIF"}, {K("T"), K("T"), K("T"), K("Alt-S")}, "B.GIF is not a GIF file"},
+      {"EscAfterIt",
+       {"A.GIF"},
+       {K("T"), K("T"), K("T"), K("Alt-V"), K("Esc")},
+       "1 of 3 shown; stopped; A.GIF is not a GIF file"},
+  };
+  for (const NoGif& run : runs) {
+    SCOPED_TRACE(run.what);
+    for (const char* name : run.damaged) std::ofstream(drive_.Root() / name) << "not a gif";
+    host_.screens.clear();
+    host_.keys.assign(run.keys.begin(), run.keys.end());
+    shell::RunProgram();
+    ASSERT_FALSE(host_.screens.empty());
+    EXPECT_EQ(RowText(host_.screens.back(), 25), run.said + std::string(80 - run.said.size(), ' '));
+    for (const char* name : {"A.GIF", "B.GIF", "C.GIF"}) EXPECT_TRUE(Exists(name)) << name;
+    ResetForAnotherRun();
+    Picture("A.GIF", {255, 0, 0});
+    Picture("B.GIF", {0, 255, 0});
+    Picture("C.GIF", {0, 0, 255});
+  }
+}
+
 TEST_F(TaggedViewing, WithoutTagsReturnsAtOnce) {
   Run({K("Alt-V"), K("Alt-S")});
   EXPECT_EQ(colors, (std::vector<uint32_t>{TextScreen, TextScreen, TextScreen}));
