@@ -89,12 +89,11 @@ struct Run {
 };
 
 // The runs of the block whose repeats the mask marks: every stretch of at
-// least three repeats in a row, cut into runs of the longest length (a last
+// least kShortestRun repeats in a row, cut into runs of the longest length (a last
 // piece shorter than a run stays literals). The stretches that long are
 // found a word of the mask at a time, by their first and last repeats, so
 // that a byte, and a stretch too short, takes no branch.
 void FindRuns(const RepeatMask& mask, size_t count, std::vector<Run>& runs) {
-  static_assert(kShortestRun == 3, "a stretch's first and last repeats are told by the two beyond them");
   runs.clear();
   const auto take = [&](size_t at, size_t length) {
     for (; length > kLongestRun; at += kLongestRun, length -= kLongestRun) runs.push_back({at, kLongestRun});
@@ -105,10 +104,13 @@ void FindRuns(const RepeatMask& mask, size_t count, std::vector<Run>& runs) {
   size_t first = 0;     // its first repeat
   for (size_t word = 0; word * 64 < count; ++word) {
     const uint64_t here = mask[word], next = mask[word + 1];
-    // Bit i: the repeat i - 1, i - 2, i + 1, i + 2.
-    const uint64_t back1 = here << 1 | before >> 63, back2 = here << 2 | before >> 62;
-    const uint64_t ahead1 = here >> 1 | next << 63, ahead2 = here >> 2 | next << 62;
-    uint64_t firsts = here & ~back1 & ahead1 & ahead2, lasts = here & ~ahead1 & back1 & back2;
+    // A first repeat: none before it, and repeats up to kShortestRun - 1
+    // after it; a last one likewise the other way.
+    uint64_t firsts = here & ~(here << 1 | before >> 63), lasts = here & ~(here >> 1 | next << 63);
+    for (size_t k = 1; k < kShortestRun; ++k) {
+      firsts &= here >> k | next << (64 - k);
+      lasts &= here << k | before >> (64 - k);
+    }
     // They alternate: a stretch's first repeat, its last, the next's first.
     for (;;) {
       uint64_t& bits = open ? lasts : firsts;
