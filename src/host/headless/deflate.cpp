@@ -89,10 +89,10 @@ struct Run {
 };
 
 // The runs of the block whose repeats the mask marks: every stretch of at
-// least kShortestRun repeats in a row, cut into runs of the longest length (a last
-// piece shorter than a run stays literals). The stretches that long are
-// found a word of the mask at a time, by their first and last repeats, so
-// that a byte, and a stretch too short, takes no branch.
+// least kShortestRun repeats in a row, cut into runs of the longest length
+// (a last piece shorter than a run stays literals). The stretches that long
+// are found a word of the mask at a time, by their first and last repeats,
+// so that a byte, and a stretch too short, takes no branch.
 void FindRuns(const RepeatMask& mask, size_t count, std::vector<Run>& runs) {
   runs.clear();
   const auto take = [&](size_t at, size_t length) {
