@@ -66,6 +66,7 @@ std::string CopyFailureReason(uint16_t result) {
     case toolkit::CopySourceChanged: return DosErrorText(dos::InvalidDiskChange);
     case toolkit::CopyNameTaken: return "another file of this run took its name there";
     case toolkit::CopyCreateFailed: return "cannot create the copy";
+    case toolkit::CopyFolderChanged: return "its destination folder changed on the disk";
     case toolkit::CopyReadFailed: return "read error";
     case toolkit::CopyWriteFailed: return "disk full or write error";
     case toolkit::CopyGetTimeFailed:

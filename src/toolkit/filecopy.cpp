@@ -49,7 +49,10 @@ uint16_t SourceFailure(uint16_t error) {
   return error == dos::InvalidDiskChange ? CopySourceChanged : CopySourceFailed;
 }
 
+// FileExists: another copy of this run is there; InvalidDiskChange: the
+// destination's folder is not the one listed any more.
 uint16_t TargetFailure(uint16_t error, CopyResults otherwise) {
+  if (error == dos::InvalidDiskChange) return CopyFolderChanged;
   return error == dos::FileExists ? CopyNameTaken : otherwise;
 }
 
@@ -61,7 +64,7 @@ uint16_t CopyFrom(OpenFile& from, std::string_view source, std::string_view dest
   if (uint16_t error = from.OpenRead(source)) return SourceFailure(error);
   if (uint16_t error = dos::CheckReplace(destination, source)) return TargetFailure(error, CopyCreateFailed);
   OpenFile to;
-  if (to.CreateTemp(destination) != 0) return CopyCreateFailed;
+  if (uint16_t error = to.CreateTemp(destination)) return TargetFailure(error, CopyCreateFailed);
   if (uint16_t result = CopyData(from.Get(), to.Get(), buffer, size)) return result;
   uint32_t time = 0;
   if (dos::GetFileTime(from.Get(), time) != 0) return CopyGetTimeFailed;

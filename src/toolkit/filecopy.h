@@ -13,11 +13,12 @@ enum CopyResults : uint16_t {
   CopyReadFailed = 3,
   CopyWriteFailed = 4,  // a write error, fewer bytes written than read, or the flush failed
   CopyGetTimeFailed = 5,
-  CopySetTimeFailed = 6,  // setting the date and time failed
-  CopyCloseFailed = 7,    // putting the destination in place with its attributes failed
-  CopySourceChanged = 8,  // the source's entry went away or is another file since it was listed
-  MoveSourceKept = 9,     // a move's copy is in place, its source could not be removed
-  CopyNameTaken = 10,     // the destination is a file this run of copies put there (dos::StartCopyRun)
+  CopySetTimeFailed = 6,   // setting the date and time failed
+  CopyCloseFailed = 7,     // putting the destination in place with its attributes failed
+  CopySourceChanged = 8,   // the source's entry went away or is another file since it was listed
+  MoveSourceKept = 9,      // a move's copy is in place, its source could not be removed
+  CopyNameTaken = 10,      // the destination is a file this run of copies put there (dos::StartCopyRun)
+  CopyFolderChanged = 11,  // a folder on the destination's way is another one since it was listed
 };
 
 // Copies source into destination (both DOS paths) in pieces of at most

@@ -174,6 +174,36 @@ TEST_F(FileOperations, TheTreeShowsTheHighlightedFoldersLongName) {
   EXPECT_EQ(RowText(s[6], 8, 61, 8), "HOLIDA~2");  // the tree keeps the DOS names
 }
 
+// The destination folder picked in the tree, renamed away and another put
+// in its place before the copy: nothing of the folder swapped in is
+// replaced, and the bottom row says why; a move keeps its source.
+TEST_F(FileOperations, ADestinationFolderSwappedAfterThePickIsLeftAlone) {
+  for (const char* command : {"C", "M"}) {
+    SCOPED_TRACE(command);
+    drive_.Folder("DEST/KEEP");
+    drive_.Folder("DEST/PICK");
+    Write("DEST/KEEP/A.GIF", "keep");
+    host_.screens.clear();
+    host_.actions[5] = [this] {
+      std::filesystem::rename(drive_.Root() / "DEST/PICK", drive_.Root() / "DEST/GONE");
+      std::filesystem::rename(drive_.Root() / "DEST/KEEP", drive_.Root() / "DEST/PICK");
+    };
+    Run({K(command), K("y"), K("d"), K("Down"), K("Down"), K("Enter")});
+    EXPECT_EQ(Read("DEST/PICK/A.GIF"), "keep");
+    EXPECT_EQ(HostNames("DEST/GONE"), std::vector<std::string>{});
+    EXPECT_EQ(Read("PICS/A.GIF"), Picture("A"));
+    const std::string said = std::string("A.GIF not ") + (command[0] == 'C' ? "copied" : "moved") +
+                             ": its destination folder changed on the disk";
+    EXPECT_EQ(RowText(host_.screens.back(), 25), said + std::string(80 - said.size(), ' '));
+    std::filesystem::remove_all(drive_.Root() / "DEST");
+    drive_.Folder("DEST");
+    ResetForAnotherRun();
+    dos::MapDrive('D', drive_.Root() / "DEST");
+    dos::ChangeDirectory("C:\\PICS");
+    dos::UseTrash(true);
+  }
+}
+
 TEST_F(FileOperations, MoveCopiesThenDeletesTheSourceAndItsEntry) {
   Run({K("Down"), K("M"), K("y"), K("D"), K("Enter")});
   ExpectPromptErased("Move 'B.GIF' (Y/N)?", 39, "Move To Which Drive? (C: D:)");
