@@ -149,6 +149,14 @@ std::optional<uint16_t> CharacterKeyWord(char c) {
 
 std::optional<uint16_t> KeyWordOf(std::string_view name) {
   if (name.size() == 1) return CharacterKeyWord(name[0]);
+  // One character beyond ASCII that code page 437 has, in UTF-8 (é, Ä, £),
+  // is typed as text is.
+  if (!name.empty() && uint8_t(name[0]) >= 0x80) {
+    const Utf8Character c = FirstUtf8Character(name);
+    const uint8_t b = c.Length == name.size() ? Cp437Of(c.Code) : 0;
+    if (b < 0x80) return std::nullopt;
+    return BiosKeyWord(PcKey::Character, 0, b);
+  }
   for (const KeyName& key : NamedKeys()) {
     if (SameName(key.name, name)) return key.keyWord;
   }

@@ -80,8 +80,21 @@ TEST(KeyNames, NamesIgnoreCaseButSingleLettersDoNot) {
   EXPECT_EQ(host::KeyWordOf("V"), 0x2F56);
 }
 
+// A letter or sign of code page 437 beyond ASCII, written in UTF-8, types
+// that character as a terminal's text does.
+TEST(KeyNames, ACharacterOfCodePage437InUtf8TypesIt) {
+  for (const auto& [name, byte] : {std::pair<const char*, uint8_t>{"\xC3\xA9", 0x82},
+                                   {"\xC3\x84", 0x8E},
+                                   {"\xC2\xA3", 0x9C},
+                                   {"\xE2\x96\x91", 0xB0}}) {
+    EXPECT_EQ(host::KeyWordOf(name), host::BiosKeyWord(host::PcKey::Character, 0, byte)) << name;
+    EXPECT_EQ(uint8_t(host::KeyWordOf(name).value_or(0)), byte) << name;
+  }
+}
+
 TEST(KeyNames, UnknownNamesAndBytesGiveNothing) {
-  for (const char* name : {"", "Enterr", "F13", "F0", "Ctrl-1", "Alt-", "Ctrl-PgUpx", "ab", "\x7F", "\t"}) {
+  for (const char* name : {"", "Enterr", "F13", "F0", "Ctrl-1", "Alt-", "Ctrl-PgUpx", "ab", "\x7F", "\t",
+                           "\xE6\x97\xA5", "\xC3\xA9\xC3\xA9", "\xC3", "\xC3\xA9x", "\xA9"}) {
     EXPECT_EQ(host::KeyWordOf(name), std::nullopt) << name;
   }
   for (char c : {'\0', '\x1B', '\x7F', char(0x80), char(0xFF)}) {
