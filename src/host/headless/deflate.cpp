@@ -249,15 +249,36 @@ class BitWriter {
 };
 
 // How often each byte occurs, in the first 256 of the symbols' counts; four
-// tallies, so that a byte repeated does not wait for its own count.
-std::array<uint32_t, kSymbols> ByteCounts(std::span<const uint8_t> bytes) {
+// tallies, so that a byte repeated does not wait for its own count. On the
+// same pass adler, the stream's Adler-32 (RFC 1950 8.2), goes on over them:
+// a, 1 plus the bytes' sum, and b, the sum of each byte's a, modulo 65521.
+// Four bytes a step: b gains four times a, and each byte as many times as
+// the step has bytes from it on.
+std::array<uint32_t, kSymbols> CountBytes(std::span<const uint8_t> bytes, uint32_t& adler) {
+  constexpr uint32_t kModulus = 65521;
   std::array<std::array<uint32_t, 256>, 4> tallies{};
+  // A block's sums fit: b grows by at most (65520 + 255 n) per byte.
+  static_assert(ZlibWriter::kBlockBytes <= 65536);
+  uint64_t a = adler & 0xFFFF, b = adler >> 16;
+  const uint8_t* const data = bytes.data();
   size_t i = 0;
-  for (; i + 4 <= bytes.size(); i += 4)
-    for (size_t k = 0; k < 4; ++k) ++tallies[k][bytes[i + k]];
-  for (; i < bytes.size(); ++i) ++tallies[0][bytes[i]];
+  for (; i + 4 <= bytes.size(); i += 4) {
+    const uint32_t p0 = data[i], p1 = data[i + 1], p2 = data[i + 2], p3 = data[i + 3];
+    ++tallies[0][p0];
+    ++tallies[1][p1];
+    ++tallies[2][p2];
+    ++tallies[3][p3];
+    b += 4 * a + 4 * p0 + 3 * p1 + 2 * p2 + p3;
+    a += p0 + p1 + p2 + p3;
+  }
+  for (; i < bytes.size(); ++i) {
+    ++tallies[0][data[i]];
+    a += data[i];
+    b += a;
+  }
+  adler = uint32_t((b % kModulus) << 16 | (a % kModulus));
   std::array<uint32_t, kSymbols> counts{};
-  for (size_t b = 0; b < 256; ++b) counts[b] = tallies[0][b] + tallies[1][b] + tallies[2][b] + tallies[3][b];
+  for (size_t s = 0; s < 256; ++s) counts[s] = tallies[0][s] + tallies[1][s] + tallies[2][s] + tallies[3][s];
   return counts;
 }
 
@@ -269,13 +290,13 @@ constexpr uint32_t kLastBlock = 1, kStoredBlock = 0 << 1, kHuffmanBlock = 2 << 1
 class HuffmanBlock {
  public:
   // The block of count bytes at data, whose byte before is at data[-1]
-  // unless it is the stream's first.
-  HuffmanBlock(const uint8_t* data, size_t count, bool first) : data_(data), count_(count) {
+  // unless it is the stream's first; adler goes on over them.
+  HuffmanBlock(const uint8_t* data, size_t count, bool first, uint32_t& adler) : data_(data), count_(count) {
     RepeatMask repeats;
     MarkRepeats(data, count, first, repeats);
     FindRuns(repeats, count, runs_);
     // Every byte's count, less those that runs repeat.
-    std::array<uint32_t, kSymbols> counts = ByteCounts({data, count});
+    std::array<uint32_t, kSymbols> counts = CountBytes({data, count}, adler);
     for (const Run& run : runs_) {
       counts[data[run.at]] -= uint32_t(run.length);
       ++counts[kFirstRunSymbol + kRunCodeOf[run.length]];
@@ -377,44 +398,6 @@ class HuffmanBlock {
   uint64_t bits_;
 };
 
-// Adler-32 (RFC 1950 8.2) of the bytes after that of the bytes before: a,
-// 1 plus their sum, and b, the sum of each byte's a, both modulo 65521.
-// Sixteen lanes of sums over a stretch short enough that none overflows: in
-// a stretch of n bytes, byte i adds n - i times its value to b.
-uint32_t Adler32(uint32_t adler, std::span<const uint8_t> bytes) {
-  constexpr uint32_t kModulus = 65521;
-  constexpr size_t kLanes = 16, kStretch = 4096;  // 255 * 4096 * 4097 / 2 < 2^32
-  uint64_t a = adler & 0xFFFF, b = adler >> 16;
-  const uint8_t* at = bytes.data();
-  size_t left = bytes.size();
-  while (left != 0) {
-    const size_t stretch = std::min(left, kStretch), groups = stretch / kLanes;
-    // Lane k: its bytes' sum, and the sum of those sums after each group,
-    // which counts a byte of group g groups - g times.
-    std::array<uint32_t, kLanes> sums{}, repeated{};
-    for (size_t g = 0; g < groups; ++g, at += kLanes) {
-      for (size_t k = 0; k < kLanes; ++k) sums[k] += at[k];
-      for (size_t k = 0; k < kLanes; ++k) repeated[k] += sums[k];
-    }
-    // Byte k of group g is byte i = 16 g + k: counted n - i = 16 (groups - g) - k times.
-    uint64_t sum = 0, weighted = 0;
-    for (size_t k = 0; k < kLanes; ++k) {
-      sum += sums[k];
-      weighted += uint64_t{kLanes} * repeated[k] - k * uint64_t{sums[k]};
-    }
-    b += groups * kLanes * a + weighted;
-    a += sum;
-    for (const uint8_t* const end = at + (stretch - groups * kLanes); at != end; ++at) {
-      a += *at;
-      b += a;
-    }
-    a %= kModulus;
-    b %= kModulus;
-    left -= stretch;
-  }
-  return uint32_t(b << 16 | a);
-}
-
 // A stored block (RFC 1951 3.2.4): its header's bits, the rest of the byte,
 // the length and its complement, the bytes.
 constexpr uint64_t StoredBits(size_t bytes) { return 3 + 7 + 32 + 8 * uint64_t(bytes); }
@@ -438,13 +421,12 @@ ZlibWriter::ZlibWriter(size_t expected) {
 
 void ZlibWriter::Compress(size_t count, bool last) {
   const uint8_t* const data = &block_[1];
-  adler_ = Adler32(adler_, {data, count});
   // The block comes out no larger than stored; then the Adler-32 and the
   // bit writer's eight bytes past the last.
   const size_t written = stream_.size();
   stream_.resize(written + size_t((StoredBits(count) + 7) / 8) + 1 + 4 + kSpare);
   BitWriter bits(&stream_[written], pending_, filled_);
-  const HuffmanBlock block(data, count, first_);
+  const HuffmanBlock block(data, count, first_, adler_);
   if (block.Bits() < StoredBits(count)) {
     block.Write(bits, last);
   } else {
