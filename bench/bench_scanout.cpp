@@ -18,12 +18,16 @@ class MegabyteBoard : public pc::VgaAdapter {
   MegabyteBoard() : VgaAdapter(1024 * 1024) { AddExtendedMode({0x38, pc::Layout::Packed256, 1024, 768, 256, 1024}); }
 };
 
-// Scans the frame out as RGB or as colour numbers.
+// Scans the frame out as RGB, or as colour numbers row by row, as
+// gifdesk-render reads them.
 struct Rgb {
-  static pc::Frame Scan(const pc::Pc& machine) { return machine.ScanOut(); }
+  static void Scan(const pc::Pc& machine) { benchmark::DoNotOptimize(machine.ScanOut().pixels.data()); }
 };
 struct Indexed {
-  static pc::IndexedFrame Scan(const pc::Pc& machine) { return machine.ScanOutIndexed(); }
+  static void Scan(const pc::Pc& machine) {
+    const pc::IndexedRows rows = machine.ScanOutIndexedRows();
+    for (int y = 0; y < rows.height; ++y) benchmark::DoNotOptimize(rows.row(y));
+  }
 };
 
 template <typename Kind>
@@ -34,10 +38,7 @@ void FillAndScan(benchmark::State& state, pc::Pc& machine, uint8_t mode) {
   platform::Int10(r);
   uint8_t* memory = machine.VideoMemory();
   for (uint32_t i = 0; i < machine.VideoMemorySize(); ++i) memory[i] = uint8_t(i * 2654435761u >> 24);
-  for (auto _ : state) {
-    auto f = Kind::Scan(machine);
-    benchmark::DoNotOptimize(f.pixels.data());
-  }
+  for (auto _ : state) Kind::Scan(machine);
   pc::SetCurrent(nullptr);
 }
 

@@ -353,7 +353,7 @@ TEST_F(Headless, IndexedFrameIsWrittenWithItsOwnPalette) {
     for (uint32_t i = 0; i < 64 * 1024; ++i) memory[i] = uint8_t(i * 2654435761u >> 24);
     platform::Out8(0x3C8, 0x01);
     for (const uint8_t gun : {0x3F, 0x20, 0x01}) platform::Out8(0x3C9, gun);
-    const pc::IndexedFrame indexed = machine_->ScanOutIndexed();
+    const pc::IndexedRows indexed = machine_->ScanOutIndexedRows();
     const std::filesystem::path file = folder_ / "indexed.png";
     host::WritePng(indexed, file);
     ExpectSameFrame(ReadPng(file), machine_->ScanOut());
@@ -368,7 +368,7 @@ TEST_F(Headless, IndexedFrameIsWrittenWithItsOwnPalette) {
   std::memset(machine_->VideoMemory(), 0, machine_->VideoMemorySize());
   machine_->VideoMemory()[321] = 1;
   const std::filesystem::path two = folder_ / "two.png";
-  host::WritePng(machine_->ScanOutIndexed(), two);
+  host::WritePng(machine_->ScanOutIndexedRows(), two);
   ExpectSameFrame(ReadPng(two), machine_->ScanOut());
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
@@ -376,7 +376,8 @@ TEST_F(Headless, IndexedFrameIsWrittenWithItsOwnPalette) {
   EXPECT_EQ(image.colormap_entries, 2u);
   png_image_free(&image);
 
-  const pc::IndexedFrame past{2, 1, {0, 4}, {0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00}};
+  const std::vector<uint8_t> pastPixels = {0, 4};
+  const pc::IndexedRows past{2, 1, {0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00}, [&](int) { return pastPixels.data(); }};
   const std::filesystem::path none = folder_ / "none.png";
   EXPECT_THROW(host::WritePng(past, none), std::runtime_error);
   EXPECT_FALSE(std::filesystem::exists(none));
@@ -385,12 +386,13 @@ TEST_F(Headless, IndexedFrameIsWrittenWithItsOwnPalette) {
 // A picture whose image data is larger than a chunk goes out in several
 // chunks, each whole, which read back as the picture.
 TEST_F(Headless, LargeIndexedFrameIsWrittenInSeveralDataChunks) {
-  pc::IndexedFrame frame{1024, 768, {}, {}};
+  std::vector<uint8_t> pixels;
+  pc::IndexedRows frame{1024, 768, {}, [&](int y) { return &pixels[size_t(y) * 1024]; }};
   for (uint32_t n = 0; n < 256; ++n) frame.palette.push_back(n * 0x010305u & 0xFFFFFF);
   pc::Frame expected{1024, 768, {}};
   for (uint32_t i = 0; i < 1024 * 768; ++i) {
-    frame.pixels.push_back(uint8_t(i * 2654435761u >> 24));
-    expected.pixels.push_back(frame.palette[frame.pixels.back()]);
+    pixels.push_back(uint8_t(i * 2654435761u >> 24));
+    expected.pixels.push_back(frame.palette[pixels.back()]);
   }
   const std::filesystem::path file = folder_ / "large.png";
   host::WritePng(frame, file);

@@ -262,37 +262,28 @@ TEST(IndexedScanOut, ColourNumbersThroughTheirPaletteAreTheRgbPicture) {
     Out8(0x3C8, 0x01);
     for (int i = 0; i < 3 * 64; ++i) Out8(0x3C9, uint8_t(i * 7 % 64));
     const pc::Frame rgb = machine->ScanOut();
-    const pc::IndexedFrame indexed = machine->ScanOutIndexed();
+    const pc::IndexedRows indexed = machine->ScanOutIndexedRows();
     ASSERT_EQ(rgb.width, c.width);
     ASSERT_EQ(rgb.height, c.height);
     ASSERT_EQ(indexed.width, rgb.width);
     ASSERT_EQ(indexed.height, rgb.height);
     ASSERT_EQ(indexed.palette.size(), c.colours);
-    ASSERT_EQ(indexed.pixels.size(), rgb.pixels.size());
     size_t differing = 0, outside = 0;
-    for (size_t i = 0; i < rgb.pixels.size(); ++i) {
-      const uint8_t number = indexed.pixels[i];
-      if (number >= indexed.palette.size()) ++outside;
-      else if (indexed.palette[number] != rgb.pixels[i]) ++differing;
+    for (int y = 0; y < indexed.height; ++y) {
+      const uint8_t* row = indexed.row(y);
+      for (int x = 0; x < indexed.width; ++x) {
+        const uint8_t number = row[x];
+        if (number >= indexed.palette.size()) ++outside;
+        else if (indexed.palette[number] != rgb.pixels[size_t(y) * size_t(rgb.width) + size_t(x)]) ++differing;
+      }
     }
     EXPECT_EQ(outside, 0u) << "colour numbers past the palette";
     EXPECT_EQ(differing, 0u) << "pixels whose number shows another colour";
-    // Row by row, the same numbers and palette.
-    const pc::IndexedRows rows = machine->ScanOutIndexedRows();
-    ASSERT_EQ(rows.width, indexed.width);
-    ASSERT_EQ(rows.height, indexed.height);
-    EXPECT_EQ(rows.palette, indexed.palette);
-    int differingRows = 0;
-    for (int y = 0; y < rows.height; ++y) {
-      const auto from = indexed.pixels.begin() + ptrdiff_t(y) * indexed.width;
-      differingRows += !std::equal(from, from + indexed.width, rows.row(y));
-    }
-    EXPECT_EQ(differingRows, 0);
   }
 }
 
 // A 256-colour picture whose start lies near the end of video memory goes on
-// from its beginning, in the frame and row by row: 13h's first rows wrap
+// from its beginning, as RGB and as colour numbers: 13h's first rows wrap
 // around the VGA's 256 KB.
 TEST(IndexedScanOut, PackedRowsWrapAroundTheEndOfVideoMemory) {
   testsupport::TestPc machine("vga");
@@ -303,14 +294,14 @@ TEST(IndexedScanOut, PackedRowsWrapAroundTheEndOfVideoMemory) {
   const uint32_t start = 0xFFF0;  // doublewords: 64 bytes before the end
   SetCr(0x0C, uint8_t(start >> 8));
   SetCr(0x0D, uint8_t(start));
-  const pc::IndexedFrame frame = machine->ScanOutIndexed();
+  const pc::Frame frame = machine->ScanOut();
   const pc::IndexedRows rows = machine->ScanOutIndexedRows();
   int wrongInFrame = 0, wrongInRows = 0;
   for (int y = 0; y < 3; ++y) {
     const uint8_t* row = rows.row(y);
     for (int x = 0; x < 320; ++x) {
       const uint8_t shown = memory[(start * 4 + uint32_t(y) * 320 + uint32_t(x)) % size];
-      wrongInFrame += frame.pixels[size_t(y) * 320 + size_t(x)] != shown;
+      wrongInFrame += frame.pixels[size_t(y) * 320 + size_t(x)] != rows.palette[shown];
       wrongInRows += row[x] != shown;
     }
   }

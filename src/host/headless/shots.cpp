@@ -233,12 +233,6 @@ void WritePng(const pc::IndexedRows& rows, const std::filesystem::path& file) {
   });
 }
 
-void WritePng(const pc::IndexedFrame& frame, const std::filesystem::path& file) {
-  WritePng(
-      {frame.width, frame.height, frame.palette, [&](int y) { return &frame.pixels[size_t(y) * size_t(frame.width)]; }},
-      file);
-}
-
 std::string TextDump(const pc::TextScreen& text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string characters, attributes;

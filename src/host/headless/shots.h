@@ -18,7 +18,6 @@ void WritePng(const pc::Frame& frame, const std::filesystem::path& file);
 // error. Rows are compressed and written as they are read, so that neither
 // the picture nor its compressed data is held whole.
 void WritePng(const pc::IndexedRows& rows, const std::filesystem::path& file);
-void WritePng(const pc::IndexedFrame& frame, const std::filesystem::path& file);
 
 // The rows of characters as UTF-8, one line per row with trailing blanks
 // kept, an empty line, then the same rows as attributes, two hex digits per

@@ -63,21 +63,13 @@ struct Frame {
   std::vector<uint32_t> pixels;
 };
 
-// The same picture as colour numbers, the values the adapter's palette path
-// (attribute controller, DAC, or the board's fixed colours) turns into the
-// colours shown: a 256-colour mode's bytes, a 16-colour mode's 4-bit pixels
-// or text attributes' colours, a CGA mode's 2 or 1 bits; palette holds the
-// colour, 0xRRGGBB, that each number shows, one entry per number the mode
-// has (monochrome text: black, normal, bright).
-struct IndexedFrame {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> pixels;
-  std::vector<uint32_t> palette;
-};
-
-// The same picture a row at a time: row(y) gives row y's width colour
-// numbers, valid until the next call. Rows are read from the screen as it
+// The same picture as colour numbers, a row at a time: the values the
+// adapter's palette path (attribute controller, DAC, or the board's fixed
+// colours) turns into the colours shown: a 256-colour mode's bytes, a
+// 16-colour mode's 4-bit pixels or text attributes' colours, a CGA mode's 2
+// or 1 bits; palette holds the colour, 0xRRGGBB, that each number shows, one
+// entry per number the mode has (monochrome text: black, normal, bright).
+// row(y) gives row y's width colour numbers, valid until the next call. Rows are read from the screen as it
 // stands when they are asked for (a packed 256-colour mode's from video
 // memory itself, without a copy of the screen), so they hold only while
 // the PC's screen and its Pc stay as they are.
@@ -155,7 +147,6 @@ class Pc {
   bool InTextMode() const;
   uint8_t BiosMode() const;  // BIOS data area byte 0049h
   Frame ScanOut() const;
-  IndexedFrame ScanOutIndexed() const;
   IndexedRows ScanOutIndexedRows() const;
   TextScreen Text() const;  // meaningful in text modes
   // Counts changes to video memory, registers and palettes, and mode sets, so

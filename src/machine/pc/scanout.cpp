@@ -460,15 +460,6 @@ Frame Pc::ScanOut() const {
   return {r.width, r.height, ScanPixels<uint32_t>(*state_, r, organisation, ColoursOf(a, r, organisation))};
 }
 
-IndexedFrame Pc::ScanOutIndexed() const {
-  const Adapter& a = *state_->adapter;
-  const Raster r = RasterOf(a);
-  const Organisation organisation = OrganisationOf(a);
-  const ColourTable colours = ColoursOf(a, r, organisation);
-  return {r.width, r.height, ScanPixels<uint8_t>(*state_, r, organisation, colours),
-          std::vector<uint32_t>(colours.rgb.begin(), colours.rgb.begin() + colours.count)};
-}
-
 // A packed mode's rows straight from memory; any other organisation's from
 // its indexed frame, scanned out now.
 IndexedRows Pc::ScanOutIndexedRows() const {
