@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/pc/cp437.h"
+#include "platform/codepage.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ std::vector<uint8_t> Cp437Glyphs(const std::string& paths, int height) {
   }
   std::vector<uint8_t> out(256 * height, 0);
   for (int b = 1; b < 256; ++b) {
-    const char16_t u = pc::kCp437ToUnicode[b];
+    const char16_t u = platform::Cp437Unicode[b];
     if (u == 0x0020 || u == 0x00A0) continue;
     const uint8_t* glyph = nullptr;
     for (const Font& font : fonts) {

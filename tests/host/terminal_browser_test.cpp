@@ -11,7 +11,7 @@
 
 #include "host/terminal/terminal_host.h"
 #include "machine/dos/drives.h"
-#include "machine/pc/cp437.h"
+#include "platform/codepage.h"
 #include "platform/dos.h"
 #include "shell/shell.h"
 #include "terminal_child.h"
@@ -110,7 +110,7 @@ TEST_F(TerminalBrowser, ReadsBackCellByCellAndEscGivesTheTerminalBack) {
       const auto character = uint8_t(cells[i]), attribute = uint8_t(cells[i + 1]);
       const VTermScreenCell cell = term.Cell(row, column);
       const uint32_t shown = cell.chars[0] ? cell.chars[0] : U' ';
-      ASSERT_EQ(shown, uint32_t(pc::kCp437ToUnicode[character])) << "row " << row + 1 << " column " << column + 1;
+      ASSERT_EQ(shown, uint32_t(platform::Cp437Unicode[character])) << "row " << row + 1 << " column " << column + 1;
       ASSERT_EQ(term.Rgb(cell.fg), host::test::kTextColours[attribute & 15]) << "row " << row + 1;
       ASSERT_EQ(term.Rgb(cell.bg), host::test::kTextColours[(attribute >> 4) & 7]) << "row " << row + 1;
       ASSERT_EQ(bool(cell.attrs.blink), bool(attribute & 0x80)) << "row " << row + 1;

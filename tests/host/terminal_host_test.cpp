@@ -16,7 +16,7 @@
 #include <optional>
 #include <thread>
 
-#include "machine/pc/cp437.h"
+#include "platform/codepage.h"
 #include "platform/farmem.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
@@ -135,7 +135,7 @@ class TerminalHostTest : public testing::Test {
         const pc::TextCell c = s.cells[size_t(row * 80 + column)];
         const VTermScreenCell cell = term.Cell(top + row, left + column);
         const uint32_t shown = cell.chars[0] ? cell.chars[0] : U' ';
-        ASSERT_EQ(shown, uint32_t(pc::kCp437ToUnicode[c.character])) << "row " << row << " column " << column;
+        ASSERT_EQ(shown, uint32_t(platform::Cp437Unicode[c.character])) << "row " << row << " column " << column;
         ASSERT_EQ(bool(cell.attrs.blink), bool(c.attribute & 0x80)) << "row " << row << " column " << column;
       }
     }
@@ -181,7 +181,7 @@ TEST_F(TerminalHostTest, APictureClearsTheTerminalAndTextModeComesBackExactly) {
   const std::string picture = TakeOutput();
   EXPECT_NE(picture.find("\x1b[2J"), std::string::npos);
   term.Write(picture);
-  EXPECT_NE(term.Cell(12, 40).chars[0], uint32_t(pc::kCp437ToUnicode[uint8_t((80 * 12 + 40) * 7 + 3)]));
+  EXPECT_NE(term.Cell(12, 40).chars[0], uint32_t(platform::Cp437Unicode[uint8_t((80 * 12 + 40) * 7 + 3)]));
   pc_.Bios(0x0003);
   FillText(3);
   Present();

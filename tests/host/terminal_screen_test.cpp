@@ -5,7 +5,7 @@
 #include <array>
 
 #include "host/terminal/text_painter.h"
-#include "machine/pc/cp437.h"
+#include "platform/codepage.h"
 #include "terminal_vterm.h"
 
 namespace {
@@ -41,7 +41,7 @@ void ExpectShown(const EmulatedTerminal& term, const pc::TextScreen& s, int left
       const pc::TextCell c = s.cells[size_t(row * s.columns + column)];
       const VTermScreenCell cell = term.Cell(top + row, left + column);
       const uint8_t bg = (c.attribute >> 4) & (s.blinkEnabled ? 7 : 15);
-      ASSERT_EQ(cell.chars[0] ? cell.chars[0] : U' ', uint32_t(pc::kCp437ToUnicode[c.character]))
+      ASSERT_EQ(cell.chars[0] ? cell.chars[0] : U' ', uint32_t(platform::Cp437Unicode[c.character]))
           << "row " << row << " column " << column;
       ASSERT_EQ(term.Rgb(cell.fg), kTextColours[c.attribute & 15]) << "row " << row << " column " << column;
       ASSERT_EQ(term.Rgb(cell.bg), kTextColours[bg]) << "row " << row << " column " << column;

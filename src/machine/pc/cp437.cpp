@@ -3,7 +3,7 @@
 namespace pc {
 
 void AppendCp437AsUtf8(std::string& out, uint8_t b) {
-  const char16_t c = kCp437ToUnicode[b];
+  const char16_t c = platform::Cp437Unicode[b];
   if (c < 0x80) {
     out += char(c);
   } else if (c < 0x800) {
